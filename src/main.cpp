@@ -1,0 +1,28 @@
+// Stockwright: parses the platform's options, brings the machine up and
+// hands over to the start-up sequence.
+#include <cstdio>
+
+#include "platform/machine.h"
+#include "platform/options.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+  platform::PlatformOptions options;
+  std::string message;
+  switch (platform::ParseCommandLine(argc, argv, options, message)) {
+    case platform::ParseOutcome::PrintedAndExit:
+      std::fputs(message.c_str(), stdout);
+      return 0;
+    case platform::ParseOutcome::BadUsage:
+      std::fprintf(stderr, "%s\n", message.c_str());
+      return 2;
+    case platform::ParseOutcome::Run:
+      break;
+  }
+  if (!platform::StartMachine(options, message)) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return 2;
+  }
+  RunStockwright();
+  platform::Halt(0);
+}

@@ -1,0 +1,141 @@
+#include "platform/console.h"
+
+#include <cstring>
+
+#include "platform/machine.h"
+#include "platform/video.h"
+
+namespace platform {
+
+ConsoleState gConsole;
+
+namespace {
+
+std::uint8_t* Cell(int column, int row) {
+  return &gVideo.Text[(row * kTextColumns + column) * 2];
+}
+
+void FillCells(int row, int fromColumn, int toColumn) {
+  for (int c = fromColumn; c <= toColumn; ++c) {
+    std::uint8_t* cell = Cell(c, row);
+    cell[0] = ' ';
+    cell[1] = gConsole.TextAttr;
+  }
+}
+
+// Moves the window's lines up by one and blanks its last line.
+void ScrollWindowUp() {
+  int width = gConsole.WindowRight - gConsole.WindowLeft + 1;
+  for (int r = gConsole.WindowTop; r < gConsole.WindowBottom; ++r)
+    std::memmove(Cell(gConsole.WindowLeft, r), Cell(gConsole.WindowLeft, r + 1), width * 2);
+  FillCells(gConsole.WindowBottom, gConsole.WindowLeft, gConsole.WindowRight);
+}
+
+void LineFeed() {
+  if (gVideo.CursorRow < gConsole.WindowBottom)
+    ++gVideo.CursorRow;
+  else
+    ScrollWindowUp();
+}
+
+// Keeps the cursor inside the window (a window change can leave it outside).
+void ClampCursor() {
+  if (gVideo.CursorColumn < gConsole.WindowLeft) gVideo.CursorColumn = gConsole.WindowLeft;
+  if (gVideo.CursorColumn > gConsole.WindowRight) gVideo.CursorColumn = gConsole.WindowRight;
+  if (gVideo.CursorRow < gConsole.WindowTop) gVideo.CursorRow = gConsole.WindowTop;
+  if (gVideo.CursorRow > gConsole.WindowBottom) gVideo.CursorRow = gConsole.WindowBottom;
+}
+
+}  // namespace
+
+void ResetConsole() {
+  gConsole = ConsoleState{};
+  // The console starts with the attribute of the cell under the cursor.
+  std::uint8_t start = Cell(gVideo.CursorColumn, gVideo.CursorRow)[1];
+  gConsole.TextAttr = start;
+  gConsole.NormalAttr = start;
+}
+
+void Window(int x1, int y1, int x2, int y2) {
+  if (x1 < 1 || y1 < 1 || x2 > kTextColumns || y2 > kTextRows || x1 > x2 || y1 > y2) return;
+  gConsole.WindowLeft = static_cast<std::uint8_t>(x1 - 1);
+  gConsole.WindowTop = static_cast<std::uint8_t>(y1 - 1);
+  gConsole.WindowRight = static_cast<std::uint8_t>(x2 - 1);
+  gConsole.WindowBottom = static_cast<std::uint8_t>(y2 - 1);
+  GotoXY(1, 1);
+}
+
+void ClrScr() {
+  for (int r = gConsole.WindowTop; r <= gConsole.WindowBottom; ++r)
+    FillCells(r, gConsole.WindowLeft, gConsole.WindowRight);
+  GotoXY(1, 1);
+}
+
+void ClrEol() {
+  ClampCursor();
+  FillCells(gVideo.CursorRow, gVideo.CursorColumn, gConsole.WindowRight);
+}
+
+void GotoXY(int x, int y) {
+  int column = gConsole.WindowLeft + x - 1;
+  int row = gConsole.WindowTop + y - 1;
+  if (x < 1 || y < 1 || column > gConsole.WindowRight || row > gConsole.WindowBottom) return;
+  SetCursorPosition(column, row);
+}
+
+int WhereX() { return gVideo.CursorColumn - gConsole.WindowLeft + 1; }
+int WhereY() { return gVideo.CursorRow - gConsole.WindowTop + 1; }
+
+void TextColor(std::uint8_t colour) {
+  gConsole.TextAttr = static_cast<std::uint8_t>((gConsole.TextAttr & 0x70) | (colour & 0x8F));
+}
+
+void TextBackground(std::uint8_t colour) {
+  gConsole.TextAttr =
+      static_cast<std::uint8_t>((gConsole.TextAttr & 0x8F) | ((colour & 0x07) << 4));
+}
+
+void NormVideo() { gConsole.TextAttr = gConsole.NormalAttr; }
+
+void Write(std::string_view text) {
+  ClampCursor();
+  for (char ch : text) {
+    auto c = static_cast<std::uint8_t>(ch);
+    switch (c) {
+      case 7:
+        Bell();
+        break;
+      case 8:
+        if (gVideo.CursorColumn > gConsole.WindowLeft) --gVideo.CursorColumn;
+        break;
+      case 10:
+        LineFeed();
+        break;
+      case 13:
+        gVideo.CursorColumn = gConsole.WindowLeft;
+        break;
+      default: {
+        std::uint8_t* cell = Cell(gVideo.CursorColumn, gVideo.CursorRow);
+        cell[0] = c;
+        cell[1] = gConsole.TextAttr;
+        if (gVideo.CursorColumn < gConsole.WindowRight) {
+          ++gVideo.CursorColumn;
+        } else {
+          gVideo.CursorColumn = gConsole.WindowLeft;
+          LineFeed();
+        }
+      }
+    }
+  }
+}
+
+void WriteLn(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+void Bell() {
+  if (gMachine.ActiveBackend) gMachine.ActiveBackend->Bell();
+}
+
+}  // namespace platform

@@ -1,0 +1,2 @@
+// Placeholder until the DOS services land.
+#include "platform/dos.h"

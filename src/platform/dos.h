@@ -1,0 +1,117 @@
+// DOS file, directory and program services. Paths are given in DOS form
+// (\X\Y\, C:\X\Y\, relative, or an already absolute host path) and mapped
+// onto the host as the command line's --root says; names match without
+// regard to case. Every call returns a DOS error code, 0 on success.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// DOS error codes the services return.
+enum DosError : std::uint16_t {
+  kDosOk = 0,
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
+  kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
+  kDosNotEnoughMemory = 8,
+  kDosInvalidDrive = 15,
+  kDosNoMoreFiles = 18,
+  kDosReadError = 100,
+  kDosDiskFull = 101,
+  kDosFileNotOpen = 103,
+  kDosNotOpenForInput = 104,
+  kDosNotOpenForOutput = 105,
+  kDosWriteProtected = 150,
+  kDosDriveNotReady = 152,
+};
+
+enum class DosAccess { Read, Write, ReadWrite };
+
+using DosHandle = int;
+constexpr DosHandle kNoHandle = -1;
+
+// The program's parameters (options removed) and its own file name (index 0).
+int ParamCount();
+std::string ParamStr(int index);
+
+// The current directory in DOS form ("C:\" when it is the --root itself).
+std::string GetCurrentDir();
+// A name expanded to a full DOS path, as the run-time library's FExpand.
+std::string FExpand(const std::string& name);
+// The host path a DOS path names; existing components are found without
+// regard to case, missing ones keep the case given.
+std::string HostPath(const std::string& dosPath);
+
+std::uint16_t DosOpen(const std::string& path, DosAccess access, DosHandle& handle);
+// Creates the file, or truncates it, for writing.
+std::uint16_t DosCreate(const std::string& path, DosHandle& handle);
+std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count, std::size_t& done);
+std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count,
+                       std::size_t& done);
+std::uint16_t DosSeek(DosHandle handle, std::uint32_t position);
+std::uint16_t DosFileSize(DosHandle handle, std::uint32_t& size);
+// Writes the file's data through to the disk.
+std::uint16_t DosFlush(DosHandle handle);
+std::uint16_t DosClose(DosHandle handle);
+std::uint16_t DosRename(const std::string& from, const std::string& to);
+std::uint16_t DosDelete(const std::string& path);
+std::uint16_t DosMakeDir(const std::string& path);
+// Free bytes on the file system that holds the path (or its folder).
+std::uint16_t DosFreeSpace(const std::string& path, std::uint64_t& bytes);
+
+// Directory search.
+enum DosAttribute : std::uint8_t {
+  kAttrReadOnly = 0x01,
+  kAttrHidden = 0x02,
+  kAttrSystem = 0x04,
+  kAttrVolume = 0x08,
+  kAttrDirectory = 0x10,
+  kAttrArchive = 0x20,
+  kAttrAnyFile = 0x3F,
+};
+
+struct SearchRec {
+  std::string Name;  // as stored on the host
+  std::uint8_t Attr = 0;
+  std::uint32_t Size = 0;
+  std::uint32_t Time = 0;  // DOS packed date and time
+  // Search state.
+  std::string Folder;
+  std::string Pattern;
+  std::uint8_t Mask = 0;
+  std::size_t Next = 0;
+  void* Entries = nullptr;
+};
+
+// Finds the first entry matching the pattern (DOS wildcards, 8.3 parts) whose
+// attributes fit the mask: plain files always, hidden (a leading dot), system
+// and directory entries only when the mask asks for them. 18 when none.
+std::uint16_t FindFirst(const std::string& pattern, std::uint8_t mask, SearchRec& rec);
+std::uint16_t FindNext(SearchRec& rec);
+void FindClose(SearchRec& rec);
+
+// Test hook: makes calls of one kind fail with a chosen DOS code.
+enum class DosCall {
+  Open, Create, Read, Write, Seek, FileSize, Flush, Close, Rename, Delete, MakeDir,
+  FreeSpace, FindFirst, FindNext,
+};
+
+struct DosFault {
+  DosCall Call = DosCall::Open;
+  std::uint16_t Code = 0;     // the error returned; 0 with ShortBy > 0: a short transfer
+  std::size_t ShortBy = 0;    // Read/Write: transfer this many bytes fewer, no error
+  std::string PathContains;   // only calls on a path containing this (any case); empty = all
+  int Skip = 0;               // let this many matching calls succeed first
+  int Times = 1;              // then fail this many (negative = every one)
+  std::uint64_t FreeBytes = 0;  // FreeSpace with Code 0: report this many free bytes
+};
+
+void InjectDosFault(const DosFault& fault);
+void ClearDosFaults();
+
+}  // namespace platform

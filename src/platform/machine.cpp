@@ -1,0 +1,111 @@
+#include "platform/machine.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/headless_backend.h"
+#include "platform/keyboard.h"
+#include "platform/terminal_backend.h"
+#include "platform/video.h"
+
+namespace platform {
+
+MachineState gMachine;
+
+namespace {
+
+std::string CurrentHostDirectory() {
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return ".";
+  return buffer;
+}
+
+bool ReadKeyScript(const std::string& file, std::string& script, std::string& message) {
+  std::stringstream text;
+  if (file == "-") {
+    text << std::cin.rdbuf();
+  } else {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      message = "stockwright: cannot read the key script " + file;
+      return false;
+    }
+    text << in.rdbuf();
+  }
+  script = text.str();
+  return true;
+}
+
+void ResetMachineState(const PlatformOptions& options) {
+  gMachine.ActiveBackend.reset();
+  gMachine.Options = options;
+  gMachine.StartDirectory = CurrentHostDirectory();
+  gMachine.ExitChainLength = 0;
+  gMachine.Halting = false;
+  ResetVideo(options.DisplayAdapter == Adapter::Mono);
+  ResetConsole();
+  ResetKeyboard();
+}
+
+}  // namespace
+
+bool StartMachine(const PlatformOptions& options, std::string& message) {
+  ResetMachineState(options);
+  if (options.Headless) {
+    std::string script;
+    if (!ReadKeyScript(options.KeysFile, script, message)) return false;
+    std::string snapDir = options.SnapDir.empty() ? gMachine.StartDirectory : options.SnapDir;
+    gMachine.ActiveBackend = MakeHeadlessBackend(script, snapDir, message);
+  } else {
+    gMachine.ActiveBackend = MakeTerminalBackend(nullptr, nullptr, nullptr, message);
+  }
+  if (!gMachine.ActiveBackend) return false;
+  StartClock(options);
+  return true;
+}
+
+void StartTestMachine(const std::string& keyScript, const PlatformOptions& options) {
+  PlatformOptions testOptions = options;
+  testOptions.Headless = true;
+  ResetMachineState(testOptions);
+  std::string message;
+  std::string snapDir = options.SnapDir.empty() ? gMachine.StartDirectory : options.SnapDir;
+  gMachine.ActiveBackend = MakeHeadlessBackend(keyScript, snapDir, message);
+  if (!gMachine.ActiveBackend) {
+    std::fprintf(stderr, "test key script refused: %s\n", message.c_str());
+    std::abort();
+  }
+  StartClock(testOptions);
+}
+
+void AddExitProcedure(ExitProcedure procedure) {
+  if (gMachine.ExitChainLength < static_cast<int>(std::size(gMachine.ExitChain)))
+    gMachine.ExitChain[gMachine.ExitChainLength++] = procedure;
+}
+
+void Halt(int exitCode) {
+  if (gMachine.Halting) {
+    // An exit procedure ended the program again: finish without the chain.
+    if (gMachine.ActiveBackend) gMachine.ActiveBackend->Shutdown();
+    std::exit(exitCode);
+  }
+  gMachine.Halting = true;
+  while (gMachine.ExitChainLength > 0) {
+    ExitProcedure procedure = gMachine.ExitChain[--gMachine.ExitChainLength];
+    procedure(exitCode);
+  }
+  if (gMachine.ActiveBackend) gMachine.ActiveBackend->Shutdown();
+  std::fflush(stdout);
+  std::exit(exitCode);
+}
+
+Backend& ActiveBackend() { return *gMachine.ActiveBackend; }
+
+}  // namespace platform

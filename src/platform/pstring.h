@@ -1,0 +1,43 @@
+// Length-prefixed strings of fixed capacity, the run-time library's string type.
+// A PString<N> is a length byte followed by N character bytes, exactly as the
+// program's records and files hold them, so records stay plain and can be
+// zeroed, copied and written byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+template <std::size_t N>
+struct PString {
+  static_assert(N >= 1 && N <= 255, "a string holds at most 255 characters");
+  std::uint8_t Length;
+  char Chars[N];
+
+  static constexpr std::size_t Capacity = N;
+
+  // Assigning cuts the text to the capacity, as the language does.
+  void Assign(std::string_view text) {
+    std::size_t n = text.size() < N ? text.size() : N;
+    std::memcpy(Chars, text.data(), n);
+    Length = static_cast<std::uint8_t>(n);
+  }
+  PString& operator=(std::string_view text) {
+    Assign(text);
+    return *this;
+  }
+  std::string_view View() const { return std::string_view(Chars, Length); }
+  std::string Str() const { return std::string(Chars, Length); }
+  bool Empty() const { return Length == 0; }
+  // Character i, counted from 1; 0 past the end.
+  std::uint8_t At(std::size_t i) const {
+    return (i >= 1 && i <= Length) ? static_cast<std::uint8_t>(Chars[i - 1]) : 0;
+  }
+};
+
+// Upper-cases a-z only, as the language's UpCase does.
+inline std::uint8_t UpCase(std::uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}

@@ -1,0 +1,2 @@
+#include "shell/startup.h"
+void RunStockwright() {}
