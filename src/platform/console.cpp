@@ -11,9 +11,7 @@ ConsoleState gConsole;
 
 namespace {
 
-std::uint8_t* Cell(int column, int row) {
-  return &gVideo.Text[(row * kTextColumns + column) * 2];
-}
+std::uint8_t* Cell(int column, int row) { return &gVideo.Text[(row * kTextColumns + column) * 2]; }
 
 void FillCells(int row, int fromColumn, int toColumn) {
   for (int c = fromColumn; c <= toColumn; ++c) {

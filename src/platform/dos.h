@@ -20,7 +20,11 @@ enum DosError : std::uint16_t {
   kDosInvalidHandle = 6,
   kDosNotEnoughMemory = 8,
   kDosInvalidDrive = 15,
+  kDosDirectoryNotEmpty = 16,
+  kDosNotSameDevice = 17,
   kDosNoMoreFiles = 18,
+  kDosWriteFault = 29,
+  kDosGeneralFailure = 31,
   kDosReadError = 100,
   kDosDiskFull = 101,
   kDosFileNotOpen = 103,
@@ -95,7 +99,14 @@ std::uint16_t FindFirst(const std::string& pattern, std::uint8_t mask, SearchRec
 std::uint16_t FindNext(SearchRec& rec);
 void FindClose(SearchRec& rec);
 
-// Test hook: makes calls of one kind fail with a chosen DOS code.
+// Whether a name fits a DOS wildcard pattern: name and extension (after the
+// last dot) are matched separately, "*" takes the rest of its part, "?" one
+// character or none at the end of a part, letters in any case.
+bool MatchesDosPattern(const std::string& pattern, const std::string& name);
+
+// Test hook: makes calls of one kind fail with a chosen DOS code. Handle calls
+// match PathContains against the path the handle was opened with, Rename
+// against either name, FindNext against its FindFirst pattern.
 enum class DosCall {
   Open, Create, Read, Write, Seek, FileSize, Flush, Close, Rename, Delete, MakeDir,
   FreeSpace, FindFirst, FindNext,
@@ -113,5 +124,10 @@ struct DosFault {
 
 void InjectDosFault(const DosFault& fault);
 void ClearDosFaults();
+
+// Closes every open handle, ends every search and clears the faults (tests).
+void ResetDosState();
+// Handles open at the moment (tests check that nothing is left open).
+int DosOpenHandleCount();
 
 }  // namespace platform

@@ -17,9 +17,9 @@ struct PlatformOptions {
   bool HasTime = false;
   int TimeHour = 0, TimeMinute = 0, TimeSecond = 0;
   Adapter DisplayAdapter = Adapter::Vga;
-  std::string Root;         // empty = the start directory
-  std::string Lpt[3];       // empty = LPTn.PRN in the start directory
-  std::string ProgramPath;  // argv[0]
+  std::string Root;                     // empty = the start directory
+  std::string Lpt[3];                   // empty = LPTn.PRN in the start directory
+  std::string ProgramPath;              // argv[0]
   std::vector<std::string> Parameters;  // what is left once the options are removed
 };
 

@@ -11,7 +11,8 @@ namespace platform {
 std::string TextSnapshotText() {
   std::string out;
   for (int r = 0; r < kTextRows; ++r) {
-    for (int c = 0; c < kTextColumns; ++c) out += Cp437ToUtf8(gVideo.Text[(r * kTextColumns + c) * 2]);
+    for (int c = 0; c < kTextColumns; ++c)
+      out += Cp437ToUtf8(gVideo.Text[(r * kTextColumns + c) * 2]);
     out += '\n';
   }
   const char* shape = "normal";

@@ -20,9 +20,9 @@ struct VideoState {
   std::uint8_t Mode = 3;  // 3 = colour text, 7 = monochrome text
   // The adapter's text memory: character and attribute byte per cell.
   std::uint8_t Text[kTextBufferBytes] = {};
-  std::uint8_t CursorStart = 6, CursorEnd = 7;  // scan lines
+  std::uint8_t CursorStart = 6, CursorEnd = 7;   // scan lines
   std::uint8_t CursorColumn = 0, CursorRow = 0;  // 0-based
-  bool BlinkEnabled = true;  // false: attribute bit 7 is a bright background
+  bool BlinkEnabled = true;                      // false: attribute bit 7 is a bright background
 };
 
 extern VideoState gVideo;

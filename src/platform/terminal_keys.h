@@ -1,0 +1,42 @@
+// Key decoding for the terminal backend: what ncurses and the terminal
+// deliver, turned into the keys the PC's keyboard service gives.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+// A terminfo name of a Ctrl-modified key and the PC extended code it gives.
+struct ModifiedKeyName {
+  const char* Name;
+  std::uint8_t Scan;
+};
+extern const ModifiedKeyName kModifiedKeyNames[6];
+
+// The key code ncurses gave one of those keys on this terminal.
+struct ModifiedKeyCode {
+  int CursesCode;
+  std::uint8_t Scan;
+};
+
+// An ncurses key code (KEY_...) as a PC key; false for keys the PC has no
+// code for. modified: the run-time codes of the Ctrl-modified keys.
+bool DecodeCursesKey(int code, const std::vector<ModifiedKeyCode>& modified, PcKey& key);
+
+// A typed character (a byte, or a Unicode character of a UTF-8 terminal) as
+// a PC key; false when code page 437 has no such character.
+bool DecodeTypedCharacter(char32_t ch, PcKey& key);
+
+// The PC extended code of Alt with that letter (either case); 0 when ch is
+// not a letter.
+std::uint8_t AltLetterScan(char32_t ch);
+
+// An escape sequence that ncurses did not know, without its leading Esc
+// ("[1;5D", "OP"), as a PC key; false when it stands for no PC key.
+bool DecodeEscapeSequence(std::string_view sequence, PcKey& key);
+
+}  // namespace platform

@@ -1,0 +1,5 @@
+#include "shell/shell_state.h"
+
+ShellState gShell;
+
+void ResetShellState() { gShell = ShellState{}; }

@@ -1,0 +1,46 @@
+// The menu engine: one menu record run either as a framed pop-up list or as
+// the horizontal bar under a banner. A menu draws into its own copy of the
+// screen and shows it after every key.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pstring.h"
+#include "ui/screen.h"
+
+constexpr int kMaxMenuItems = 15;
+
+using MenuAction = void (*)();
+
+struct MenuItem {
+  PString<40> ItemText;
+  bool Disabled;
+  MenuAction Action;
+};
+
+struct MenuDef {
+  PString<80> Title;
+  std::uint8_t Left, Top, Right, Bottom;
+  std::uint8_t ItemCount;
+  std::uint8_t Current;
+  bool LeftLeaves, RightLeaves;
+  std::uint8_t NormalColour, HotColour, HighlightColour, FrameColour, TitleColour, DisabledColour;
+  std::uint8_t LastKeyClass;
+  MenuItem Items[kMaxMenuItems];  // item i is Items[i - 1]
+  ScreenImage Image;
+
+  MenuItem& Item(int i) { return Items[i - 1]; }
+  const MenuItem& Item(int i) const { return Items[i - 1]; }
+};
+
+void InitMenu(MenuDef& menu, int left, int top, int width);
+void SetMenuColours(MenuDef& menu);
+void GeneralMenuProc(MenuDef& menu);
+void RunBarMenu(MenuDef& menu);
+
+void DrawMenuFrame(MenuDef& menu);
+void DrawMenuTitle(MenuDef& menu);
+void DrawMenuItem(MenuDef& menu, int index, bool highlighted);
+void DrawMenuItems(MenuDef& menu);
+void FlashMenuItem(MenuDef& menu);
+void DrawBarMenu(MenuDef& menu);

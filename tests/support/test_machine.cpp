@@ -1,0 +1,45 @@
+#include "support/test_machine.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/machine.h"
+#include "platform/video.h"
+#include "shell/shell_state.h"
+#include "ui/key_reader.h"
+#include "ui/screen.h"
+#include "ui/text_scheme.h"
+
+void StartProgramMachine(const std::string& keyScript, platform::Adapter adapter) {
+  platform::PlatformOptions options;
+  options.DisplayAdapter = adapter;
+  options.SnapDir = MakeTempFolder();
+  platform::StartTestMachine(keyScript, options);
+  ResetScreenState();
+  InitScreen();
+  ResetKeyReader();
+  ResetTextColours();
+  ApplyTextScheme();
+  ResetShellState();
+}
+
+std::uint8_t ScreenChar(int column, int row) {
+  return platform::gVideo.Text[CellOffset(column, row)];
+}
+
+std::uint8_t ScreenAttr(int column, int row) {
+  return platform::gVideo.Text[CellOffset(column, row) + 1];
+}
+
+std::string ScreenText(int row, int fromColumn, int toColumn) {
+  std::string text;
+  for (int c = fromColumn; c <= toColumn; ++c) text += static_cast<char>(ScreenChar(c, row));
+  return text;
+}
+
+std::string MakeTempFolder() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "stockwright-test-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  return made ? std::string(made) : std::string();
+}

@@ -1,0 +1,24 @@
+// Test support: a headless machine driven by a key script, with the
+// program's screen, key reader, colours and shell state reset.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/options.h"
+
+// Starts a fresh headless machine with the script and resets every
+// subsystem's state to the start of a run.
+void StartProgramMachine(const std::string& keyScript,
+                         platform::Adapter adapter = platform::Adapter::Vga);
+
+// The character and attribute of a cell of the text buffer (1-based).
+std::uint8_t ScreenChar(int column, int row);
+std::uint8_t ScreenAttr(int column, int row);
+// The characters of columns from..to of a row, as bytes.
+std::string ScreenText(int row, int fromColumn = 1, int toColumn = 80);
+
+// A fresh empty folder under the system's temporary folder.
+std::string MakeTempFolder();
