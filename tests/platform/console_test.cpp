@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/headless_backend.h"
+#include "platform/machine.h"
+#include "platform/video.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using namespace platform;
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartProgramMachine(""); }
+};
+
+TEST_F(ConsoleTest, StartsWithTheAttributeUnderTheCursor) {
+  EXPECT_EQ(gConsole.TextAttr, 0x07);
+  EXPECT_EQ(gConsole.NormalAttr, 0x07);
+  TextColor(14);
+  TextBackground(4);
+  EXPECT_EQ(gConsole.TextAttr, 0x4E);
+  TextColor(0x8F);  // blink with white
+  EXPECT_EQ(gConsole.TextAttr, 0xCF);
+  NormVideo();
+  EXPECT_EQ(gConsole.TextAttr, 0x07);
+}
+
+TEST_F(ConsoleTest, WritesWrapAndScrollInsideTheWindow) {
+  Window(11, 6, 15, 7);  // five columns, two rows
+  gConsole.TextAttr = 0x1F;
+  ClrScr();
+  EXPECT_EQ(ScreenAttr(11, 6), 0x1F);
+  EXPECT_EQ(ScreenAttr(15, 7), 0x1F);
+  EXPECT_EQ(ScreenAttr(16, 6), 0x07);  // outside the window
+  Write("abcdefg");
+  EXPECT_EQ(ScreenText(6, 11, 15), "abcde");
+  EXPECT_EQ(ScreenText(7, 11, 12), "fg");
+  EXPECT_EQ(WhereX(), 3);
+  EXPECT_EQ(WhereY(), 2);
+  WriteLn("h");
+  // The window scrolled up by one line; the screen outside it did not move.
+  EXPECT_EQ(ScreenText(6, 11, 15), "fgh  ");
+  EXPECT_EQ(ScreenText(7, 11, 15), "     ");
+  EXPECT_EQ(WhereX(), 1);
+  EXPECT_EQ(ScreenChar(11, 5), ' ');
+}
+
+TEST_F(ConsoleTest, GotoXYAndClrEolWorkInWindowCoordinates) {
+  Window(21, 3, 40, 10);
+  GotoXY(2, 3);
+  EXPECT_EQ(gVideo.CursorColumn, 21);  // 0-based column 22
+  EXPECT_EQ(gVideo.CursorRow, 4);
+  GotoXY(21, 1);  // outside the window: ignored
+  EXPECT_EQ(WhereX(), 2);
+  Window(1, 1, 80, 25);
+  for (int c = 0; c < 80; ++c) {
+    gVideo.Text[(24 * 80 + c) * 2] = 'x';
+    gVideo.Text[(24 * 80 + c) * 2 + 1] = 0x70;
+  }
+  gConsole.TextAttr = 0x30;
+  GotoXY(75, 25);
+  ClrEol();
+  EXPECT_EQ(ScreenText(25, 73, 80), "xx      ");
+  EXPECT_EQ(ScreenAttr(80, 25), 0x30);
+  EXPECT_EQ(ScreenAttr(74, 25), 0x70);
+}
+
+TEST_F(ConsoleTest, ControlCharactersAct) {
+  Write("ab\bc");
+  EXPECT_EQ(ScreenText(1, 1, 2), "ac");
+  int bells = HeadlessBellCount();
+  Write("\a");
+  EXPECT_EQ(HeadlessBellCount(), bells + 1);
+  EXPECT_EQ(ScreenChar(3, 1), ' ');
+  Write("\rZ");
+  EXPECT_EQ(ScreenChar(1, 1), 'Z');
+}
+
+}  // namespace
