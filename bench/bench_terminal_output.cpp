@@ -21,7 +21,7 @@ using platform::kTextColumns;
 using platform::kTextRows;
 
 constexpr std::string_view kItems[6] = {"Analyze", "Update Prices", "TimeSaver",
-                                         "Info",    "Customise",     "Exit"};
+                                        "Info",    "Customise",     "Exit"};
 
 void PutCell(int row, int column, std::uint8_t character, std::uint8_t attribute) {
   int cell = (row * kTextColumns + column) * 2;
@@ -108,8 +108,8 @@ void BM_HighlightMove(benchmark::State& state) {
     terminal.Backend().Present();
     bytes += terminal.Written() - before;
   }
-  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes),
-                                               benchmark::Counter::kAvgIterations);
+  state.counters["bytes"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_HighlightMove);
 
@@ -133,8 +133,8 @@ void BM_FullRepaint(benchmark::State& state) {
     terminal.reset();
     state.ResumeTiming();
   }
-  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes),
-                                               benchmark::Counter::kAvgIterations);
+  state.counters["bytes"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FullRepaint);
 

@@ -58,8 +58,8 @@ struct SignalRestore {
 SignalRestore gSignalRestore;
 volatile sig_atomic_t gSignalRestoreArmed = 0;
 
-constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                  SIGBUS,  SIGFPE,  SIGILL, SIGABRT};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                  SIGBUS, SIGFPE,  SIGILL, SIGABRT};
 struct sigaction gPreviousActions[std::size(kEndingSignals)];
 
 void RestoreTerminalFromSignal(int signal, siginfo_t* info, void*) {
@@ -68,8 +68,7 @@ void RestoreTerminalFromSignal(int signal, siginfo_t* info, void*) {
     if (write(gSignalRestore.OutFd, gSignalRestore.Sequence, gSignalRestore.Length) < 0) {
       // Nothing more can be done for the screen; the modes below still matter.
     }
-    if (gSignalRestore.HaveTermios)
-      tcsetattr(gSignalRestore.InFd, TCSANOW, &gSignalRestore.Saved);
+    if (gSignalRestore.HaveTermios) tcsetattr(gSignalRestore.InFd, TCSANOW, &gSignalRestore.Saved);
   }
   // Hand the signal to what was there before (the default action, or a
   // sanitizer's report). A fault raised by the processor happens again when
@@ -243,7 +242,7 @@ bool TerminalBackend::Start(std::FILE* in, std::FILE* out, const char* termType,
   set_escdelay(kEscapeDelayMs);
 
   if (has_colors() && start_color() == OK) {
-    colours_ = COLORS >= 16 ? TerminalColours::Sixteen
+    colours_ = COLORS >= 16  ? TerminalColours::Sixteen
                : COLORS >= 8 ? TerminalColours::Eight
                              : TerminalColours::None;
     int side = colours_ == TerminalColours::Sixteen ? 16 : 8;
@@ -467,9 +466,9 @@ TerminalBackend::ReadResult TerminalBackend::ReadEscapeSequence(char introducer,
   wint_t ch = 0;
   int kind = RawRead(kSequenceByteWaitMs, ch);
   if (introducer == 'O') {
-    // Esc O and a key letter is a keypad or function key, otherwise Alt-O.
-    if (kind == OK && ch < 0x80 && std::strchr("ABCDHFPQRSM", static_cast<int>(ch)) != nullptr &&
-        ch != 0) {
+    // Esc O with a final byte at once is a keypad or function key; Esc O
+    // alone is Alt-O.
+    if (kind == OK && ch >= 0x40 && ch <= 0x7E) {
       sequence += static_cast<char>(ch);
       return DecodeEscapeSequence(sequence, key) ? ReadResult::Key : ReadResult::Ignored;
     }
@@ -568,8 +567,7 @@ void TerminalBackend::Delay(unsigned ms) {
       std::this_thread::sleep_until(deadline);
       break;
     }
-    auto remaining =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
     PcKey key;
     ReadResult result = ReadOne(static_cast<int>(remaining), key);
     if (result == ReadResult::Key) Keep(key);

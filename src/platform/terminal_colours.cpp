@@ -5,7 +5,8 @@ namespace {
 
 // How light each PC colour looks (0 black .. 255 white), for terminals
 // without colours.
-constexpr int kLightness[16] = {0, 19, 100, 119, 51, 70, 101, 170, 85, 104, 185, 204, 136, 155, 236, 255};
+constexpr int kLightness[16] = {0,  19,  100, 119, 51,  70,  101, 170,
+                                85, 104, 185, 204, 136, 155, 236, 255};
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/terminal_keys.h"
 
+#include <cstring>
+
 #include "platform/cp437.h"
 
 #define NCURSES_NOMACROS
@@ -24,31 +26,63 @@ PcKey Character(std::uint8_t code) { return PcKey{code, 0}; }
 // The key an xterm-style "~" sequence number stands for (ESC [ n ~).
 std::uint8_t TildeKeyScan(int number) {
   switch (number) {
-    case 1: case 7: return kScanHome;
-    case 2: return kScanIns;
-    case 3: return kScanDel;
-    case 4: case 8: return kScanEnd;
-    case 5: return kScanPgUp;
-    case 6: return kScanPgDn;
-    case 11: case 12: case 13: case 14: case 15: return static_cast<std::uint8_t>(kScanF1 + number - 11);
-    case 17: case 18: case 19: case 20: case 21: return static_cast<std::uint8_t>(kScanF1 + 5 + number - 17);
-    case 23: return kScanF11;
-    case 24: return kScanF12;
-    default: return 0;
+    case 1:
+    case 7:
+      return kScanHome;
+    case 2:
+      return kScanIns;
+    case 3:
+      return kScanDel;
+    case 4:
+    case 8:
+      return kScanEnd;
+    case 5:
+      return kScanPgUp;
+    case 6:
+      return kScanPgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return static_cast<std::uint8_t>(kScanF1 + number - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return static_cast<std::uint8_t>(kScanF1 + 5 + number - 17);
+    case 23:
+      return kScanF11;
+    case 24:
+      return kScanF12;
+    default:
+      return 0;
   }
 }
 
 // The key a final letter of ESC [ ... or ESC O stands for.
 std::uint8_t LetterKeyScan(char final) {
   switch (final) {
-    case 'A': return kScanUp;
-    case 'B': return kScanDown;
-    case 'C': return kScanRight;
-    case 'D': return kScanLeft;
-    case 'H': return kScanHome;
-    case 'F': return kScanEnd;
-    case 'P': case 'Q': case 'R': case 'S': return static_cast<std::uint8_t>(kScanF1 + final - 'P');
-    default: return 0;
+    case 'A':
+      return kScanUp;
+    case 'B':
+      return kScanDown;
+    case 'C':
+      return kScanRight;
+    case 'D':
+      return kScanLeft;
+    case 'H':
+      return kScanHome;
+    case 'F':
+      return kScanEnd;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return static_cast<std::uint8_t>(kScanF1 + final - 'P');
+    default:
+      return 0;
   }
 }
 
@@ -56,13 +90,20 @@ std::uint8_t LetterKeyScan(char final) {
 // the program knows.
 std::uint8_t CtrlScan(std::uint8_t scan) {
   switch (scan) {
-    case kScanLeft: return 115;
-    case kScanRight: return 116;
-    case kScanEnd: return 117;
-    case kScanPgDn: return 118;
-    case kScanHome: return 119;
-    case kScanPgUp: return 132;
-    default: return 0;
+    case kScanLeft:
+      return 115;
+    case kScanRight:
+      return 116;
+    case kScanEnd:
+      return 117;
+    case kScanPgDn:
+      return 118;
+    case kScanHome:
+      return 119;
+    case kScanPgUp:
+      return 132;
+    default:
+      return 0;
   }
 }
 
@@ -92,22 +133,69 @@ bool DecodeCursesKey(int code, const std::vector<ModifiedKeyCode>& modified, PcK
     return true;
   }
   switch (code) {
-    case KEY_F(11): key = Extended(kScanF11); return true;
-    case KEY_F(12): key = Extended(kScanF12); return true;
-    case KEY_HOME: case KEY_A1: case KEY_FIND: case KEY_SHOME: key = Extended(kScanHome); return true;
-    case KEY_UP: case KEY_SR: key = Extended(kScanUp); return true;
-    case KEY_PPAGE: case KEY_A3: case KEY_SPREVIOUS: key = Extended(kScanPgUp); return true;
-    case KEY_LEFT: case KEY_SLEFT: key = Extended(kScanLeft); return true;
-    case KEY_RIGHT: case KEY_SRIGHT: key = Extended(kScanRight); return true;
-    case KEY_END: case KEY_C1: case KEY_SELECT: case KEY_SEND: key = Extended(kScanEnd); return true;
-    case KEY_DOWN: case KEY_SF: key = Extended(kScanDown); return true;
-    case KEY_NPAGE: case KEY_C3: case KEY_SNEXT: key = Extended(kScanPgDn); return true;
-    case KEY_IC: case KEY_SIC: key = Extended(kScanIns); return true;
-    case KEY_DC: case KEY_SDC: key = Extended(kScanDel); return true;
-    case KEY_BTAB: key = Extended(kScanShiftTab); return true;
-    case KEY_BACKSPACE: key = Character(8); return true;
-    case KEY_ENTER: key = Character(13); return true;
-    default: break;
+    case KEY_F(11):
+      key = Extended(kScanF11);
+      return true;
+    case KEY_F(12):
+      key = Extended(kScanF12);
+      return true;
+    case KEY_HOME:
+    case KEY_A1:
+    case KEY_FIND:
+    case KEY_SHOME:
+      key = Extended(kScanHome);
+      return true;
+    case KEY_UP:
+    case KEY_SR:
+      key = Extended(kScanUp);
+      return true;
+    case KEY_PPAGE:
+    case KEY_A3:
+    case KEY_SPREVIOUS:
+      key = Extended(kScanPgUp);
+      return true;
+    case KEY_LEFT:
+    case KEY_SLEFT:
+      key = Extended(kScanLeft);
+      return true;
+    case KEY_RIGHT:
+    case KEY_SRIGHT:
+      key = Extended(kScanRight);
+      return true;
+    case KEY_END:
+    case KEY_C1:
+    case KEY_SELECT:
+    case KEY_SEND:
+      key = Extended(kScanEnd);
+      return true;
+    case KEY_DOWN:
+    case KEY_SF:
+      key = Extended(kScanDown);
+      return true;
+    case KEY_NPAGE:
+    case KEY_C3:
+    case KEY_SNEXT:
+      key = Extended(kScanPgDn);
+      return true;
+    case KEY_IC:
+    case KEY_SIC:
+      key = Extended(kScanIns);
+      return true;
+    case KEY_DC:
+    case KEY_SDC:
+      key = Extended(kScanDel);
+      return true;
+    case KEY_BTAB:
+      key = Extended(kScanShiftTab);
+      return true;
+    case KEY_BACKSPACE:
+      key = Character(8);
+      return true;
+    case KEY_ENTER:
+      key = Character(13);
+      return true;
+    default:
+      break;
   }
   for (const ModifiedKeyCode& m : modified) {
     if (m.CursesCode == code) {
@@ -154,8 +242,15 @@ bool DecodeEscapeSequence(std::string_view sequence, PcKey& key) {
   char final = sequence.back();
   if (sequence[0] == 'O') {
     if (sequence.size() != 2) return false;
-    if (final == 'M') {  // keypad Enter in application mode
+    // The numeric keypad in application mode: Enter, digits, signs.
+    if (final == 'M') {
       key = Character(13);
+      return true;
+    }
+    static const char kKeypad[] = "pqrstuvwxyjklmnoX";
+    static const char kKeypadTyped[] = "0123456789*+,-./=";
+    if (const char* at = std::strchr(kKeypad, final); at != nullptr && final != '\0') {
+      key = Character(static_cast<std::uint8_t>(kKeypadTyped[at - kKeypad]));
       return true;
     }
     return ApplyModifier(LetterKeyScan(final), 1, key);

@@ -129,7 +129,8 @@ void WriteCentred(int row, std::string_view text, std::uint8_t attribute) {
 }
 
 void CentredMessageBox(int row, std::string_view text, std::uint8_t attribute) {
-  std::string padded = " " + std::string(text) + " ";
+  std::string padded(text.size() + 2, ' ');
+  padded.replace(1, text.size(), text);
   WriteCentred(row, padded, attribute);
   int length = static_cast<int>(text.size());
   int left = (80 - length) / 2 - 1;
