@@ -6,6 +6,8 @@
 #include "platform/machine.h"
 #include "platform/video.h"
 #include "shell/shell_state.h"
+#include "ui/calendar.h"
+#include "ui/fields.h"
 #include "ui/key_reader.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
@@ -21,6 +23,8 @@ void StartProgramMachine(const std::string& keyScript, platform::Adapter adapter
   ResetTextColours();
   ApplyTextScheme();
   ResetShellState();
+  ResetCalendar();
+  ResetFields();
 }
 
 std::uint8_t ScreenChar(int column, int row) {

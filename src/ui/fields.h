@@ -1,0 +1,36 @@
+// Field editors: every typed value is edited in place on one screen line and
+// the edit ends on a key of a caller-given set of key classes.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+// A set of key classes 0 to 39, one bit per class, bit n of byte n div 8.
+struct KeyClassSet {
+  std::uint8_t Bits[5];
+
+  static KeyClassSet Of(std::initializer_list<int> classes);
+  bool Has(int keyClass) const;
+};
+static_assert(sizeof(KeyClassSet) == 5);
+
+using Price = std::uint16_t;
+
+struct FieldState {
+  std::uint8_t FieldExitKey = 0;
+  bool InsertMode = true;
+  std::uint8_t FieldPlaceholder = 176;
+};
+
+extern FieldState gFields;
+
+void ResetFields();
+
+void EditText(std::string& text, int column, int row, int width, std::uint8_t attribute,
+              const KeyClassSet& exitKeys);
+void EditNumber(std::string& text, int column, int row, const std::string& mask,
+                std::uint8_t attribute, const KeyClassSet& exitKeys);
+void EditMasked(std::string& text, int column, int row, const std::string& mask,
+                std::uint8_t attribute, const KeyClassSet& exitKeys);
+void EditPrice(Price& price, int column, int row, std::uint8_t attribute);
