@@ -4,11 +4,15 @@
 #include "shell/command_line.h"
 #include "shell/machine_speed.h"
 #include "shell/main_menu.h"
+#include "shell/profile.h"
+#include "shell/runtime_errors.h"
 #include "shell/shell_state.h"
+#include "ui/calendar.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
 
 void ApplySettings() {
+  AccessProfile('U');
   ApplyTextScheme();
   BuildMainMenu();
 }
@@ -16,9 +20,11 @@ void ApplySettings() {
 void RunStockwright() {
   // Screen: the adapter, its buffer and any shadow buffer.
   InitScreen();
-  // The attribute in effect at start comes back at the end.
-  gShell.StartAttribute = platform::gConsole.TextAttr;
+  InstallRunTimeErrorHandler();
+  CalendarStartUp();
   ResetTextColours();
+  // Start attribute, error window texts, the date check, and the profile.
+  ProfileStartUp();
   ApplyTextScheme();
   CheckCommandLine();
 

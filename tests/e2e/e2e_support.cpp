@@ -29,6 +29,35 @@ std::vector<std::string> Cells(const std::string& line) {
   return cells;
 }
 
+// Start folders are removed when the test program ends, unless
+// STOCKWRIGHT_KEEP_TEMP is set (to look at the snapshots of a failing run).
+std::vector<std::string>& TempFolders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
+pid_t gTempFolderOwner = 0;
+
+// Only the process that made the folders removes them: a death test's child
+// ends through the same exit handlers.
+void RemoveTempFolders() {
+  if (getpid() != gTempFolderOwner || std::getenv("STOCKWRIGHT_KEEP_TEMP") != nullptr) return;
+  std::error_code ignored;
+  for (const auto& f : TempFolders()) std::filesystem::remove_all(f, ignored);
+}
+
+std::string NewTempFolder() {
+  if (TempFolders().empty()) {
+    gTempFolderOwner = getpid();
+    std::atexit(RemoveTempFolders);
+  }
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "stockwright-e2e-XXXXXX").string();
+  std::string folder = mkdtemp(pattern.data());
+  TempFolders().push_back(folder);
+  return folder;
+}
+
 std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -67,10 +96,14 @@ std::string ProgramRun::TextAt(const std::string& name, int row, int from, int t
 }
 
 ProgramRun RunProgram(const std::string& script, const std::vector<std::string>& args) {
+  return RunProgramIn(NewTempFolder(), script, args);
+}
+
+ProgramRun RunProgramIn(const std::string& folder, const std::string& script,
+                        const std::vector<std::string>& args) {
   ProgramRun run;
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "stockwright-e2e-XXXXXX").string();
-  run.Folder = mkdtemp(pattern.data());
+  run.Folder = folder;
+  for (const char* old : {"/end.txt", "/end.attr"}) std::filesystem::remove(folder + old);
   {
     std::ofstream keys(run.Folder + "/script.keys");
     keys << script;

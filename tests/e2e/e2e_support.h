@@ -20,5 +20,8 @@ struct ProgramRun {
   std::string TextAt(const std::string& name, int row, int from, int to) const;
 };
 
-// Runs stockwright --headless with the script and extra arguments.
+// Runs stockwright --headless with the script and extra arguments in a
+// fresh start folder, or in a given one (to run again over its files).
 ProgramRun RunProgram(const std::string& script, const std::vector<std::string>& args = {});
+ProgramRun RunProgramIn(const std::string& folder, const std::string& script,
+                        const std::vector<std::string>& args = {});

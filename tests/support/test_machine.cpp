@@ -1,7 +1,10 @@
 #include "support/test_machine.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/video.h"

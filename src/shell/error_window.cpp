@@ -1,0 +1,180 @@
+#include "shell/error_window.h"
+
+#include <algorithm>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "shell/profile.h"
+#include "ui/screen.h"
+
+ErrorWindowState gErrorWindow;
+
+namespace {
+
+constexpr std::uint8_t kWindowAttr = 112;  // black on light grey
+constexpr std::uint8_t kHeadingAttr = 79;  // white on red
+constexpr std::uint8_t kAdviceAttr = 48;   // black on cyan
+constexpr std::size_t kLineLimit = 78;     // what fits inside the frame
+constexpr std::uint8_t kEsc = 27;
+
+// The window is drawn in text mode. Graphics mode does not exist yet; the
+// graphics library closes its screen here once it does.
+void LeaveGraphicsForErrorWindow() {}
+
+std::string HeadingWord(std::uint8_t severity) {
+  switch (severity) {
+    case 0:
+    case 1:
+      return " Info ";
+    case 2:
+      return " Warning ";
+    case 3:
+      return " Error ";
+    case 4:
+    case 5:
+      return " Fatal Error ";
+    default:
+      return std::string();
+  }
+}
+
+// A graphics message may name the file the library could not use in
+// brackets: the file moves onto line A after the directory, and line B keeps
+// the reason with the blank that stood before the bracket.
+void MoveBracketedFile(std::string& lineA, std::string& lineB) {
+  std::size_t open = lineB.find('(');
+  if (open == std::string::npos) return;
+  // A directory already ending in a backslash (a drive's root) gets no second one.
+  if (lineA.empty() || lineA.back() != '\\') lineA += '\\';
+  std::size_t fileStart = lineA.size();
+  lineA += lineB.substr(open + 1);
+  std::size_t close = lineA.find(')', fileStart);
+  if (close != std::string::npos) lineA.erase(close);
+  lineB.erase(open);
+}
+
+// Waits for Esc; every other key, extended ones included, is ignored.
+void WaitForEsc() {
+  for (;;) {
+    std::uint8_t key = platform::ReadKey();
+    if (key == 0) {
+      platform::ReadKey();  // the extended code
+      continue;
+    }
+    if (key == kEsc) return;
+  }
+}
+
+// Draws the window and waits for Esc.
+void DrawErrorWindowAndWait(std::uint8_t severity, int code, const std::string& text) {
+  LeaveGraphicsForErrorWindow();
+  platform::gConsole.TextAttr = kWindowAttr;
+  ClearArea(1, 6, 80, 20, kWindowAttr);
+  DoubleBox(1, 6, 80, 21, kWindowAttr);
+  const std::string info = code < 0 ? platform::FExpand(text) : text;
+  WriteCentred(8, gErrorWindow.ErrorBanner, kWindowAttr);
+
+  std::string lineA = " File info: " + info;
+  std::string lineB = " Reason   : ";
+  std::string activity;
+  if (code == 0) {
+    lineA = info;
+    lineB = gErrorWindow.RunTimeErrorText;
+  } else if (code > 0) {
+    activity = "performing Input/Output ";
+    lineB += DosErrorText(code);
+  } else {
+    activity = "performing graphics operations ";
+    lineB += GraphicsErrorMessage(code);
+    MoveBracketedFile(lineA, lineB);
+  }
+  if (!gErrorWindow.ActivityOverride.empty()) activity = gErrorWindow.ActivityOverride;
+  WriteCentred(11, HeadingWord(severity) + activity, kHeadingAttr);
+
+  // A long path is cut at the frame rather than pushed off the screen.
+  if (lineA.size() > kLineLimit) lineA.resize(kLineLimit);
+  if (lineB.size() > kLineLimit) lineB.resize(kLineLimit);
+  int column = (79 - static_cast<int>(std::max(lineA.size(), lineB.size()))) / 2 + 1;
+  WriteAt(column, 13, lineA, kWindowAttr);
+  WriteAt(column, 14, lineB, kWindowAttr);
+
+  WriteCentred(18, gErrorWindow.ErrorAdvice, kAdviceAttr);
+  WriteCentred(20, gErrorWindow.NoticeLine, kWindowAttr);
+
+  // " Press ESC " sits on the bottom frame line, whatever text window is set.
+  platform::ConsoleState saved = platform::gConsole;
+  platform::Window(1, 1, 80, 25);
+  platform::GotoXY(65, 21);
+  platform::Write(" Press ESC ");
+  saved.TextAttr = platform::gConsole.TextAttr;
+  platform::gConsole = saved;
+
+  WaitForEsc();
+}
+
+[[noreturn]] void EndAfterFatalWindow() {
+  platform::WriteLn();
+  platform::Halt(1);
+}
+
+}  // namespace
+
+void ResetErrorWindow() { gErrorWindow = ErrorWindowState{}; }
+
+void ShowErrorWindow(std::uint8_t severity, int code, const std::string& text) {
+  DrawErrorWindowAndWait(severity, code, text);
+  if (severity == svFatal) EndAfterFatalWindow();
+}
+
+std::string DosErrorText(int code) {
+  if (code == 0 || code == 18) return std::string();
+  struct Entry {
+    int Code;
+    const char* Message;
+  };
+  static constexpr Entry kMessages[] = {
+      {2, "File not found"},
+      {3, "Path not found"},
+      {4, "Too many open files"},
+      {5, "Access denied"},
+      {6, "Invalid file handle"},
+      {8, "Not enough memory"},
+      {15, "Invalid Drive"},
+      {16, "Directory not empty"},
+      {17, "Cannot move to disk"},
+      {100, "Read error"},
+      {101, "Write error - Disk Full"},
+      {103, "File not open"},
+      {104, "File not open for Read"},
+      {105, "File not open for Write"},
+      {150, "Disk Write Protected"},
+      {152, "Drive Not Ready"},
+  };
+  const char* message = "Internal error";
+  for (const Entry& entry : kMessages)
+    if (entry.Code == code) message = entry.Message;
+  return "ERROR " + std::to_string(code) + " (" + message + ")";
+}
+
+// Stand-in texts until the graphics library brings its own.
+std::string GraphicsErrorMessage(int code) {
+  switch (code) {
+    case -2:
+      return "Graphics adapter not detected";
+    case -3:
+      return "Device driver file not found (EGAVGA.BGI)";
+    case -8:
+      return "Font file not found (TRIP.CHR)";
+    default:
+      return "Graphics error " + std::to_string(code);
+  }
+}
+
+void ReportGraphicsError(int code) {
+  std::string directory = platform::GetCurrentDir().substr(0, 50);
+  SetErrorAdvice(2);
+  DrawErrorWindowAndWait(svFatal, code, directory);
+  EndAfterFatalWindow();
+}

@@ -1,0 +1,42 @@
+// The one error window that reports every failure the user must see, and
+// the texts it shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum Severity : std::uint8_t {
+  svSilent = 0,  // managed files: errors are kept but never reported
+  svInfo = 1,
+  svWarning = 2,
+  svError = 3,
+  svFatal = 4,         // ends the program with exit code 1 after Esc
+  svFatalReturns = 5,  // the run-time error handler's: returns after Esc
+};
+
+struct ErrorWindowState {
+  std::string ErrorBanner;  // at most 78 characters each
+  std::string NoticeLine;
+  std::string ErrorAdvice;       // empty = none
+  std::string ActivityOverride;  // empty = none
+  std::string RunTimeErrorText;
+  bool ErrorWindowOff = true;
+};
+
+extern ErrorWindowState gErrorWindow;
+
+void ResetErrorWindow();
+
+// code > 0: an operating-system or file error, text a file name; code < 0: a
+// graphics library error, text a directory; code 0: text is the message and
+// RunTimeErrorText the detail. Waits for Esc; severity 4 then ends the
+// program with exit code 1, every other severity returns with the window
+// left on the screen and the current attribute 112.
+void ShowErrorWindow(std::uint8_t severity, int code, const std::string& text);
+// "ERROR <code> (<message>)"; empty for 0 and 18.
+std::string DosErrorText(int code);
+// The graphics library's message for one of its (negative) result codes; a
+// file the library could not use stands in brackets.
+std::string GraphicsErrorMessage(int code);
+// Reports a graphics error with the current directory as a fatal error.
+[[noreturn]] void ReportGraphicsError(int code);

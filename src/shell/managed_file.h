@@ -1,0 +1,72 @@
+// The managed file: a file whose first error is kept and reported once, and
+// which can be replaced safely through a temporary file and a backup.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/dos.h"
+
+enum ManagedMode : std::uint8_t {
+  mmRead = 0,            // read-only access
+  mmReplace = 1,         // write through .TMP, backup removed afterwards
+  mmReplaceKeepBak = 2,  // write through .TMP, backup kept as .BAK
+  mmWriteInPlace = 3,
+  mmReadWrite = 4,      // read with read-write access
+  mmPrepareRename = 5,  // name assigned, nothing opened
+  mmDelete = 6,
+};
+
+enum ManagedState : std::uint8_t {
+  msReading = 0,
+  msWriting = 1,
+  msOpening = 2,
+  msClosing = 3,
+  msReadyToRename = 4,
+  msDeleted = 5,
+  msClosed = 6,
+};
+
+// A handle still open when the record goes (or is assigned over) is closed
+// with it, so no path can leave a file open. The handle has one owner: the
+// record moves but is not copied.
+struct ManagedFile {
+  ManagedFile() = default;
+  ManagedFile(const ManagedFile&) = delete;
+  ManagedFile& operator=(const ManagedFile&) = delete;
+  ManagedFile(ManagedFile&& other) noexcept;
+  ManagedFile& operator=(ManagedFile&& other) noexcept;
+  ~ManagedFile();
+
+  std::uint8_t Severity = 0;  // 0 = never report
+  std::uint8_t State = msClosed;
+  std::uint16_t ErrorCode = 0;
+  bool ReportPending = false;
+  std::uint8_t ReplaceMode = 0;
+  std::string ReplacedExt;  // with its dot
+  std::string Name;         // full path of the file the handle names
+  platform::DosHandle Handle = platform::kNoHandle;
+  // The result of the last input/output operation, until CheckManaged
+  // collects it; a later operation does not replace a failure not yet collected.
+  std::uint16_t PendingResult = 0;
+};
+
+// Any handle the record still holds is closed first.
+void OpenManaged(std::uint8_t mode, ManagedFile& file, const std::string& name,
+                 std::uint8_t severity);
+void ReadWriteManaged(ManagedFile& file, void* buffer, std::size_t count, std::size_t& done);
+// Closes, and completes a replacement: the new content is written through to
+// the disk before the renames, so the old or the new content always stands
+// under the names a replacement documents.
+void CloseManaged(ManagedFile& file);
+void CheckManaged(ManagedFile& file);
+// Size of an open file (0 when it has an error).
+std::uint32_t ManagedFileSize(ManagedFile& file);
+// Renames base + fromExt to base + toExt; a failure is kept in error and
+// reported (severity 0: not reported) with the heading "Unable to rename file
+// to " + toExt.
+bool RenameManaged(const std::string& baseName, const std::string& fromExt,
+                   const std::string& toExt, std::uint8_t severity, std::uint16_t& error);
+// Renames without reporting; message is DosErrorText of the result.
+std::uint16_t RenameFile(const std::string& from, const std::string& to, std::string& message);

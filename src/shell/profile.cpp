@@ -1,0 +1,255 @@
+#include "shell/profile.h"
+
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "shell/error_window.h"
+#include "shell/managed_file.h"
+#include "shell/shell_state.h"
+#include "ui/calendar.h"
+
+ProfileState gProfile;
+
+namespace {
+
+constexpr const char* kNoticeText = "Stockwright - technical analysis for private investors";
+
+// Default plot lines: type, period, unit, colour, display.
+constexpr ShortPlotLine kDefaultEgaLines[kPlotLines] = {
+    {1, 1, 1, 15, 1}, {2, 5, 1, 13, 1}, {2, 20, 1, 12, 1}, {2, 50, 1, 11, 1},
+    {3, 3, 1, 13, 2}, {7, 5, 1, 14, 2}, {5, 20, 1, 0, 2},  {8, 3, 1, 14, 2},
+};
+constexpr ShortPlotLine kDefaultCgaLines[kPlotLines] = {
+    {1, 1, 1, 3, 1}, {2, 5, 1, 3, 3}, {2, 20, 1, 1, 1}, {2, 50, 1, 2, 1},
+    {3, 3, 1, 1, 2}, {7, 5, 1, 3, 2}, {5, 20, 1, 2, 2}, {8, 3, 1, 3, 2},
+};
+constexpr std::int8_t kDefaultEgaPalette[16] = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                56, 57, 58, 59, 60, 61, 62, 63};
+constexpr std::uint8_t kDefaultEgaGraphColours[16] = {9, 15, 0, 0, 10, 12};
+constexpr std::uint8_t kDefaultCgaGraphColours[16] = {7, 3, 3, 2, 1, 2};
+
+void ApplyProfile() {
+  const CustomProfile& p = gProfile.ActiveProfile;
+  gProfile.LiveDataDirectory = p.DataDirectory.View();
+  gProfile.LiveWeeksFileName = p.WeeksFileName.View();
+  gTextColours.LiveTextScheme = p.TextColours;
+}
+
+// Reads SWCUSTOM.PRF into the active profile; false when it cannot be used.
+bool LoadProfileFile() {
+  ManagedFile file;
+  OpenManaged(mmRead, file, kProfileFileName, 0);
+  if (file.ErrorCode != 0) return false;  // no profile yet: silently the defaults
+  std::uint32_t size = ManagedFileSize(file);
+  bool loaded = false;
+  if (file.ErrorCode == 0 && (size == kProfileBytes || size == kShortProfileBytes)) {
+    std::size_t done = 0;
+    ReadWriteManaged(file, &gProfile.ActiveProfile, size, done);
+    loaded = file.ErrorCode == 0 && done == size;
+  }
+  std::uint16_t error = file.ErrorCode;
+  CloseManaged(file);
+  if (!loaded) {
+    SetErrorAdvice(2);
+    ShowErrorWindow(svWarning, error, kProfileFileName);
+    SetErrorAdvice(0);
+  }
+  return loaded;
+}
+
+void LoadProfile() {
+  CustomProfile& active = gProfile.ActiveProfile;
+  const CustomProfile& defaults = gProfile.DefaultProfile;
+  std::memset(&active, 0, sizeof active);
+  active.PrinterProtocol = defaults.PrinterProtocol;
+  active.PrinterPort = defaults.PrinterPort;
+  active.PrinterBlackOnly = defaults.PrinterBlackOnly;
+  if (!LoadProfileFile() || active.ProfileVersion.Get() != kProfileVersion) active = defaults;
+  if (active.LongPeriodsFlag.Get() == 0) {
+    ShortToLongLines(active.EgaPlotLinesShort, active.EgaPlotLines);
+    ShortToLongLines(active.CgaPlotLinesShort, active.CgaPlotLines);
+  }
+}
+
+void SaveProfile() {
+  CustomProfile& active = gProfile.ActiveProfile;
+  LongToShortLines(active.EgaPlotLines, active.EgaPlotLinesShort, active.LongPeriodsFlag);
+  LongToShortLines(active.CgaPlotLines, active.CgaPlotLinesShort, active.LongPeriodsFlag);
+  ManagedFile file;
+  OpenManaged(mmReplace, file, kProfileFileName, svError);
+  std::size_t done = 0;
+  ReadWriteManaged(file, &active, sizeof active, done);
+  CloseManaged(file);
+}
+
+// The program's own file name without folder and extension.
+std::string ProgramName() {
+  std::string path = platform::ParamStr(0);
+  std::size_t slash = path.find_last_of("/\\:");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::size_t dot = name.find('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+void ResetProfile() {
+  std::memset(&gProfile.ActiveProfile, 0, sizeof(CustomProfile));
+  std::memset(&gProfile.DefaultProfile, 0, sizeof(CustomProfile));
+  std::memset(&gProfile.SavedProfile, 0, sizeof(CustomProfile));
+  std::memset(&gProfile.EditProfile, 0, sizeof(CustomProfile));
+  gProfile.LiveDataDirectory = "\\SHARES\\DATA\\";
+  gProfile.LiveWeeksFileName = "SHWEEKS3.BIN";
+  gProfile.CustomAdvice.clear();
+}
+
+void BuildDefaultProfile(CustomProfile& p) {
+  std::memset(&p, 0, sizeof p);
+  p.ProfileVersion.Set(kProfileVersion);
+  p.DataDirectory = "\\SHARES\\DATA\\";
+  p.WeeksFileName = "SHWEEKS3.BIN";
+  p.RelativeFileName = "FTSE.SH3";
+  p.AnalyseFileList = "*.*";
+  p.EgaPalette.Count = 16;
+  std::memcpy(p.EgaPalette.Colours, kDefaultEgaPalette, sizeof kDefaultEgaPalette);
+  std::memcpy(p.EgaGraphColours, kDefaultEgaGraphColours, sizeof kDefaultEgaGraphColours);
+  std::memcpy(p.EgaPlotLinesShort, kDefaultEgaLines, sizeof kDefaultEgaLines);
+  p.CgaGraphMode = 1;
+  std::memcpy(p.CgaGraphColours, kDefaultCgaGraphColours, sizeof kDefaultCgaGraphColours);
+  std::memcpy(p.CgaPlotLinesShort, kDefaultCgaLines, sizeof kDefaultCgaLines);
+  p.TextColours = kBuiltInTextScheme;
+  p.PrinterProtocol = 0;
+  p.PrinterPort = 1;
+  p.PrinterBlackOnly = 1;
+  ShortToLongLines(p.EgaPlotLinesShort, p.EgaPlotLines);
+  ShortToLongLines(p.CgaPlotLinesShort, p.CgaPlotLines);
+}
+
+void AccessProfile(char mode) {
+  if (mode == 'W') {
+    SaveProfile();
+    return;
+  }
+  if (mode == 'R') LoadProfile();
+  ApplyProfile();
+}
+
+void ShortToLongLines(const ShortPlotLine (&from)[kPlotLines], PlotLine (&to)[kPlotLines]) {
+  for (int i = 0; i < kPlotLines; ++i) {
+    to[i].GraphType = from[i].GraphType;
+    to[i].Period.Set(from[i].Period);
+    to[i].PeriodUnit = from[i].PeriodUnit;
+    to[i].LineColour = from[i].LineColour;
+    to[i].LineDisplay = from[i].LineDisplay;
+  }
+}
+
+void LongToShortLines(const PlotLine (&from)[kPlotLines], ShortPlotLine (&to)[kPlotLines],
+                      LeU16& longPeriodsFlag) {
+  bool longPeriod = false;
+  for (int i = 0; i < kPlotLines; ++i) {
+    to[i].GraphType = from[i].GraphType;
+    std::uint16_t period = from[i].Period.Get();
+    if (period > 255) longPeriod = true;
+    to[i].Period = static_cast<std::uint8_t>(period > 255 ? 255 : period);
+    to[i].PeriodUnit = from[i].PeriodUnit;
+    to[i].LineColour = from[i].LineColour;
+    to[i].LineDisplay = from[i].LineDisplay;
+  }
+  if (longPeriod && longPeriodsFlag.Get() == 0) longPeriodsFlag.Set(1);
+}
+
+std::string PlotLineLabel(const PlotLine& line) {
+  const char* name = "";
+  bool withPeriod = true;
+  switch (line.GraphType) {
+    case gtClose:
+      name = "Close";
+      withPeriod = false;
+      break;
+    case gtMovingAverage:
+      name = "Ma";
+      break;
+    case gtMomentum:
+      name = "Mom";
+      break;
+    case gtWellesWilder:
+      name = "Wwi";
+      break;
+    case gtRelative:
+      name = "Rel";
+      break;
+    case gtAcceleration:
+      name = "Accel";
+      break;
+    case gtPercentChange:
+      name = "% change";
+      withPeriod = false;
+      break;
+    case gtExponentialMa:
+      name = "Ema";
+      break;
+    case gtVolatility:
+      name = "Volat";
+      break;
+    case gtLaggedMovAve:
+    case gtLaggedChannel:
+      name = "Lma";
+      break;
+    default:
+      withPeriod = false;
+      break;
+  }
+  std::string label = name;
+  if (withPeriod) {
+    std::uint16_t period = line.Period.Get();
+    std::string text =
+        line.PeriodUnit == puDay ? std::to_string(period) : std::to_string(period / 5) + "w";
+    label += text.substr(0, 4);
+  }
+  label.resize(10, ' ');
+  return label + ":";
+}
+
+void SetErrorAdvice(int mode) {
+  gErrorWindow.ActivityOverride.clear();
+  switch (mode) {
+    case 0:
+      gErrorWindow.ErrorAdvice.clear();
+      break;
+    case 1:
+      gErrorWindow.ErrorAdvice = gProfile.CustomAdvice;
+      gErrorWindow.ActivityOverride = "accessing Weeks Cache file ";
+      break;
+    case 2:
+      gErrorWindow.ErrorAdvice = gProfile.CustomAdvice;
+      break;
+    case 3:
+      gErrorWindow.ErrorAdvice = "Contact author for support";
+      break;
+    default:
+      break;
+  }
+}
+
+void ProfileStartUp() {
+  gShell.StartAttribute = platform::gConsole.TextAttr;
+  std::string advice =
+      " Please use \" " + ProgramName() + " CUSTOM \" to correct the error and try again ";
+  gProfile.CustomAdvice = advice.substr(0, 80);
+  gErrorWindow.ErrorBanner = "Stockwright   Version 2.01s   Reference: SW/KMT201s";
+  gErrorWindow.NoticeLine = kNoticeText;
+  gErrorWindow.ErrorWindowOff = false;
+  SetErrorAdvice(0);
+
+  if (DateToDayNo(1, 7, 92) > Today()) {
+    gErrorWindow.ErrorAdvice = "Please correct date and rerun program";
+    ShowErrorWindow(svFatal, 0, "The date is incorrectly set on this computer");
+  }
+
+  BuildDefaultProfile(gProfile.DefaultProfile);
+  AccessProfile('R');
+  gProfile.SavedProfile = gProfile.ActiveProfile;
+  gProfile.EditProfile = gProfile.ActiveProfile;
+}

@@ -1,0 +1,333 @@
+#include "shell/managed_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "shell/error_window.h"
+#include "support/test_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::DosCall;
+
+// A fresh folder per test as the --root and the start directory, so that
+// "SWCUSTOM.PRF" is C:\SWCUSTOM.PRF in it.
+class ManagedFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Start("<Esc>"); }
+
+  void TearDown() override {
+    EXPECT_EQ(platform::DosOpenHandleCount(), 0) << "a handle was left open";
+    platform::ResetDosState();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  void Start(const std::string& script) {
+    StartProgramMachine(script);
+    ResetErrorWindow();
+    if (root_.empty()) root_ = MakeTempFolder();
+    platform::gMachine.Options.Root = root_;
+    platform::gMachine.StartDirectory = root_;
+    platform::ResetDosState();
+  }
+
+  void MakeFile(const std::string& name, const std::string& content) {
+    std::ofstream(fs::path(root_) / name, std::ios::binary) << content;
+  }
+  bool Exists(const std::string& name) { return fs::exists(fs::path(root_) / name); }
+  std::string Content(const std::string& name) {
+    std::ifstream in(fs::path(root_) / name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // Opens with the mode, writes the content and closes; the first error.
+  std::uint16_t WriteFile(std::uint8_t mode, const std::string& name, std::string content,
+                          std::uint8_t severity = svError) {
+    ManagedFile file;
+    OpenManaged(mode, file, name, severity);
+    std::size_t done = 0;
+    ReadWriteManaged(file, content.data(), content.size(), done);
+    CloseManaged(file);
+    return file.ErrorCode;
+  }
+
+  static void Inject(DosCall call, std::uint16_t code, const std::string& path = "",
+                     std::size_t shortBy = 0) {
+    platform::DosFault fault;
+    fault.Call = call;
+    fault.Code = code;
+    fault.PathContains = path;
+    fault.ShortBy = shortBy;
+    platform::InjectDosFault(fault);
+  }
+
+  // The heading without its centring blanks, and the reason line.
+  static std::string Heading() {
+    std::string row = ScreenText(11, 2, 79);
+    std::size_t first = row.find_first_not_of(' ');
+    return first == std::string::npos ? std::string()
+                                      : row.substr(first, row.find_last_not_of(' ') - first + 1);
+  }
+  static std::string Reason() {
+    std::string row = ScreenText(14, 2, 79);
+    std::size_t first = row.find_first_not_of(' ');
+    return first == std::string::npos ? std::string()
+                                      : row.substr(first, row.find_last_not_of(' ') - first + 1);
+  }
+  static bool WindowShown() { return ScreenText(21, 65, 75) == " Press ESC "; }
+
+  std::string root_;
+};
+
+TEST_F(ManagedFileTest, ReplaceWritesThroughTmpAndRemovesTheBackup) {
+  MakeFile("SWCUSTOM.PRF", "old");
+  MakeFile("SWCUSTOM.BAK", "older backup");
+  ManagedFile file;
+  OpenManaged(mmReplace, file, "SWCUSTOM.PRF", svError);
+  EXPECT_EQ(file.Name, "C:\\SWCUSTOM.TMP");
+  EXPECT_EQ(file.ReplaceMode, 1);
+  EXPECT_EQ(file.ReplacedExt, ".PRF");
+  EXPECT_FALSE(Exists("SWCUSTOM.BAK")) << "an old backup goes first";
+  std::string content = "new content";
+  std::size_t done = 0;
+  ReadWriteManaged(file, content.data(), content.size(), done);
+  EXPECT_EQ(done, content.size());
+  EXPECT_EQ(Content("SWCUSTOM.PRF"), "old") << "the old file stays until the close";
+  CloseManaged(file);
+
+  EXPECT_EQ(file.ErrorCode, 0);
+  EXPECT_EQ(file.State, msClosed);
+  EXPECT_EQ(Content("SWCUSTOM.PRF"), "new content");
+  EXPECT_FALSE(Exists("SWCUSTOM.TMP"));
+  EXPECT_FALSE(Exists("SWCUSTOM.BAK"));
+  EXPECT_FALSE(WindowShown());
+}
+
+TEST_F(ManagedFileTest, ReplaceKeepingTheBackup) {
+  MakeFile("swcustom.prf", "old");  // names match without regard to case
+  EXPECT_EQ(WriteFile(mmReplaceKeepBak, "SWCUSTOM.PRF", "new"), 0);
+  EXPECT_FALSE(Exists("swcustom.prf"));
+  EXPECT_EQ(Content("SWCUSTOM.PRF"), "new");
+  EXPECT_EQ(Content("SWCUSTOM.BAK"), "old");
+  EXPECT_FALSE(Exists("SWCUSTOM.TMP"));
+}
+
+TEST_F(ManagedFileTest, BackupTempAndNewFilesAreWrittenInPlace) {
+  struct Case {
+    std::uint8_t Mode;
+    std::string Name;
+    bool Existing;
+  } cases[] = {{mmReplace, "DATA.BAK", true},
+               {mmReplaceKeepBak, "data.tmp", true},
+               {mmReplace, "NEW.PRF", false},
+               {mmReplaceKeepBak, "NEW.PRF", false},
+               {mmWriteInPlace, "OLD.PRF", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Existing) MakeFile(c.Name, "old");
+    ManagedFile file;
+    OpenManaged(c.Mode, file, c.Name, svError);
+    EXPECT_EQ(file.ReplaceMode, 0);
+    std::string content = "new";
+    std::size_t done = 0;
+    ReadWriteManaged(file, content.data(), content.size(), done);
+    CloseManaged(file);
+    EXPECT_EQ(file.ErrorCode, 0);
+    // The file alone, no .TMP or .BAK beside it.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_))
+      names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{c.Name});
+    EXPECT_EQ(Content(c.Name), "new");
+    fs::remove(fs::path(root_) / c.Name);
+  }
+}
+
+TEST_F(ManagedFileTest, ReadsWithEitherAccessAndTellsTheSize) {
+  MakeFile("PRICES.SH3", "0123456789");
+  for (std::uint8_t mode : {mmRead, mmReadWrite}) {
+    ManagedFile file;
+    OpenManaged(mode, file, "prices.sh3", svError);
+    EXPECT_EQ(file.State, msReading);
+    EXPECT_EQ(ManagedFileSize(file), 10u);
+    char buffer[16] = {};
+    std::size_t done = 0;
+    ReadWriteManaged(file, buffer, sizeof buffer, done);
+    EXPECT_EQ(done, 10u) << "a short read is no error";
+    EXPECT_EQ(std::string(buffer, done), "0123456789");
+    CloseManaged(file);
+    EXPECT_EQ(file.ErrorCode, 0);
+  }
+  EXPECT_FALSE(WindowShown());
+}
+
+TEST_F(ManagedFileTest, DeleteAndRename) {
+  MakeFile("A.SH3", "a");
+  std::string message = "stale";
+  EXPECT_EQ(RenameFile("A.SH3", "B.SH3", message), 0);
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(Content("B.SH3"), "a");
+  EXPECT_EQ(RenameFile("A.SH3", "C.SH3", message), 2);
+  EXPECT_EQ(message, "ERROR 2 (File not found)");
+
+  ManagedFile file;
+  OpenManaged(mmDelete, file, "B.SH3", svError);
+  EXPECT_EQ(file.State, msDeleted);
+  EXPECT_EQ(file.ErrorCode, 0);
+  EXPECT_FALSE(Exists("B.SH3"));
+  EXPECT_FALSE(WindowShown()) << "RenameFile reports nothing";
+}
+
+TEST_F(ManagedFileTest, MissingFileIsReportedWithItsFullName) {
+  ManagedFile file;
+  OpenManaged(mmRead, file, "\\SHARES\\DATA\\GONE.SH3", svWarning);
+  EXPECT_EQ(file.ErrorCode, 3);
+  EXPECT_FALSE(file.ReportPending);
+  EXPECT_EQ(Heading(), "Warning performing Input/Output");
+  EXPECT_EQ(Reason(), "Reason   : ERROR 3 (Path not found)");
+  EXPECT_NE(ScreenText(13).find(" File info: C:\\SHARES\\DATA\\GONE.SH3"), std::string::npos);
+  CloseManaged(file);
+}
+
+TEST_F(ManagedFileTest, NoFreeSpaceFailsBeforeAnyByte) {
+  MakeFile("SWCUSTOM.PRF", "old");
+  platform::DosFault fault;
+  fault.Call = DosCall::FreeSpace;
+  fault.FreeBytes = 0;
+  fault.Times = -1;
+  platform::InjectDosFault(fault);
+  EXPECT_EQ(WriteFile(mmReplace, "SWCUSTOM.PRF", "new"), 101);
+  EXPECT_EQ(Reason(), "Reason   : ERROR 101 (Write error - Disk Full)");
+  EXPECT_EQ(Content("SWCUSTOM.PRF"), "old");
+  EXPECT_FALSE(Exists("SWCUSTOM.TMP"));
+
+  Start("<Esc>");
+  platform::InjectDosFault(fault);
+  EXPECT_EQ(WriteFile(mmWriteInPlace, "NEW.SH3", "new"), 101);
+  EXPECT_FALSE(Exists("NEW.SH3"));
+}
+
+TEST_F(ManagedFileTest, ShortWriteIsDiskFullAndKeepsTheOldFile) {
+  MakeFile("SWCUSTOM.PRF", "old");
+  Inject(DosCall::Write, 0, "SWCUSTOM.TMP", 1);
+  EXPECT_EQ(WriteFile(mmReplace, "SWCUSTOM.PRF", "new"), 101);
+  EXPECT_EQ(Reason(), "Reason   : ERROR 101 (Write error - Disk Full)");
+  EXPECT_EQ(Content("SWCUSTOM.PRF"), "old");
+  EXPECT_EQ(Content("SWCUSTOM.TMP"), "ne");
+  EXPECT_FALSE(Exists("SWCUSTOM.BAK"));
+}
+
+TEST_F(ManagedFileTest, FailedFlushKeepsTheOldFile) {
+  // The new content must be on the disk before the old file is renamed.
+  MakeFile("SWCUSTOM.PRF", "old");
+  Inject(DosCall::Flush, 29);
+  EXPECT_EQ(WriteFile(mmReplace, "SWCUSTOM.PRF", "new"), 29);
+  EXPECT_EQ(Content("SWCUSTOM.PRF"), "old");
+  EXPECT_FALSE(Exists("SWCUSTOM.BAK"));
+}
+
+TEST_F(ManagedFileTest, RenameRefusedBetweenTheRenamesKeepsBothContents) {
+  MakeFile("SWCUSTOM.PRF", "old");
+  Inject(DosCall::Rename, 5, "SWCUSTOM.TMP");
+  gErrorWindow.ActivityOverride = "accessing Weeks Cache file ";
+  EXPECT_EQ(WriteFile(mmReplace, "SWCUSTOM.PRF", "new"), 5);
+  EXPECT_EQ(Heading(), "Error Unable to rename file to .PRF");
+  EXPECT_EQ(Reason(), "Reason   : ERROR 5 (Access denied)");
+  EXPECT_NE(ScreenText(13).find(" File info: C:\\SWCUSTOM.TMP"), std::string::npos);
+  EXPECT_EQ(gErrorWindow.ActivityOverride, "accessing Weeks Cache file ");
+  EXPECT_EQ(Content("SWCUSTOM.BAK"), "old");
+  EXPECT_EQ(Content("SWCUSTOM.TMP"), "new");
+  EXPECT_FALSE(Exists("SWCUSTOM.PRF"));
+}
+
+TEST_F(ManagedFileTest, RenameManagedReportsAtTheCallersSeverity) {
+  std::uint16_t error = 0;
+  EXPECT_FALSE(RenameManaged("C:\\NONE", ".SH3", ".BAK", svWarning, error));
+  EXPECT_EQ(error, 2);
+  EXPECT_EQ(Heading(), "Warning Unable to rename file to .BAK");
+  EXPECT_EQ(gErrorWindow.ActivityOverride, "");
+}
+
+TEST_F(ManagedFileTest, HandlesAreClosedOnEveryPath) {
+  MakeFile("A.SH3", "abc");
+  {
+    ManagedFile file;  // dropped without a close
+    OpenManaged(mmRead, file, "A.SH3", svError);
+    EXPECT_EQ(platform::DosOpenHandleCount(), 1);
+  }
+  EXPECT_EQ(platform::DosOpenHandleCount(), 0);
+
+  ManagedFile file;
+  OpenManaged(mmRead, file, "A.SH3", svError);
+  OpenManaged(mmRead, file, "A.SH3", svError);  // opened again over an open handle
+  EXPECT_EQ(platform::DosOpenHandleCount(), 1);
+  ManagedFile moved = std::move(file);
+  moved = ManagedFile{};
+  EXPECT_EQ(platform::DosOpenHandleCount(), 0);
+
+  // A read error, then the close.
+  Inject(DosCall::Read, 100);
+  OpenManaged(mmRead, file, "A.SH3", svError);
+  char buffer[4];
+  std::size_t done = 0;
+  ReadWriteManaged(file, buffer, sizeof buffer, done);
+  EXPECT_EQ(file.ErrorCode, 100);
+  CloseManaged(file);
+}
+
+using ManagedFileDeathTest = ManagedFileTest;
+
+TEST_F(ManagedFileDeathTest, TwoFailuresGiveOneWindowForTheFirst) {
+  // One Esc in the script: a second window would use it up (exit 99).
+  EXPECT_EXIT(
+      {
+        ManagedFile file;
+        OpenManaged(mmRead, file, "GONE.SH3", svError);
+        char buffer[4];
+        std::size_t done = 0;
+        ReadWriteManaged(file, buffer, sizeof buffer, done);
+        ManagedFileSize(file);
+        CloseManaged(file);
+        std::exit(file.ErrorCode);
+      },
+      ::testing::ExitedWithCode(2), "");
+}
+
+TEST_F(ManagedFileDeathTest, SeverityZeroNeverShowsAWindow) {
+  EXPECT_EXIT(
+      {
+        Start("");
+        MakeFile("SWCUSTOM.PRF", "old");
+        std::uint16_t missing = WriteFile(mmRead, "GONE.SH3", "", svSilent);
+        Inject(DosCall::Write, 0, "", 1);
+        std::uint16_t shortWrite = WriteFile(mmWriteInPlace, "X.SH3", "abc", svSilent);
+        Inject(DosCall::Rename, 5, "SWCUSTOM.TMP");
+        std::uint16_t rename = WriteFile(mmReplace, "SWCUSTOM.PRF", "new", svSilent);
+        std::exit(missing == 2 && shortWrite == 101 && rename == 5 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ManagedFileDeathTest, FatalSeverityEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        ManagedFile file;
+        OpenManaged(mmRead, file, "GONE.SH3", svFatal);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+#include "shell/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "shell/error_window.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The default profile as the file layout defines it, written field by field
+// from the layout's table.
+Bytes DefaultProfileBytes() {
+  Bytes b(1024, 0);
+  auto put = [&](std::size_t at, std::initializer_list<int> values) {
+    for (int v : values) b[at++] = static_cast<std::uint8_t>(v);
+  };
+  auto putString = [&](std::size_t at, const std::string& s) {
+    b[at] = static_cast<std::uint8_t>(s.size());
+    std::memcpy(&b[at + 1], s.data(), s.size());
+  };
+  put(0, {2, 0});
+  putString(2, "\\SHARES\\DATA\\");
+  putString(53, "SHWEEKS3.BIN");
+  putString(79, "FTSE.SH3");
+  putString(92, "*.*");
+  put(161, {16, 0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63});
+  put(178, {9, 15, 0, 0, 10, 12});
+  const int ega[8][5] = {{1, 1, 1, 15, 1}, {2, 5, 1, 13, 1}, {2, 20, 1, 12, 1}, {2, 50, 1, 11, 1},
+                         {3, 3, 1, 13, 2}, {7, 5, 1, 14, 2}, {5, 20, 1, 0, 2},  {8, 3, 1, 14, 2}};
+  const int cga[8][5] = {{1, 1, 1, 3, 1}, {2, 5, 1, 3, 3}, {2, 20, 1, 1, 1}, {2, 50, 1, 2, 1},
+                         {3, 3, 1, 1, 2}, {7, 5, 1, 3, 2}, {5, 20, 1, 2, 2}, {8, 3, 1, 3, 2}};
+  for (int i = 0; i < 8; ++i) {
+    for (int k = 0; k < 5; ++k) {
+      b[194 + i * 5 + k] = static_cast<std::uint8_t>(ega[i][k]);
+      b[251 + i * 5 + k] = static_cast<std::uint8_t>(cga[i][k]);
+    }
+    // Long forms: type, period low and high byte, unit, colour, display.
+    put(372 + i * 6, {ega[i][0], ega[i][1], 0, ega[i][2], ega[i][3], ega[i][4]});
+    put(420 + i * 6, {cga[i][0], cga[i][1], 0, cga[i][2], cga[i][3], cga[i][4]});
+  }
+  put(234, {1});
+  put(235, {7, 3, 3, 2, 1, 2});
+  // Text colours: CAh everywhere but the elements each screen has.
+  for (int i = 0; i < 79; ++i) b[291 + i] = 0xCA;
+  auto scheme = [&](int screen, int element, int value) {
+    b[291 + 13 * (screen - 1) + element] = static_cast<std::uint8_t>(value);
+  };
+  scheme(1, 5, 0x74), scheme(1, 11, 0x4F), scheme(1, 12, 0x70), scheme(1, 13, 0x9E);
+  scheme(2, 1, 0x70), scheme(2, 6, 0x2E), scheme(2, 7, 0x30), scheme(2, 8, 0x70);
+  scheme(2, 10, 0x4E), scheme(2, 12, 0x70);
+  scheme(3, 2, 0x74), scheme(3, 4, 0x4F), scheme(3, 6, 0x4E), scheme(3, 7, 0x07);
+  scheme(3, 8, 0x0E), scheme(3, 9, 0x30), scheme(3, 10, 0x07), scheme(3, 11, 0x70);
+  scheme(3, 12, 0x07), scheme(3, 13, 0x9E);
+  scheme(4, 1, 0x70), scheme(4, 3, 0x78), scheme(4, 5, 0x74), scheme(4, 8, 0x70);
+  scheme(4, 11, 0x0F), scheme(4, 12, 0x70);
+  scheme(5, 1, 0x70), scheme(5, 5, 0x74), scheme(5, 6, 0x71), scheme(5, 8, 0x70);
+  scheme(5, 9, 0x74), scheme(5, 10, 0x1F), scheme(5, 11, 0x0F), scheme(5, 12, 0x70);
+  scheme(5, 13, 0x9E);
+  scheme(6, 1, 0x17), scheme(6, 4, 0x4F), scheme(6, 7, 0x30), scheme(6, 8, 0x1F);
+  scheme(6, 10, 0x70);
+  put(468, {0, 1, 1});
+  return b;
+}
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& script = "") {
+    StartProgramMachine(script);
+    folder_ = MakeTempFolder();
+    platform::gMachine.StartDirectory = folder_;
+    platform::gMachine.Options.Root = folder_;
+    platform::ResetDosState();
+    ResetErrorWindow();
+    ResetProfile();
+    gErrorWindow.ErrorWindowOff = false;
+    gProfile.CustomAdvice =
+        " Please use \" stockwright CUSTOM \" to correct the error and try again ";
+    BuildDefaultProfile(gProfile.DefaultProfile);
+  }
+  void WriteProfileFile(const Bytes& bytes) {
+    std::ofstream out(folder_ + "/SWCUSTOM.PRF", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  Bytes ReadProfileFile() {
+    std::ifstream in(folder_ + "/SWCUSTOM.PRF", std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  Bytes Active() {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&gProfile.ActiveProfile);
+    return Bytes(p, p + sizeof(CustomProfile));
+  }
+  bool WarningShown() { return ScreenText(11, 1, 80).find(" Warning ") != std::string::npos; }
+
+  std::string folder_;
+};
+
+TEST_F(ProfileTest, DefaultsSaveAsTheDocumentedBytes) {
+  Start();
+  gProfile.ActiveProfile = gProfile.DefaultProfile;
+  AccessProfile('W');
+  EXPECT_EQ(ReadProfileFile(), DefaultProfileBytes());
+  EXPECT_FALSE(std::ifstream(folder_ + "/SWCUSTOM.BAK"));
+  EXPECT_FALSE(std::ifstream(folder_ + "/SWCUSTOM.TMP"));
+}
+
+TEST_F(ProfileTest, MissingFileGivesTheDefaultsSilently) {
+  Start();
+  AccessProfile('R');
+  EXPECT_EQ(Active(), DefaultProfileBytes());
+  EXPECT_FALSE(WarningShown());
+  EXPECT_EQ(gProfile.LiveDataDirectory.Str(), "\\SHARES\\DATA\\");
+}
+
+TEST_F(ProfileTest, FullProfileLoadsAndApplies) {
+  Start();
+  Bytes b = DefaultProfileBytes();
+  b[2] = 8;
+  std::memcpy(&b[3], "\\MYDATA\\", 8);
+  b[291 + 11] = 0x1E;  // main menu selection bar
+  WriteProfileFile(b);
+  AccessProfile('R');
+  EXPECT_EQ(Active(), b);
+  EXPECT_EQ(gProfile.LiveDataDirectory.Str(), "\\MYDATA\\");
+  EXPECT_EQ(gTextColours.LiveTextScheme[11], 0x1E);
+  EXPECT_FALSE(WarningShown());
+}
+
+TEST_F(ProfileTest, ShortProfileTakesPlotLinesFromTheShortFormAndKeepsPrinterDefaults) {
+  Start();
+  Bytes b = DefaultProfileBytes();
+  b[194 + 1] = 30;     // EGA line 1 period in the short form
+  b[291 + 11] = 0x2F;  // a changed colour
+  b.resize(370);
+  WriteProfileFile(b);
+  AccessProfile('R');
+  EXPECT_EQ(gProfile.ActiveProfile.EgaPlotLines[0].Period.Get(), 30);
+  EXPECT_EQ(gProfile.ActiveProfile.CgaPlotLines[3].Period.Get(), 50);
+  EXPECT_EQ(gProfile.ActiveProfile.TextColours[11], 0x2F);
+  EXPECT_EQ(gProfile.ActiveProfile.PrinterProtocol, 0);
+  EXPECT_EQ(gProfile.ActiveProfile.PrinterPort, 1);
+  EXPECT_EQ(gProfile.ActiveProfile.PrinterBlackOnly, 1);
+  EXPECT_EQ(gProfile.ActiveProfile.LongPeriodsFlag.Get(), 0);
+  EXPECT_FALSE(WarningShown());
+}
+
+TEST_F(ProfileTest, UnusableFilesGiveTheDefaults) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    bool warning;
+  };
+  Bytes wrongVersion = DefaultProfileBytes();
+  wrongVersion[0] = 3;
+  wrongVersion[2] = 0;
+  std::vector<Case> cases = {
+      {"1000 bytes", Bytes(1000, 0x41), true},
+      {"1025 bytes", Bytes(1025, 0), true},
+      {"empty", Bytes(), true},
+      {"1024 zeros", Bytes(1024, 0), false},
+      {"wrong version", wrongVersion, false},
+  };
+  for (const auto& c : cases) {
+    Start("<Esc>");
+    WriteProfileFile(c.bytes);
+    AccessProfile('R');
+    EXPECT_EQ(Active(), DefaultProfileBytes()) << c.what;
+    EXPECT_EQ(WarningShown(), c.warning) << c.what;
+    if (c.warning) {
+      EXPECT_NE(ScreenText(18, 1, 80).find("stockwright CUSTOM"), std::string::npos) << c.what;
+      EXPECT_NE(ScreenText(13, 1, 80).find("SWCUSTOM.PRF"), std::string::npos) << c.what;
+    }
+    EXPECT_TRUE(gErrorWindow.ErrorAdvice.empty()) << c.what;
+  }
+}
+
+TEST_F(ProfileTest, ReadErrorGivesTheWarningWithItsCode) {
+  Start("<Esc>");
+  WriteProfileFile(DefaultProfileBytes());
+  platform::DosFault fault;
+  fault.Call = platform::DosCall::Read;
+  fault.Code = platform::kDosReadError;
+  platform::InjectDosFault(fault);
+  AccessProfile('R');
+  EXPECT_TRUE(WarningShown());
+  EXPECT_NE(ScreenText(14, 1, 80).find("ERROR 100 (Read error)"), std::string::npos);
+}
+
+TEST_F(ProfileTest, LongPeriodsSurviveOnlyWithTheFlag) {
+  Start();
+  Bytes b = DefaultProfileBytes();
+  b[372 + 6 + 1] = 300 & 0xFF;  // EGA line 2: 300 days in the long form
+  b[372 + 6 + 2] = 300 >> 8;
+  b[194 + 5 + 1] = 255;
+  b[370] = 1;
+  WriteProfileFile(b);
+  AccessProfile('R');
+  EXPECT_EQ(gProfile.ActiveProfile.EgaPlotLines[1].Period.Get(), 300);
+
+  Start();
+  b[370] = 0;
+  WriteProfileFile(b);
+  AccessProfile('R');
+  EXPECT_EQ(gProfile.ActiveProfile.EgaPlotLines[1].Period.Get(), 255);
+}
+
+TEST_F(ProfileTest, SavingALongPeriodSetsTheFlagForGood) {
+  Start();
+  gProfile.ActiveProfile = gProfile.DefaultProfile;
+  gProfile.ActiveProfile.CgaPlotLines[4].Period.Set(300);
+  AccessProfile('W');
+  Bytes saved = ReadProfileFile();
+  EXPECT_EQ(saved[251 + 4 * 5 + 1], 255);
+  EXPECT_EQ(saved[370], 1);
+  EXPECT_EQ(saved[420 + 4 * 6 + 1] + saved[420 + 4 * 6 + 2] * 256, 300);
+
+  gProfile.ActiveProfile.CgaPlotLines[4].Period.Set(20);
+  AccessProfile('W');
+  saved = ReadProfileFile();
+  EXPECT_EQ(saved[251 + 4 * 5 + 1], 20);
+  EXPECT_EQ(saved[370], 1);
+}
+
+TEST_F(ProfileTest, ApplyOnlyModeTakesTheActiveRecord) {
+  Start();
+  gProfile.ActiveProfile = gProfile.DefaultProfile;
+  gProfile.ActiveProfile.WeeksFileName = "OTHER.BIN";
+  AccessProfile('U');
+  EXPECT_EQ(gProfile.LiveWeeksFileName.Str(), "OTHER.BIN");
+  EXPECT_FALSE(std::ifstream(folder_ + "/SWCUSTOM.PRF"));
+}
+
+TEST(PlotLineLabel, ShortNamesAndPeriods) {
+  struct Case {
+    int type, period, unit;
+    const char* label;
+  } cases[] = {
+      {gtMovingAverage, 20, puDay, "Ma20      :"},
+      {gtMovingAverage, 100, puWeek, "Ma20w     :"},
+      {gtNone, 5, puDay, "          :"},
+      {gtClose, 1, puDay, "Close     :"},
+      {gtPercentChange, 5, puDay, "% change  :"},
+      {gtMomentum, 3, puDay, "Mom3      :"},
+      {gtWellesWilder, 14, puDay, "Wwi14     :"},
+      {gtRelative, 20, puDay, "Rel20     :"},
+      {gtAcceleration, 1000, puDay, "Accel1000 :"},
+      {gtExponentialMa, 9, puDay, "Ema9      :"},
+      {gtVolatility, 65535, puDay, "Volat6553 :"},
+      {gtLaggedMovAve, 50, puWeek, "Lma10w    :"},
+      {gtLaggedChannel, 50, puDay, "Lma50     :"},
+      {0, 5, puDay, "          :"},
+      {200, 5, puDay, "          :"},
+  };
+  for (const auto& c : cases) {
+    PlotLine line{};
+    line.GraphType = static_cast<std::uint8_t>(c.type);
+    line.Period.Set(static_cast<std::uint16_t>(c.period));
+    line.PeriodUnit = static_cast<std::uint8_t>(c.unit);
+    EXPECT_EQ(PlotLineLabel(line), c.label) << c.type << " " << c.period;
+  }
+}
+
+TEST(ErrorAdvice, ModesSetAdviceAndActivity) {
+  ResetErrorWindow();
+  gProfile.CustomAdvice = "advice";
+  gErrorWindow.ActivityOverride = "old";
+  SetErrorAdvice(1);
+  EXPECT_EQ(gErrorWindow.ErrorAdvice, "advice");
+  EXPECT_EQ(gErrorWindow.ActivityOverride, "accessing Weeks Cache file ");
+  SetErrorAdvice(3);
+  EXPECT_EQ(gErrorWindow.ErrorAdvice, "Contact author for support");
+  EXPECT_TRUE(gErrorWindow.ActivityOverride.empty());
+  SetErrorAdvice(2);
+  EXPECT_EQ(gErrorWindow.ErrorAdvice, "advice");
+  SetErrorAdvice(0);
+  EXPECT_TRUE(gErrorWindow.ErrorAdvice.empty());
+}
+
+}  // namespace
