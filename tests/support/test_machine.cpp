@@ -8,6 +8,8 @@
 
 #include "platform/machine.h"
 #include "platform/video.h"
+#include "shell/error_window.h"
+#include "shell/profile.h"
 #include "shell/shell_state.h"
 #include "ui/calendar.h"
 #include "ui/fields.h"
@@ -28,6 +30,8 @@ void StartProgramMachine(const std::string& keyScript, platform::Adapter adapter
   ResetShellState();
   ResetCalendar();
   ResetFields();
+  ResetErrorWindow();
+  ResetProfile();
 }
 
 std::uint8_t ScreenChar(int column, int row) {
