@@ -8,9 +8,7 @@
 struct LeU16 {
   std::uint8_t Bytes[2];
 
-  std::uint16_t Get() const {
-    return static_cast<std::uint16_t>(Bytes[0] | (Bytes[1] << 8));
-  }
+  std::uint16_t Get() const { return static_cast<std::uint16_t>(Bytes[0] | (Bytes[1] << 8)); }
   void Set(std::uint16_t v) {
     Bytes[0] = static_cast<std::uint8_t>(v);
     Bytes[1] = static_cast<std::uint8_t>(v >> 8);

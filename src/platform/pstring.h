@@ -28,12 +28,15 @@ struct PString {
     Assign(text);
     return *this;
   }
-  std::string_view View() const { return std::string_view(Chars, Length); }
-  std::string Str() const { return std::string(Chars, Length); }
+  // A length byte read from a file may claim more than the capacity; only
+  // the capacity is ever read.
+  std::size_t Size() const { return Length < N ? Length : N; }
+  std::string_view View() const { return std::string_view(Chars, Size()); }
+  std::string Str() const { return std::string(Chars, Size()); }
   bool Empty() const { return Length == 0; }
   // Character i, counted from 1; 0 past the end.
   std::uint8_t At(std::size_t i) const {
-    return (i >= 1 && i <= Length) ? static_cast<std::uint8_t>(Chars[i - 1]) : 0;
+    return (i >= 1 && i <= Size()) ? static_cast<std::uint8_t>(Chars[i - 1]) : 0;
   }
 };
 

@@ -7,6 +7,7 @@
 #include "shell/profile.h"
 #include "shell/runtime_errors.h"
 #include "shell/shell_state.h"
+#include "store/weeks_cache.h"
 #include "ui/calendar.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
@@ -14,6 +15,9 @@
 void ApplySettings() {
   AccessProfile('U');
   ApplyTextScheme();
+  // A new installation gets an empty weeks cache before the first load.
+  CreateWeeksCacheIfNew();
+  ReloadWeeksCache();
   BuildMainMenu();
 }
 
@@ -22,6 +26,7 @@ void RunStockwright() {
   InitScreen();
   InstallRunTimeErrorHandler();
   CalendarStartUp();
+  InitWeeksCache();
   ResetTextColours();
   // Start attribute, error window texts, the date check, and the profile.
   ProfileStartUp();

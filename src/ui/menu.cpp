@@ -111,7 +111,7 @@ void DrawMenuFrame(MenuDef& menu) {
 void DrawMenuTitle(MenuDef& menu) {
   if (menu.Title.Empty()) return;
   int width = menu.Right - menu.Left + 1;
-  int n = menu.Title.Length;
+  int n = static_cast<int>(menu.Title.Size());
   if (n > width) n = width;
   PutTextInImage(menu.Image, menu.Title.View().substr(0, static_cast<std::size_t>(n)),
                  menu.Left + (width - n) / 2, menu.Top - 1, menu.TitleColour);
@@ -203,7 +203,7 @@ void DrawBarMenu(MenuDef& menu) {
   for (int i = 1; i <= menu.ItemCount; ++i) {
     column += 5;
     const MenuItem& item = menu.Item(i);
-    for (int k = 1; k <= item.ItemText.Length; ++k) {
+    for (int k = 1; k <= static_cast<int>(item.ItemText.Size()); ++k) {
       ++column;
       std::uint8_t attribute = i == menu.Current ? menu.HighlightColour
                                : k == 1          ? menu.HotColour

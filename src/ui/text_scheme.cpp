@@ -1,5 +1,7 @@
 #include "ui/text_scheme.h"
 
+#include "ui/file_list.h"
+
 TextColourState gTextColours;
 
 const char* const kSchemeScreenNames[kSchemeScreens + 1] = {
@@ -125,4 +127,6 @@ void ApplyTextScheme() {
                                    at(ssSelectFile, seTitleText),
                                    at(ssSelectFile, seHighlightedText), at(ssSelectFile, sePrompts),
                                    at(ssSelectFile, seReverseVideo)}};
+  // The shared file list takes its colours afresh on its next run.
+  if (gFileList != nullptr) gFileList->Colours[0] = 0;
 }

@@ -95,8 +95,25 @@ std::string ProgramRun::TextAt(const std::string& name, int row, int from, int t
   return out;
 }
 
+std::string NewStartFolder(bool withEmptyCache) {
+  std::string folder = NewTempFolder();
+  if (withEmptyCache) {
+    // An empty version-3 cache: header, 7 zero roster records, a zero event
+    // count and 90 zero event slots; week base Sunday 20/12/2026 (day 24461).
+    std::string bytes(48 * 8 + 1 + 810, '\0');
+    bytes[0] = 3;
+    bytes[2] = static_cast<char>(24461 & 0xFF);
+    bytes[3] = static_cast<char>(24461 >> 8);
+    bytes[4] = 5;
+    bytes[8] = 7;
+    std::filesystem::create_directories(folder + "/SHARES/DATA");
+    std::ofstream(folder + "/SHARES/DATA/SHWEEKS3.BIN", std::ios::binary) << bytes;
+  }
+  return folder;
+}
+
 ProgramRun RunProgram(const std::string& script, const std::vector<std::string>& args) {
-  return RunProgramIn(NewTempFolder(), script, args);
+  return RunProgramIn(NewStartFolder(), script, args);
 }
 
 ProgramRun RunProgramIn(const std::string& folder, const std::string& script,

@@ -20,8 +20,13 @@ struct ProgramRun {
   std::string TextAt(const std::string& name, int row, int from, int to) const;
 };
 
-// Runs stockwright --headless with the script and extra arguments in a
-// fresh start folder, or in a given one (to run again over its files).
+// A fresh start folder; with a cache, its data directory (SHARES/DATA)
+// holds an empty weeks cache for the week of 22/12/2026, as after the first
+// start of a new installation.
+std::string NewStartFolder(bool withEmptyCache = true);
+
+// Runs stockwright --headless (today 22/12/2026) with the script and extra
+// arguments in a fresh start folder with an empty cache, or in a given one.
 ProgramRun RunProgram(const std::string& script, const std::vector<std::string>& args = {});
 ProgramRun RunProgramIn(const std::string& folder, const std::string& script,
                         const std::vector<std::string>& args = {});

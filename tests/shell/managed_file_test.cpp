@@ -21,25 +21,11 @@ using platform::DosCall;
 
 // A fresh folder per test as the --root and the start directory, so that
 // "SWCUSTOM.PRF" is C:\SWCUSTOM.PRF in it.
-class ManagedFileTest : public ::testing::Test {
+class ManagedFileTest : public TempRootTest {
  protected:
   void SetUp() override { Start("<Esc>"); }
 
-  void TearDown() override {
-    EXPECT_EQ(platform::DosOpenHandleCount(), 0) << "a handle was left open";
-    platform::ResetDosState();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
-  void Start(const std::string& script) {
-    StartProgramMachine(script);
-    ResetErrorWindow();
-    if (root_.empty()) root_ = MakeTempFolder();
-    platform::gMachine.Options.Root = root_;
-    platform::gMachine.StartDirectory = root_;
-    platform::ResetDosState();
-  }
+  void Start(const std::string& script) { StartInRoot(script); }
 
   void MakeFile(const std::string& name, const std::string& content) {
     std::ofstream(fs::path(root_) / name, std::ios::binary) << content;
@@ -87,8 +73,6 @@ class ManagedFileTest : public ::testing::Test {
                                       : row.substr(first, row.find_last_not_of(' ') - first + 1);
   }
   static bool WindowShown() { return ScreenText(21, 65, 75) == " Press ESC "; }
-
-  std::string root_;
 };
 
 TEST_F(ManagedFileTest, ReplaceWritesThroughTmpAndRemovesTheBackup) {

@@ -72,16 +72,11 @@ Bytes DefaultProfileBytes() {
   return b;
 }
 
-class ProfileTest : public ::testing::Test {
+class ProfileTest : public TempRootTest {
  protected:
   void Start(const std::string& script = "") {
-    StartProgramMachine(script);
-    folder_ = MakeTempFolder();
-    platform::gMachine.StartDirectory = folder_;
-    platform::gMachine.Options.Root = folder_;
-    platform::ResetDosState();
-    ResetErrorWindow();
-    ResetProfile();
+    StartInRoot(script);
+    folder_ = root_;
     gErrorWindow.ErrorWindowOff = false;
     gProfile.CustomAdvice =
         " Please use \" stockwright CUSTOM \" to correct the error and try again ";

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/video.h"
 #include "shell/error_window.h"
@@ -53,4 +54,17 @@ std::string MakeTempFolder() {
       (std::filesystem::temp_directory_path() / "stockwright-test-XXXXXX").string();
   char* made = mkdtemp(pattern.data());
   return made ? std::string(made) : std::string();
+}
+
+void TempRootTest::TearDown() {
+  EXPECT_EQ(platform::DosOpenHandleCount(), 0) << "a handle was left open";
+  platform::ResetDosState();
+}
+
+void TempRootTest::StartInRoot(const std::string& keyScript) {
+  StartProgramMachine(keyScript);
+  if (root_.empty()) root_ = MakeTempFolder();
+  platform::gMachine.Options.Root = root_;
+  platform::gMachine.StartDirectory = root_;
+  platform::ResetDosState();
 }

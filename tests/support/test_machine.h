@@ -20,5 +20,19 @@ std::uint8_t ScreenAttr(int column, int row);
 // The characters of columns from..to of a row, as bytes.
 std::string ScreenText(int row, int fromColumn = 1, int toColumn = 80);
 
-// A fresh empty folder under the system's temporary folder.
+// A fresh empty folder under the system's temporary folder (removed when
+// the test program ends).
 std::string MakeTempFolder();
+
+// A test on a headless machine whose start directory and --root are one
+// fresh temporary folder, so that relative and DOS absolute paths land in
+// it; every file handle must be closed by the end of the test.
+class TempRootTest : public ::testing::Test {
+ protected:
+  void TearDown() override;
+  // Starts the machine with the key script; the folder stays the same for
+  // the whole test.
+  void StartInRoot(const std::string& keyScript);
+
+  std::string root_;
+};

@@ -1,0 +1,198 @@
+#include "store/weeks_cache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "shell/error_window.h"
+#include "shell/profile.h"
+#include "store/share_file.h"
+#include "ui/file_list.h"
+#include "ui/key_reader.h"
+#include "ui/screen.h"
+
+WeeksCacheState gWeeksCache;
+
+namespace {
+
+constexpr int kMaxCommitSpan = 1570;
+// Room for the roster and a data directory of many share files.
+constexpr int kFileListCapacity = 1000;
+constexpr std::uint8_t kPriceFullAttr = 207;  // 0xCF
+// Events up to this many days before the week's Sunday and before the day
+// four weeks after it bear on the week.
+constexpr int kEventWindowBefore = -8;
+constexpr int kEventWindowAfter = 28;
+// A suspension that trading has ended lies outside that window.
+constexpr int kSuspensionEnded = -10;
+
+// Appends a copy of a share event to the event list; 0 when the list is full.
+int AppendToEventList(const EventRecord& event) {
+  if (!gWeeksCache.EventList || gWeeksCache.EventCount >= gWeeksCache.EventCapacity) {
+    WarnEventLoss();
+    return 0;
+  }
+  ++gWeeksCache.EventCount;
+  gWeeksCache.EventList[gWeeksCache.EventCount] = event;
+  return gWeeksCache.EventCount;
+}
+
+// Names compared as UpperName of both sides would compare them.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpCase(static_cast<std::uint8_t>(a[i])) != UpCase(static_cast<std::uint8_t>(b[i])))
+      return false;
+  return true;
+}
+
+void WaitForKey() {
+  std::uint8_t key = 0;
+  bool extended = false;
+  std::uint8_t keyClass = kcNone;
+  ReadKeyClass(key, extended, keyClass);
+}
+
+}  // namespace
+
+void ResetWeeksCache() { gWeeksCache = WeeksCacheState{}; }
+
+void WarnEventLoss() {
+  if (gWeeksCache.LossWarned) return;
+  gWeeksCache.LossWarned = true;
+  SetErrorAdvice(3);
+  ShowErrorWindow(svWarning, 0, "Loosing adjustments");
+}
+
+void InitWeeksCache() {
+  gWeeksCache.Loaded = false;
+  gSeries.MarkText[1] = "Closed";
+  gWeeksCache.EventCount = 1;
+  CreateFileList(gFileList, kFileListCapacity);
+}
+
+void OpenShareWithWeek(const std::string& name) {
+  LoadWeeksCache();
+  LoadShare(name);
+  for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
+    if (SameName(gWeeksCache.Entry(i).Name.View(), name)) {
+      MergeWeekIntoShare(i);
+      return;
+    }
+  }
+}
+
+bool MergeWeekIntoShare(int entry) {
+  const RosterEntry& e = gWeeksCache.Entry(entry);
+  PriceRecord* records = gShare.Records;
+  const int oldCount = std::min<int>(gShare.RecordCount, kMaxPriceRecords);
+
+  int c = oldCount;
+  while (c > 0 && records[c].Day.Get() > gWeeksCache.WeekBase) --c;
+
+  // Changed when the week's records differ, day or price, from those that
+  // stood after c: a price that only moved to another day is a change too.
+  bool changed = false;
+  int old = c;
+  for (int j = 1; j <= 5; ++j) {
+    Price price = e.DayPrice[j - 1].Get();
+    if (price == kNoPrice) continue;
+    ++old;
+    if (old > oldCount || records[old].Day.Get() != gWeeksCache.WeekBase + j ||
+        records[old].Price.Get() != price)
+      changed = true;
+  }
+  if (old != oldCount) changed = true;
+
+  for (int j = 1; j <= 5; ++j) {
+    Price price = e.DayPrice[j - 1].Get();
+    if (price == kNoPrice) continue;  // blank days have no record; Closed ones do
+    if (c == kMaxPriceRecords) {
+      // A full history gives up its oldest record for the week's.
+      std::memmove(&records[1], &records[2], sizeof(PriceRecord) * (kMaxPriceRecords - 1));
+      --c;
+      changed = true;
+    }
+    ++c;
+    records[c].Day.Set(static_cast<DayNo>(gWeeksCache.WeekBase + j));
+    records[c].Price.Set(price);
+  }
+  gShare.RecordCount = static_cast<std::uint16_t>(c);
+  return changed;
+}
+
+void FillEntryFromShare(int entry) {
+  RosterEntry& e = gWeeksCache.Entry(entry);
+  const PriceRecord* records = gShare.Records;
+  int count = std::min<int>(gShare.RecordCount, kMaxPriceRecords);
+  for (LeU16& price : e.DayPrice) price.Set(kNoPrice);
+
+  int i = count;
+  while (i > 0 && records[i].Day.Get() > gWeeksCache.WeekBase) --i;
+  Price last = i > 0 ? records[i].Price.Get() : kNoPrice;
+  if (last == kClosedPrice) last = kNoPrice;
+  for (int r = i + 1; r <= count; ++r) {
+    int d = records[r].Day.Get() - gWeeksCache.WeekBase;
+    if (d >= 1 && d <= 5) e.DayPrice[d - 1] = records[r].Price;
+  }
+  for (const LeU16& price : e.DayPrice)
+    if (price.Get() > kClosedPrice) last = price.Get();
+  e.LastPrice.Set(last);
+}
+
+void LinkWeekEvents(int entry) {
+  RosterEntry& e = gWeeksCache.Entry(entry);
+  int eventCount = std::clamp<int>(gShare.Header.EventCount.Get(), 0, kMaxShareEvents);
+  int recordCount = std::min<int>(gShare.RecordCount, kMaxPriceRecords);
+  int shown[6] = {};  // the share event shown on each day, Monday = 1
+
+  for (int i = 1; i <= eventCount; ++i) {
+    const EventRecord& event = gShare.Events[i];
+    int d = event.Day.Get() - gWeeksCache.WeekBase;
+    if ((event.Code & kEventKindMask) == ekSuspension && d < 0) {
+      const PriceRecord& last = gShare.Records[recordCount];
+      bool resumed =
+          recordCount > 0 && last.Day.Get() > event.Day.Get() && last.Price.Get() > kClosedPrice;
+      d = resumed ? kSuspensionEnded : 1;
+    }
+    bool pendingLast = i == eventCount && event.Code > kEventPending;
+    if (!(d > kEventWindowBefore && d < kEventWindowAfter) && !pendingLast) continue;
+    if (d <= 5) {
+      for (int j = std::max(d, 1); j <= 5; ++j) shown[j] = i;
+    } else {
+      // The next event: shown on Friday unless Friday has an event of its own.
+      if (shown[5] == shown[4]) shown[5] = i;
+      break;
+    }
+  }
+
+  int x = 0;
+  for (int j = 1; j <= 5; ++j) {
+    if (shown[j] != shown[j - 1])
+      x = shown[j] == 0 ? 0 : AppendToEventList(gShare.Events[shown[j]]);
+    e.DayEvent[j - 1].Set(static_cast<std::uint16_t>(x));
+  }
+}
+
+bool CommitShareWeek(int entry) {
+  RosterEntry& e = gWeeksCache.Entry(entry);
+  std::string name = e.Name.Str();
+  LoadShare(name);
+  if (gShare.LastIoResult != 0) return false;
+  if (MergeWeekIntoShare(entry)) {
+    int count = gShare.RecordCount;
+    int span = 0;
+    if (count > 0) {
+      int days = gShare.Records[count].Day.Get() - gShare.Records[1].Day.Get();
+      span = TradingDayIndex(static_cast<std::int16_t>(std::clamp(days, -32768, 32767)));
+    }
+    if (span > kMaxCommitSpan) {
+      WriteCentred(25, "Price file full. Use Historic Edit to delete old prices", kPriceFullAttr);
+      WaitForKey();
+      return false;
+    }
+    SaveShare(name);
+  }
+  for (LeU16& price : e.DayPrice) price.Set(kNoPrice);
+  return gShare.LastIoResult == 0;
+}

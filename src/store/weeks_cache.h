@@ -1,0 +1,99 @@
+// The weeks cache: the roster of followed shares with the current week's
+// prices, each share's TimeSaver state, and the events bearing on the week.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/le_int.h"
+#include "platform/pstring.h"
+#include "store/event_record.h"
+#include "ui/calendar.h"
+
+// The roster holds as many shares as a version-3 cache file can.
+constexpr int kRosterCapacity = 160;
+constexpr int kMaxEventList = 1000;
+
+struct RosterEntry {
+  PString<12> Name;
+  LeU16 DayEvent[5];
+  LeU16 DayPrice[5];
+  LeU16 LastPrice;
+  LeI16 SignalRef;
+  LeI16 SignalDay;
+  LeI16 ScannedTo;
+  std::uint8_t SignalKind;
+  std::uint8_t Reserved[23];
+};
+static_assert(sizeof(RosterEntry) == 65);
+
+struct RosterHeader {
+  LeU16 Version;
+  LeI16 WeekBase;
+  LeU16 WeekDays;
+  LeU16 ShareCount;
+  LeU16 RecordSlots;
+  LeU16 Spare;
+  LeU16 Spare2;
+  LeU16 EventListCount;
+  std::uint8_t Reserved[49];
+};
+static_assert(sizeof(RosterHeader) == 65);
+
+// A roster record of a version-3 file.
+struct RosterRecordV3 {
+  PString<12> Name;
+  std::uint8_t DayEvent[5];
+  LeU16 DayPrice[5];
+  std::uint8_t Zero1[2];
+  LeU16 LastPrice;
+  LeI16 SignalRef;
+  LeI16 SignalDay;
+  LeI16 ScannedTo;
+  std::uint8_t SignalKind;
+  std::uint8_t Zero2[9];
+};
+static_assert(sizeof(RosterRecordV3) == 48);
+
+// The header and the entries in one block, as a version-4 file stores them.
+struct RosterBlock {
+  RosterHeader Header;
+  RosterEntry Entries[kRosterCapacity + 1];  // entry i is Entries[i - 1]
+};
+static_assert(sizeof(RosterBlock) == 65 * (kRosterCapacity + 2));
+
+struct WeeksCacheState {
+  RosterBlock Roster;
+  int ShareCount;
+  DayNo WeekBase;
+  // Index 1 .. EventCapacity (element 0 unused); index 1 is never filled.
+  // Allocated by the first load and kept for the run.
+  std::unique_ptr<EventRecord[]> EventList;
+  int EventCapacity;
+  int EventCount;  // the highest index in use
+  bool Loaded;
+  bool LossWarned;
+
+  RosterEntry& Entry(int i) { return Roster.Entries[i - 1]; }
+};
+
+extern WeeksCacheState gWeeksCache;
+
+void ResetWeeksCache();
+
+void InitWeeksCache();
+// A new installation: when the weeks cache file is missing and the data
+// directory holds no share files, creates the directory if need be and an
+// empty cache for the current week, and says so in an Info window.
+void CreateWeeksCacheIfNew();
+void LoadWeeksCache();
+void ReloadWeeksCache();
+void SaveWeeksCache();
+void OpenShareWithWeek(const std::string& name);
+bool MergeWeekIntoShare(int entry);
+void FillEntryFromShare(int entry);
+void LinkWeekEvents(int entry);
+bool CommitShareWeek(int entry);
+// The event list is full and an event is lost: warns once in the run.
+void WarnEventLoss();

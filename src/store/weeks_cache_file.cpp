@@ -1,0 +1,285 @@
+// The weeks cache file in its two versions: loading, saving, and the empty
+// file a new installation starts with.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "shell/error_window.h"
+#include "shell/managed_file.h"
+#include "shell/profile.h"
+#include "store/share_file.h"
+#include "store/weeks_cache.h"
+
+namespace {
+
+constexpr std::size_t kV3HeaderBytes = 48;
+constexpr std::size_t kV3RecordBytes = sizeof(RosterRecordV3);
+constexpr std::size_t kV4RecordBytes = sizeof(RosterEntry);
+constexpr int kV3EventSlots = 90;
+constexpr int kV3MinRecordSlots = 7;
+constexpr int kMinEventCapacity = 8;
+constexpr int kEventHeadroom = 50;
+
+std::string WeeksCachePath() {
+  return gProfile.LiveDataDirectory.Str() + gProfile.LiveWeeksFileName.Str();
+}
+
+// Moves the file position; a failure becomes the file's error.
+void SeekManaged(ManagedFile& file, std::uint32_t position) {
+  if (file.ErrorCode != 0) return;
+  std::uint16_t result = platform::DosSeek(file.Handle, position);
+  if (result != 0 && file.PendingResult == 0) file.PendingResult = result;
+  CheckManaged(file);
+}
+
+void FromV3Record(const RosterRecordV3& record, RosterEntry& entry) {
+  std::memset(&entry, 0, sizeof entry);
+  entry.Name = record.Name;
+  for (int j = 0; j < 5; ++j) {
+    entry.DayEvent[j].Set(record.DayEvent[j]);
+    entry.DayPrice[j] = record.DayPrice[j];
+  }
+  entry.LastPrice = record.LastPrice;
+  entry.SignalRef = record.SignalRef;
+  entry.SignalDay = record.SignalDay;
+  entry.ScannedTo = record.ScannedTo;
+  entry.SignalKind = record.SignalKind;
+}
+
+RosterRecordV3 ToV3Record(const RosterEntry& entry) {
+  RosterRecordV3 record;
+  std::memset(&record, 0, sizeof record);
+  record.Name = entry.Name;
+  for (int j = 0; j < 5; ++j) {
+    record.DayEvent[j] = static_cast<std::uint8_t>(entry.DayEvent[j].Get());
+    record.DayPrice[j] = entry.DayPrice[j];
+  }
+  record.LastPrice = entry.LastPrice;
+  record.SignalRef = entry.SignalRef;
+  record.SignalDay = entry.SignalDay;
+  record.ScannedTo = entry.ScannedTo;
+  record.SignalKind = entry.SignalKind;
+  return record;
+}
+
+// What the roster may not hold whatever the file holds: names longer than
+// their field, and day events pointing past the event list.
+void SanitiseRoster(int shareCount) {
+  for (int i = 1; i <= shareCount; ++i) {
+    RosterEntry& entry = gWeeksCache.Entry(i);
+    if (entry.Name.Length > decltype(entry.Name)::Capacity)
+      entry.Name.Length = decltype(entry.Name)::Capacity;
+    for (LeU16& event : entry.DayEvent)
+      if (event.Get() > gWeeksCache.EventCount) event.Set(0);
+  }
+}
+
+void RefuseCacheFile(ManagedFile& file, const char* reason) {
+  CloseManaged(file);
+  SetErrorAdvice(3);
+  ShowErrorWindow(svFatal, 0, reason);
+}
+
+void WriteVersion3(ManagedFile& file) {
+  RosterBlock& roster = gWeeksCache.Roster;
+  int shareCount = roster.Header.ShareCount.Get();
+  int recordSlots = std::max(shareCount, kV3MinRecordSlots);
+  RosterHeader header;
+  std::memset(&header, 0, sizeof header);
+  header.Version.Set(3);
+  header.WeekBase = roster.Header.WeekBase;
+  header.WeekDays.Set(5);
+  header.ShareCount.Set(static_cast<std::uint16_t>(shareCount));
+  header.RecordSlots.Set(static_cast<std::uint16_t>(recordSlots));
+  header.Spare = roster.Header.Spare;
+
+  std::size_t done = 0;
+  ReadWriteManaged(file, &header, kV3HeaderBytes, done);
+  for (int i = 1; i <= recordSlots; ++i) {
+    RosterRecordV3 record;
+    if (i <= shareCount) {
+      record = ToV3Record(gWeeksCache.Entry(i));
+    } else {
+      std::memset(&record, 0, sizeof record);
+    }
+    ReadWriteManaged(file, &record, kV3RecordBytes, done);
+  }
+  int count = std::max(gWeeksCache.EventCount, 0);
+  std::uint8_t countByte = static_cast<std::uint8_t>(std::min(count, 255));
+  ReadWriteManaged(file, &countByte, 1, done);
+  if (countByte > 0)
+    ReadWriteManaged(file, &gWeeksCache.EventList[1], sizeof(EventRecord) * countByte, done);
+  EventRecord empty;
+  std::memset(&empty, 0, sizeof empty);
+  for (int i = countByte + 1; i <= kV3EventSlots; ++i)
+    ReadWriteManaged(file, &empty, sizeof empty, done);
+}
+
+void WriteVersion4(ManagedFile& file) {
+  RosterBlock& roster = gWeeksCache.Roster;
+  int shareCount = roster.Header.ShareCount.Get();
+  std::size_t done = 0;
+  ReadWriteManaged(file, &roster, kV4RecordBytes * (shareCount + 1), done);
+  if (gWeeksCache.EventCount > 0)
+    ReadWriteManaged(file, &gWeeksCache.EventList[1], sizeof(EventRecord) * gWeeksCache.EventCount,
+                     done);
+}
+
+// Every directory level of the path that is missing is made.
+void MakeDataDirectory(const std::string& directory) {
+  for (std::size_t i = 1; i < directory.size(); ++i) {
+    if (directory[i] != '\\' && directory[i] != '/') continue;
+    if (directory[i - 1] == ':') continue;  // a drive's root
+    platform::DosMakeDir(directory.substr(0, i));
+  }
+}
+
+}  // namespace
+
+void CreateWeeksCacheIfNew() {
+  std::string path = WeeksCachePath();
+  ManagedFile probe;
+  OpenManaged(mmRead, probe, path, svSilent);
+  std::uint16_t openResult = probe.ErrorCode;
+  CloseManaged(probe);
+  if (openResult != platform::kDosFileNotFound && openResult != platform::kDosPathNotFound) return;
+
+  std::string directory = gProfile.LiveDataDirectory.Str();
+  platform::SearchRec found;
+  bool hasShares =
+      platform::FindFirst(directory + "*.SH3", platform::kAttrReadOnly | platform::kAttrArchive,
+                          found) == 0;
+  platform::FindClose(found);
+  if (hasShares) return;  // the load reports the missing cache
+
+  MakeDataDirectory(directory);
+  RosterBlock& roster = gWeeksCache.Roster;
+  std::memset(&roster, 0, sizeof roster);
+  roster.Header.Version.Set(3);
+  roster.Header.WeekBase.Set(WeekBaseOf(Today()));
+  gWeeksCache.ShareCount = 0;
+  gWeeksCache.EventCount = 0;
+  gWeeksCache.Loaded = false;
+
+  SetErrorAdvice(1);
+  ManagedFile file;
+  OpenManaged(mmReplace, file, path, svFatal);
+  WriteVersion3(file);
+  CloseManaged(file);
+  SetErrorAdvice(0);
+  ShowErrorWindow(svInfo, 0, "New weeks cache file created: " + path);
+}
+
+void LoadWeeksCache() {
+  if (gWeeksCache.Loaded) return;
+  SetErrorAdvice(1);
+  ManagedFile file;
+  OpenManaged(mmRead, file, WeeksCachePath(), svFatal);
+
+  RosterHeader header;
+  std::memset(&header, 0, sizeof header);
+  std::size_t done = 0;
+  ReadWriteManaged(file, &header, kV3HeaderBytes, done);
+  int version = header.Version.Get();
+  int shareCount = header.ShareCount.Get();
+  if (version != 3 && version != 4) {
+    RefuseCacheFile(file, "Cache file version not supported by this program");
+    return;
+  }
+  if (shareCount > kRosterCapacity) {
+    RefuseCacheFile(file, "Cache file too large for this version of the program");
+    return;
+  }
+
+  RosterBlock& roster = gWeeksCache.Roster;
+  std::memset(&roster, 0, sizeof roster);
+  int recordSlots = header.RecordSlots.Get();
+  std::uint32_t recordsEnd = 0;
+  std::uint32_t areaEnd = 0;
+  int eventCount = 0;
+  if (version == 3) {
+    std::memcpy(&roster.Header, &header, kV3HeaderBytes);
+    RosterRecordV3 records[kRosterCapacity];
+    std::memset(records, 0, sizeof records);
+    if (shareCount > 0) ReadWriteManaged(file, records, kV3RecordBytes * shareCount, done);
+    for (int i = 1; i <= shareCount; ++i) FromV3Record(records[i - 1], gWeeksCache.Entry(i));
+    recordsEnd = kV3RecordBytes * (shareCount + 1);
+    areaEnd = kV3RecordBytes * (recordSlots + 1);
+  } else {
+    // The header read so far starts the block; the rest follows it.
+    std::memcpy(&roster.Header, &header, kV3HeaderBytes);
+    auto* block = reinterpret_cast<std::uint8_t*>(&roster);
+    ReadWriteManaged(file, block + kV3HeaderBytes,
+                     kV4RecordBytes * (shareCount + 1) - kV3HeaderBytes, done);
+    eventCount = roster.Header.EventListCount.Get();
+    recordsEnd = kV4RecordBytes * (shareCount + 1);
+    areaEnd = kV4RecordBytes * (recordSlots + 1);
+  }
+  if (areaEnd > recordsEnd) SeekManaged(file, areaEnd);
+  if (version == 3) {
+    std::uint8_t countByte = 0;
+    ReadWriteManaged(file, &countByte, 1, done);
+    eventCount = done == 1 ? countByte : 0;
+  }
+
+  if (!gWeeksCache.EventList) {
+    int capacity =
+        std::min(std::max(kMinEventCapacity, eventCount + kEventHeadroom), kMaxEventList);
+    gWeeksCache.EventList = std::make_unique<EventRecord[]>(capacity + 1);
+    gWeeksCache.EventCapacity = capacity;
+  }
+  std::memset(gWeeksCache.EventList.get(), 0,
+              sizeof(EventRecord) * (gWeeksCache.EventCapacity + 1));
+  // The list keeps the room it was given first: events past it are lost, as
+  // when linking fills it.
+  bool eventsLost = eventCount > gWeeksCache.EventCapacity;
+  if (eventsLost) eventCount = gWeeksCache.EventCapacity;
+  if (eventCount > 0)
+    ReadWriteManaged(file, &gWeeksCache.EventList[1], sizeof(EventRecord) * eventCount, done);
+  gWeeksCache.EventCount = eventCount;
+
+  CloseManaged(file);
+  SetErrorAdvice(0);
+  if (eventsLost) {
+    WarnEventLoss();
+    SetErrorAdvice(0);
+  }
+  SanitiseRoster(shareCount);
+  gWeeksCache.ShareCount = shareCount;
+  gWeeksCache.WeekBase = roster.Header.WeekBase.Get();
+  roster.Header.RecordSlots.Set(kRosterCapacity);
+  gWeeksCache.Loaded = true;
+}
+
+void ReloadWeeksCache() {
+  gWeeksCache.Loaded = false;
+  LoadWeeksCache();
+}
+
+void SaveWeeksCache() {
+  RosterHeader& header = gWeeksCache.Roster.Header;
+  int shareCount = std::clamp(gWeeksCache.ShareCount, 0, kRosterCapacity);
+  header.ShareCount.Set(static_cast<std::uint16_t>(shareCount));
+  header.RecordSlots.Set(static_cast<std::uint16_t>(shareCount));
+  header.WeekDays.Set(5);
+
+  ManagedFile file;
+  if (header.Version.Get() == 3 && shareCount <= kRosterCapacity &&
+      gWeeksCache.EventCount <= kV3EventSlots) {
+    OpenManaged(mmReplace, file, WeeksCachePath(), svFatal);
+    WriteVersion3(file);
+    CloseManaged(file);
+    ReloadWeeksCache();
+    return;
+  }
+  // Once a cache outgrows version 3 it stays version 4.
+  if (header.Version.Get() != 4) {
+    header.Version.Set(4);
+    header.Spare2.Set(0);
+  }
+  header.EventListCount.Set(static_cast<std::uint16_t>(std::max(gWeeksCache.EventCount, 0)));
+  OpenManaged(mmReplace, file, WeeksCachePath(), svFatal);
+  WriteVersion4(file);
+  CloseManaged(file);
+  ReloadWeeksCache();
+}

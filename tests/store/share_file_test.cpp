@@ -1,0 +1,346 @@
+#include "store/share_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/weeks_cache.h"
+#include "store_test_support.h"
+#include "support/test_machine.h"
+#include "ui/key_reader.h"
+
+namespace {
+
+using namespace store_test;
+
+class ShareFileTest : public StoreTest {};
+
+// Row of the first screen line that contains the text, 0 when none does.
+int RowWith(const std::string& text) {
+  for (int row = 1; row <= 25; ++row)
+    if (ScreenText(row).find(text) != std::string::npos) return row;
+  return 0;
+}
+
+TEST(TradingDayIndexTest, OffsetsFromSlotOne) {
+  struct Case {
+    int offset;
+    int slot;
+  } cases[] = {{0, 1}, {4, 5}, {5, 6}, {6, 7}, {7, 6}, {8, 7}, {14, 11}, {-1, 0}, {-7, -4}};
+  for (const Case& c : cases)
+    EXPECT_EQ(TradingDayIndex(static_cast<std::int16_t>(c.offset)), c.slot) << c.offset;
+}
+
+TEST(WeekBaseOfTest, TheSundayBeforeTheMonday) {
+  const DayNo sunday = BaseOfJune1992();
+  EXPECT_EQ(sunday % 7, 3);
+  for (int d = 0; d <= 6; ++d) EXPECT_EQ(WeekBaseOf(static_cast<DayNo>(sunday + d)), sunday);
+  EXPECT_EQ(WeekBaseOf(static_cast<DayNo>(sunday + 7)), sunday + 7);
+  EXPECT_EQ(WeekBaseOf(1), -4);  // Friday 1 January 1960 lies in the week of base -4
+  EXPECT_EQ(WeekBaseOf(-1), -4);
+}
+
+TEST(UpperNameTest, LettersOnly) { EXPECT_EQ(UpperName("ftse.sh3 a-z{}"), "FTSE.SH3 A-Z{}"); }
+
+TEST_F(ShareFileTest, BothVersionsLoadAndSaveByteForByte) {
+  const int base = BaseOfJune1992();
+  const std::vector<Rec> records = WeekdayRecords(base, 10);
+  struct Case {
+    int version;
+    std::vector<Event> events;
+    std::size_t size;
+  } cases[] = {
+      {3, {}, 60},
+      {4, {}, 168},
+      {3, {{33, base - 20, 5250, 1000, 2500}, {1, base + 3, 5250, 1000, 2500}}, 78},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    Bytes file = ShareFileBytes(c.version, "Tesco", c.events, records);
+    ASSERT_EQ(file.size(), c.size);
+    WriteData("TESCO.SH3", file);
+    LoadShare("TESCO.SH3");
+    EXPECT_EQ(gShare.LastIoResult, 0);
+    EXPECT_FALSE(gSeries.SeriesValid);
+    EXPECT_EQ(gShare.Header.Version.Get(), c.version);
+    EXPECT_EQ(gShare.Header.MoodFlag.Get(), 1);
+    EXPECT_EQ(gShare.Header.Name.Str(), "Tesco");
+    EXPECT_EQ(gShare.Header.EventCount.Get(), static_cast<int>(c.events.size()));
+    for (std::size_t i = 0; i < c.events.size(); ++i) {
+      EXPECT_EQ(gShare.Events[i + 1].Code, c.events[i].Code);
+      EXPECT_EQ(gShare.Events[i + 1].Day.Get(), c.events[i].Day);
+    }
+    ASSERT_EQ(gShare.RecordCount, 10);
+    EXPECT_EQ(gShare.Records[1].Day.Get(), base + 1);
+    EXPECT_EQ(gShare.Records[10].Day.Get(), base + 12);
+    EXPECT_EQ(gShare.Records[10].Price.Get(), 1009);
+    if (c.version == 3) {
+      const auto* header = reinterpret_cast<const std::uint8_t*>(&gShare.Header);
+      for (int i = kShareHeaderV3Bytes; i < kShareHeaderBytes; ++i) ASSERT_EQ(header[i], 0) << i;
+    }
+    SaveShare("TESCO.SH3");
+    EXPECT_EQ(gShare.LastIoResult, 0);
+    EXPECT_EQ(ReadData("TESCO.SH3"), file);
+    EXPECT_FALSE(DataExists("TESCO.BAK"));
+    EXPECT_FALSE(DataExists("TESCO.TMP"));
+  }
+}
+
+TEST_F(ShareFileTest, LoadTakesWholeRecordsAndAtMostTheCapacity) {
+  const int base = BaseOfJune1992();
+  Bytes file = ShareFileBytes(3, "A", {}, WeekdayRecords(base, 10));
+  file.insert(file.end(), {1, 2, 3});  // a part-record
+  WriteData("A.SH3", file);
+  LoadShare("A.SH3");
+  EXPECT_EQ(gShare.RecordCount, 10);
+
+  // 1600 records: only the first 1576 are read, and a save keeps those.
+  WriteData("BIG.SH3", ShareFileBytes(3, "Big", {}, WeekdayRecords(base - 7 * 330, 1600)));
+  LoadShare("BIG.SH3");
+  ASSERT_EQ(gShare.RecordCount, kMaxPriceRecords);
+  SaveShare("BIG.SH3");
+  EXPECT_EQ(ReadData("BIG.SH3").size(), 20u + 4u * kMaxPriceRecords);
+}
+
+TEST_F(ShareFileTest, SavingANeverWrittenShareWritesAVersion3HeaderWithTheName) {
+  const int base = BaseOfJune1992();
+  fs::create_directories(DataDir());
+  gShare.Records[1] = {};
+  gShare.Records[1].Day.Set(static_cast<DayNo>(base + 1));
+  gShare.Records[1].Price.Set(1234);
+  gShare.RecordCount = 1;
+  SaveShare("ABCDEFGHIJ.SH3");
+  Bytes expected = ShareFileBytes(3, "ABCDEFGHIJ.SH", {}, {{base + 1, 1234}}, 0);
+  EXPECT_EQ(ReadData("ABCDEFGHIJ.SH3"), expected);
+}
+
+TEST_F(ShareFileTest, AFileThatCannotBeOpenedIsReportedAndLeavesAnEmptyShare) {
+  Start("<Esc>");
+  WriteData("OTHER.SH3", ShareFileBytes(3, "X", {}, WeekdayRecords(BaseOfJune1992(), 3)));
+  LoadShare("OTHER.SH3");
+  ASSERT_EQ(gShare.RecordCount, 3);
+  LoadShare("GONE.SH3");
+  EXPECT_EQ(gShare.LastIoResult, platform::kDosFileNotFound);
+  EXPECT_EQ(gShare.RecordCount, 0);
+  EXPECT_EQ(gShare.Records[1].Day.Get(), 0);
+  EXPECT_EQ(gShare.Header.Version.Get(), 0);
+  EXPECT_NE(ScreenText(11).find(" Error "), std::string::npos);
+  EXPECT_NE(ScreenText(13).find("GONE.SH3"), std::string::npos);
+  EXPECT_TRUE(ShareExists("C:\\SHARES\\DATA\\OTHER.SH3"));
+  EXPECT_FALSE(ShareExists("C:\\SHARES\\DATA\\GONE.SH3"));  // no second window
+}
+
+using ShareFileDeathTest = ShareFileTest;
+
+TEST_F(ShareFileDeathTest, HeadersOutsideTheDesignAreFatal) {
+  struct Case {
+    const char* what;
+    Bytes file;
+  } cases[] = {
+      {"one byte", {3}},
+      {"version 5", ShareFileBytes(5, "X", {}, WeekdayRecords(BaseOfJune1992(), 2))},
+      {"version 0", Bytes(40, 0)},
+      {"negative event count", ByteWriter{}.U16(3).U16(1).Str("X", 13).U16(-1).Zeros(40).Data},
+      {"101 events", ByteWriter{}.U16(4).U16(1).Str("X", 13).U16(101).Zeros(2000).Data},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteData("BAD.SH3", c.file);
+    EXPECT_EXIT(
+        {
+          Start("<Esc>");
+          platform::AddExitProcedure(ReportWindowAtExit);
+          LoadShare("BAD.SH3");
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "Fatal Error .*BAD.SH3 data header is incorrect");
+  }
+}
+
+// Loading and expanding any content stays inside the records and slots (the
+// sanitizers watch); the counts stay within their capacities.
+TEST_F(ShareFileTest, GarbageFilesLoadAndExpandSafely) {
+  std::mt19937 random(7);
+  auto noise = [&random](std::size_t n) {
+    Bytes bytes(n);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+    return bytes;
+  };
+  const int base = BaseOfJune1992();
+  std::vector<Bytes> files = {
+      ByteWriter{}.U16(3).Zeros(5).Data,                                // short header
+      ByteWriter{}.U16(4).U16(1).Str("X", 13).U16(0).Zeros(20).Data,    // short v4 header
+      ByteWriter{}.U16(3).U16(1).Str("X", 13).U16(100).Zeros(30).Data,  // short events
+      ByteWriter{}.U16(4).U16(1).U8(255).Zeros(13).U16(3).Zeros(108).Append(noise(8000)).Data,
+      ByteWriter{}.U16(3).U16(0).Str("", 13).U16(0).Append(noise(400)).Data,
+      ShareFileBytes(3, "Z", {}, {{32760, 100}, {32766, 200}}),  // at the end of time
+      ShareFileBytes(3, "N", {}, {{-30000, 100}, {-5, 100}, {-32768, 7}}),
+      ShareFileBytes(3, "O", {}, {{base + 1, 100}, {base + 9000, 100}, {base + 2, 100}}),
+  };
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    SCOPED_TRACE(f);
+    Start(Enters(2 * kMaxSlots));
+    gWeeksCache.WeekBase = static_cast<DayNo>(base);
+    WriteData("G.SH3", files[f]);
+    LoadShare("G.SH3");
+    ASSERT_LE(gShare.RecordCount, kMaxPriceRecords);
+    ASSERT_LE(gShare.Header.Name.Length, 13);
+    ExpandSeries();
+    EXPECT_TRUE(gSeries.SeriesValid);
+    EXPECT_GE(gSeries.DataStart, 1);
+    EXPECT_LE(gSeries.LastSlot, kMaxSlots);
+    EXPECT_LE(gSeries.DataStart, gSeries.LastSlot);
+    SaveShare("G.SH3");
+  }
+}
+
+class ExpandSeriesTest : public ShareFileTest {
+ protected:
+  void SetRecords(const std::vector<Rec>& records) {
+    gShare.RecordCount = static_cast<std::uint16_t>(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      gShare.Records[i + 1].Day.Set(static_cast<DayNo>(records[i].Day));
+      gShare.Records[i + 1].Price.Set(static_cast<Price>(records[i].Price));
+    }
+  }
+  const int base_ = BaseOfJune1992();
+};
+
+TEST_F(ExpandSeriesTest, SlotsFollowTheTradingDays) {
+  // Wednesday, Thursday, Friday blank, next Tuesday Closed, next Wednesday.
+  SetRecords({{base_ + 3, 500}, {base_ + 4, 510}, {base_ + 9, 1}, {base_ + 10, 530}});
+  gSeries.SlotMark[200] = 9;
+  ExpandSeries();
+  EXPECT_EQ(gSeries.SlotDay[1], base_ + 1);
+  EXPECT_EQ(gSeries.SlotDay[5], base_ + 5);
+  EXPECT_EQ(gSeries.SlotDay[6], base_ + 8);
+  EXPECT_EQ(gSeries.SlotDay[kMaxSlots], base_ + 1 + 315 * 7);
+  EXPECT_EQ(gSeries.FirstSlot, 3);
+  EXPECT_EQ(gSeries.DataStart, 3);
+  EXPECT_EQ(gSeries.LastSlot, 8);
+  const Price prices[] = {0, 0, 0, 500, 510, 0, 0, 0, 530, 0};
+  for (int slot = 1; slot <= 9; ++slot) EXPECT_EQ(gSeries.SlotPrice[slot], prices[slot]) << slot;
+  EXPECT_EQ(gSeries.SlotMark[7], 1);
+  EXPECT_EQ(gSeries.SlotMark[200], 0);
+  EXPECT_EQ(gSeries.MarkCount, 1);
+  EXPECT_TRUE(gSeries.SeriesValid);
+}
+
+TEST_F(ExpandSeriesTest, WhereTheCalendarStarts) {
+  struct Case {
+    const char* what;
+    std::vector<Rec> records;
+    int slot1Day;
+    int firstSlot;
+    int lastSlot;
+  } cases[] = {
+      {"no records: the cache's current week", {}, base_ + 1, 1, 1},
+      {"leading Closed records are passed over",
+       {{base_ - 6, 1}, {base_ - 5, 1}, {base_ + 2, 700}},
+       base_ + 1,
+       2,
+       2},
+      {"only Closed records: the last one is taken",
+       {{base_ - 6, 1}, {base_ + 4, 1}},
+       base_ + 1,
+       4,
+       4},
+      {"Friday 1 January 1960", {{1, 100}, {4, 100}}, -3, 5, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gWeeksCache.WeekBase = static_cast<DayNo>(base_);
+    SetRecords(c.records);
+    ExpandSeries();
+    EXPECT_EQ(gSeries.SlotDay[1], c.slot1Day);
+    EXPECT_EQ(gSeries.FirstSlot, c.firstSlot);
+    EXPECT_EQ(gSeries.DataStart, c.firstSlot);
+    EXPECT_EQ(gSeries.LastSlot, c.lastSlot);
+  }
+  EXPECT_EQ(gSeries.SlotPrice[5], 100);
+  EXPECT_EQ(gSeries.SlotPrice[6], 100);
+}
+
+TEST_F(ExpandSeriesTest, OnlySixYearsAreKept) {
+  // A Monday record every week for eight years.
+  std::vector<Rec> records;
+  for (int w = 0; w < 8 * 52; ++w) records.push_back({base_ + 1 + 7 * w, 1000 + w});
+  SetRecords(records);
+  const int last = records.back().Day;
+  ExpandSeries();
+  ASSERT_LT(gShare.RecordCount, records.size());
+  const int first = gShare.Records[1].Day.Get();
+  EXPECT_GT(first, last - 2191);
+  EXPECT_LE(first - 7, last - 2191);  // the record before it was outside the window
+  EXPECT_EQ(gShare.Records[gShare.RecordCount].Day.Get(), last);
+  EXPECT_EQ(gSeries.SlotDay[1], first);
+  EXPECT_LT(gSeries.LastSlot, kMaxSlots);
+  EXPECT_EQ(gSeries.SlotDay[gSeries.LastSlot], last);
+}
+
+TEST_F(ExpandSeriesTest, AWeekendRecordIsReportedAndPlacedOnTheNextTradingDay) {
+  Start("<Enter>");
+  SetRecords({{base_ + 5, 400}, {base_ + 6, 410}});  // Friday, Saturday
+  ExpandSeries();
+  char line[64];
+  std::snprintf(line, sizeof line, "Data sequence error, dayno=%6d (expected%6d)", base_ + 6,
+                base_ + 8);
+  EXPECT_NE(RowWith(line), 0) << line;
+  EXPECT_EQ(gSeries.SlotPrice[5], 400);
+  EXPECT_EQ(gSeries.SlotPrice[6], 410);
+  EXPECT_EQ(gSeries.LastSlot, 6);
+}
+
+TEST_F(ExpandSeriesTest, WaitsForEnterAfterTheSequenceError) {
+  Start("x<Esc><Enter>");
+  SetRecords({{base_ + 1, 400}, {base_ + 6, 410}});
+  ExpandSeries();
+  // Every key up to the Enter was taken; the script is used up.
+  std::uint8_t key = 0;
+  bool extended = false;
+  std::uint8_t keyClass = 0;
+  EXPECT_EXIT(ReadKeyClass(key, extended, keyClass), ::testing::ExitedWithCode(99), "");
+}
+
+TEST_F(ExpandSeriesTest, RecordsOutOfOrderStayInsideTheSlots) {
+  Start(Enters(2));
+  // A record far in the future, then one back in the first week.
+  SetRecords({{base_ + 1, 400}, {base_ + 8000, 410}, {base_ + 2, 420}});
+  ExpandSeries();
+  EXPECT_EQ(gSeries.LastSlot, kMaxSlots);
+  EXPECT_EQ(gSeries.SlotPrice[kMaxSlots], 420);
+}
+
+TEST_F(ExpandSeriesTest, DefaultCalendarSpansSixYearsBeforeTheCurrentWeek) {
+  struct Case {
+    const char* what;
+    int today;
+    int weekBase;
+    int lastDay;
+  } cases[] = {
+      {"today in the current week", base_ + 3, base_, base_ + 3},
+      {"today after the week's Friday", base_ + 9, base_, base_ + 5},
+      // A week started ahead of the calendar: the weekend gives the Friday before.
+      {"Sunday of a week started early", base_ + 7, base_ + 7, base_ + 5},
+      {"Saturday", base_ + 6, base_ + 7, base_ + 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gCalendar.Today = static_cast<DayNo>(c.today);
+    gWeeksCache.WeekBase = static_cast<DayNo>(c.weekBase);
+    BuildDefaultCalendar();  // a sequence error would wait for a key: exit 99
+    const int monday = WeekBaseOf(static_cast<DayNo>(c.lastDay)) + 1;
+    EXPECT_EQ(gShare.RecordCount, 2);
+    EXPECT_EQ(gSeries.SlotDay[1], monday - 312 * 7);
+    EXPECT_EQ(gSeries.FirstSlot, 1);
+    EXPECT_EQ(gSeries.SlotDay[gSeries.LastSlot], c.lastDay);
+    EXPECT_EQ(gSeries.SlotPrice[1], 10);
+    EXPECT_EQ(gSeries.SlotPrice[gSeries.LastSlot], 10);
+    EXPECT_LT(gSeries.LastSlot, kMaxSlots);
+  }
+}
+
+}  // namespace

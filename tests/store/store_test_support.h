@@ -1,0 +1,158 @@
+// Test support for the price data store: a data directory in a fresh root,
+// and files written byte by byte from their layouts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "shell/error_window.h"
+#include "shell/profile.h"
+#include "store/share_file.h"
+#include "store/weeks_cache.h"
+#include "support/test_machine.h"
+#include "ui/calendar.h"
+
+namespace store_test {
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Appends little-endian fields to a byte image.
+struct ByteWriter {
+  Bytes Data;
+
+  ByteWriter& U8(int v) {
+    Data.push_back(static_cast<std::uint8_t>(v));
+    return *this;
+  }
+  ByteWriter& U16(int v) {
+    auto u = static_cast<std::uint16_t>(v);
+    Data.push_back(static_cast<std::uint8_t>(u));
+    Data.push_back(static_cast<std::uint8_t>(u >> 8));
+    return *this;
+  }
+  // A length byte and the full capacity.
+  ByteWriter& Str(const std::string& text, std::size_t capacity) {
+    U8(static_cast<int>(text.size()));
+    for (std::size_t i = 0; i < capacity; ++i) U8(i < text.size() ? text[i] : 0);
+    return *this;
+  }
+  ByteWriter& Zeros(std::size_t n) {
+    Data.insert(Data.end(), n, 0);
+    return *this;
+  }
+  ByteWriter& Append(const Bytes& more) {
+    Data.insert(Data.end(), more.begin(), more.end());
+    return *this;
+  }
+  std::size_t Size() const { return Data.size(); }
+};
+
+struct Event {
+  int Code;
+  int Day;
+  int Value1 = 0;
+  int Value2 = 0;
+  int Value3 = 0;
+};
+
+inline Bytes EventBytes(const Event& e) {
+  return ByteWriter{}.U8(e.Code).U16(e.Day).U16(e.Value1).U16(e.Value2).U16(e.Value3).Data;
+}
+
+inline EventRecord MakeEvent(const Event& e) {
+  EventRecord r;
+  r.Code = static_cast<std::uint8_t>(e.Code);
+  r.Day.Set(static_cast<std::int16_t>(e.Day));
+  r.Value1.Set(static_cast<std::uint16_t>(e.Value1));
+  r.Value2.Set(static_cast<std::int16_t>(e.Value2));
+  r.Value3.Set(static_cast<std::int16_t>(e.Value3));
+  return r;
+}
+
+struct Rec {
+  int Day;
+  int Price;
+  bool operator==(const Rec&) const = default;
+};
+inline void PrintTo(const Rec& r, std::ostream* out) {
+  *out << "{" << r.Day << "," << r.Price << "}";
+}
+
+// A share price file: version 3 has a 20-byte header, version 4 one of 128.
+inline Bytes ShareFileBytes(int version, const std::string& name, const std::vector<Event>& events,
+                            const std::vector<Rec>& records, int moodFlag = 1) {
+  ByteWriter w;
+  w.U16(version).U16(moodFlag).Str(name, 13).U16(static_cast<int>(events.size()));
+  if (version == 4) w.U16(0).Zeros(106);
+  for (const Event& e : events) w.Append(EventBytes(e));
+  for (const Rec& r : records) w.U16(r.Day).U16(r.Price);
+  return w.Data;
+}
+
+// A week's base day (a Sunday): 1992-06-28.
+inline DayNo BaseOfJune1992() { return static_cast<DayNo>(DateToDayNo(28, 6, 92)); }
+
+// Records on consecutive trading days from the Monday after base.
+inline std::vector<Rec> WeekdayRecords(int base, int count, int firstPrice = 1000) {
+  std::vector<Rec> records;
+  for (int i = 0; i < count; ++i) records.push_back({base + 1 + i / 5 * 7 + i % 5, firstPrice + i});
+  return records;
+}
+
+// A fresh root holding the data directory C:\SHARES\DATA\.
+class StoreTest : public TempRootTest {
+ protected:
+  void SetUp() override { Start(""); }
+
+  void Start(const std::string& script) {
+    StartInRoot(script);
+    ResetShareStore();
+    ResetWeeksCache();
+    ResetProfile();
+    gProfile.LiveDataDirectory = "C:\\SHARES\\DATA\\";
+    gProfile.LiveWeeksFileName = "SHWEEKS3.BIN";
+    gCalendar.Today = DateToDayNo(1, 7, 92);  // a Wednesday
+    InitWeeksCache();
+  }
+
+  fs::path DataDir() const { return fs::path(root_) / "SHARES" / "DATA"; }
+
+  void WriteData(const std::string& name, const Bytes& bytes) {
+    fs::create_directories(DataDir());
+    std::ofstream out(DataDir() / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  Bytes ReadData(const std::string& name) const {
+    std::ifstream in(DataDir() / name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  bool DataExists(const std::string& name) const { return fs::exists(DataDir() / name); }
+};
+
+// A key script of n Enter keys.
+inline std::string Enters(int n) {
+  std::string script;
+  for (int i = 0; i < n; ++i) script += "<Enter>";
+  return script;
+}
+
+// For death tests: when the program ends, the text of rows 11 and 13 of the
+// error window goes to standard error, where EXPECT_EXIT can match it.
+inline void ReportWindowAtExit(int) {
+  std::fprintf(stderr, "[%s|%s]\n", ScreenText(11).c_str(), ScreenText(13).c_str());
+}
+
+}  // namespace store_test
