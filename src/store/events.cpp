@@ -19,10 +19,10 @@ constexpr double kConsolidationCap = 65500.0;
 // A value brought back to a price: rounded, halves away from zero, and held
 // inside the 16-bit range so that a far-out result cannot wrap.
 Price RoundPrice(double v) {
-  const double r = std::round(v);
-  if (!(r > 0.0)) return 0;  // also catches NaN
-  if (r >= 65535.0) return 65535;
-  return static_cast<Price>(r);
+  if (!(v >= 0.5)) return 0;  // also catches NaN
+  if (v >= 65534.5) return 65535;
+  // Positive here, so truncating v + 0.5 rounds halves up, away from zero.
+  return static_cast<Price>(v + 0.5);
 }
 
 // num / den with the given decimals (halves away from zero), right-aligned
