@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "platform/machine.h"
 #include "shell/profile.h"
 #include "store/events.h"
@@ -136,21 +137,10 @@ void WriteShare(const std::string& name, DayNo weekBase, int seed, bool rescalin
 // The data directory: the roster's share files and a cache whose week holds
 // Monday to Wednesday for every share.
 class StoreFixture {
+  BenchDataFolder data_;
+
  public:
   StoreFixture() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "stockwright-bench-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    platform::PlatformOptions options;
-    options.Root = folder_;
-    options.SnapDir = folder_;
-    platform::StartTestMachine("", options);
-    ResetShareStore();
-    ResetWeeksCache();
-    gProfile.LiveDataDirectory = folder_ + "/";
-    gProfile.LiveWeeksFileName = "SHWEEKS3.BIN";
-    InitWeeksCache();
-
     const DayNo weekBase = WeekBaseOf(DateToDayNo(1, 7, 92));
     gCalendar.Today = static_cast<DayNo>(weekBase + 3);
     for (int i = 1; i <= kRosterShares; ++i) WriteShare(ShareName(i), weekBase, i, false);
@@ -170,13 +160,6 @@ class StoreFixture {
     gWeeksCache.EventCount = 0;
     SaveWeeksCache();  // and loaded again from the file
   }
-  ~StoreFixture() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
- private:
-  std::string folder_;
 };
 
 StoreFixture& Fixture() {

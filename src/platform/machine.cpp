@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/graph.h"
 #include "platform/headless_backend.h"
 #include "platform/keyboard.h"
 #include "platform/terminal_backend.h"
@@ -49,6 +50,7 @@ void ResetMachineState(const PlatformOptions& options) {
   gMachine.StartDirectory = CurrentHostDirectory();
   gMachine.ExitChainLength = 0;
   gMachine.Halting = false;
+  ResetGraph();
   ResetVideo(options.DisplayAdapter == Adapter::Mono);
   ResetConsole();
   ResetKeyboard();

@@ -1,11 +1,13 @@
 #include "platform/terminal_backend.h"
 
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -17,8 +19,10 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/graphics_screen.h"
 #include "platform/machine.h"
 #include "platform/terminal_colours.h"
+#include "platform/terminal_graphics.h"
 #include "platform/terminal_keys.h"
 #include "platform/video.h"
 
@@ -38,6 +42,11 @@ constexpr std::size_t kLongestSequence = 16;
 // A blocking read that keeps failing means the keyboard input has gone.
 constexpr int kReadFailuresBeforeGivingUp = 20;
 constexpr auto kReadFailurePause = std::chrono::milliseconds(50);
+// A program that draws while it polls for a key sees its graphics at most
+// this often; waiting for a key or in a delay always shows them at once.
+constexpr auto kPolledFrameInterval = std::chrono::milliseconds(200);
+// How long a terminal that takes no more output is waited for.
+constexpr int kWriteStallMs = 2000;
 
 constexpr const char* kTooSmallNotice =
     "Stockwright needs a terminal of at least 80 x 25 characters; please enlarge this one.";
@@ -117,7 +126,9 @@ std::string Capability(const char* name) {
 // normal video, a visible cursor, the keypad's normal mode and leaving the
 // full-screen mode.
 void PrepareSignalRestore(int inFd, int outFd, const termios* saved) {
-  std::string sequence = Capability("sgr0") + Capability("cnorm") + Capability("rmkx");
+  // String terminator first: a signal in the middle of an image would
+  // otherwise leave the terminal swallowing what follows.
+  std::string sequence = "\x1b\\" + Capability("sgr0") + Capability("cnorm") + Capability("rmkx");
   std::string leave = Capability("rmcup");
   sequence += leave.empty() ? std::string("\r\n") : leave;
   gSignalRestore.InFd = inFd;
@@ -163,9 +174,13 @@ class TerminalBackend final : public Backend {
   };
 
   void Select() const { set_term(screen_); }
+  void DetectPicture(const char* termType);
   bool LargeEnough() const { return LINES >= kTextRows && COLS >= kTextColumns; }
 
-  void PresentNow();
+  void PresentNow(bool polling = false);
+  void PresentGraphics(bool polling);
+  void TakeBackFromGraphics();
+  void WriteToTerminal(const std::string& bytes);
   void ShowTooSmallNotice();
   const Style& StyleOf(std::uint8_t attribute);
   int PairOf(int foreground, int background);
@@ -183,6 +198,8 @@ class TerminalBackend final : public Backend {
   SCREEN* screen_ = nullptr;
   bool active_ = false;
   bool ownTerminal_ = false;
+  std::FILE* outFile_ = nullptr;
+  int outFd_ = -1;
   Clock::time_point start_;
 
   // Reading.
@@ -207,6 +224,13 @@ class TerminalBackend final : public Backend {
   bool resized_ = false;
   int cursorVisibility_ = -1;  // what curs_set was last given
   int shownCursorColumn_ = -1, shownCursorRow_ = -1;
+
+  // The graphics screen, drawn past ncurses straight onto the terminal.
+  TerminalGraphics graphics_;
+  TerminalPicture detectedPicture_;  // the form and colours; the size follows the terminal
+  bool graphicsOnScreen_ = false;    // the terminal shows a frame, not ncurses' cells
+  bool clearBeforeFrame_ = false;
+  Clock::time_point lastFrame_{};
 };
 
 bool TerminalBackend::Start(std::FILE* in, std::FILE* out, const char* termType,
@@ -214,6 +238,8 @@ bool TerminalBackend::Start(std::FILE* in, std::FILE* out, const char* termType,
   ownTerminal_ = in == nullptr && out == nullptr;
   if (in == nullptr) in = stdin;
   if (out == nullptr) out = stdout;
+  outFile_ = out;
+  outFd_ = fileno(out);
   UseUtf8Characters();
 
   termios saved{};
@@ -268,6 +294,8 @@ bool TerminalBackend::Start(std::FILE* in, std::FILE* out, const char* termType,
     if (code > 0) modifiedKeys_.push_back({code, name.Scan});
   }
 
+  DetectPicture(termType);
+
   if (ownTerminal_) {
     PrepareSignalRestore(fileno(in), fileno(out), haveSaved ? &saved : nullptr);
     gSignalRestoreArmed = 1;
@@ -286,12 +314,17 @@ void TerminalBackend::Present() {
   PresentNow();
 }
 
-void TerminalBackend::PresentNow() {
+void TerminalBackend::PresentNow(bool polling) {
   if (!LargeEnough()) {
     if (!noticeShown_ || resized_) ShowTooSmallNotice();
     resized_ = false;
     return;
   }
+  if (gGraphicsScreen.Active) {
+    PresentGraphics(polling);
+    return;
+  }
+  TakeBackFromGraphics();
   bool lookChanged = gVideo.BlinkEnabled != shownBlink_ || gVideo.Mode != shownMode_;
   bool all = !shownValid_ || lookChanged || noticeShown_ || resized_;
   if (noticeShown_ || resized_) {
@@ -322,6 +355,97 @@ void TerminalBackend::PresentNow() {
     wnoutrefresh(stdscr);
     doupdate();
   }
+}
+
+// The frame is written past ncurses, which goes on believing the text cells
+// are shown; nothing of ncurses is refreshed until text mode returns, and
+// then every cell is drawn afresh.
+void TerminalBackend::PresentGraphics(bool polling) {
+  bool fresh = !graphicsOnScreen_ || noticeShown_ || resized_;
+  if (polling && !fresh && Clock::now() - lastFrame_ < kPolledFrameInterval) return;
+  if (fresh) {
+    graphics_.Forget();
+    clearBeforeFrame_ = true;
+  }
+  noticeShown_ = false;
+  resized_ = false;
+
+  TerminalPicture picture = detectedPicture_;
+  picture.Columns = COLS;
+  // An image down to the last line would scroll the terminal when the
+  // cursor steps past it.
+  picture.Rows = picture.Form == PictureForm::Symbols ? LINES : std::max(LINES - 1, 1);
+  if (picture.Form != PictureForm::Symbols)
+    TerminalCellPixels(outFd_, COLS, LINES, picture.CellWidth, picture.CellHeight);
+  graphics_.SetPicture(picture);
+
+  if (cursorVisibility_ != 0) {
+    curs_set(0);
+    cursorVisibility_ = 0;
+    leaveok(stdscr, TRUE);
+  }
+  // A resize marks the window for a refresh that the next key read would do.
+  untouchwin(stdscr);
+
+  std::string frame;
+  if (!graphics_.Frame(gGraphicsScreen, frame)) return;
+  // Symbols cover every cell; an image leaves the last line and the text
+  // that was there.
+  if (clearBeforeFrame_ && picture.Form != PictureForm::Symbols)
+    frame.insert(0, Capability("clear"));
+  // The cursor goes back where ncurses believes it is: its next update moves
+  // from there (and clears from there when text mode returns).
+  int row = 0, column = 0;
+  getyx(curscr, row, column);
+  frame += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
+  WriteToTerminal(frame);
+  graphicsOnScreen_ = true;
+  clearBeforeFrame_ = false;
+  lastFrame_ = Clock::now();
+}
+
+void TerminalBackend::TakeBackFromGraphics() {
+  if (!graphicsOnScreen_) return;
+  WriteToTerminal(graphics_.LeaveSequence());
+  graphicsOnScreen_ = false;
+  graphics_.Forget();
+  clearok(curscr, TRUE);
+  shownValid_ = false;
+  shownCursorRow_ = shownCursorColumn_ = -1;
+}
+
+void TerminalBackend::WriteToTerminal(const std::string& bytes) {
+  if (bytes.empty()) return;
+  std::fflush(outFile_);  // anything of ncurses' still buffered goes first
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(outFd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{outFd_, POLLOUT, 0};
+      if (poll(&ready, 1, kWriteStallMs) <= 0) return;  // the terminal takes nothing more
+    } else {
+      return;  // the terminal has gone; reading notices and ends the program
+    }
+  }
+}
+
+// The form and colours the terminal can show, from the environment with
+// TERM as ncurses was given it; symbols in no more colours than ncurses knows.
+void TerminalBackend::DetectPicture(const char* termType) {
+  std::vector<const char*> environment;
+  std::string term = termType != nullptr ? std::string("TERM=") + termType : std::string();
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (!term.empty() && std::strncmp(*entry, "TERM=", 5) == 0) continue;
+    environment.push_back(*entry);
+  }
+  if (!term.empty()) environment.push_back(term.c_str());
+  environment.push_back(nullptr);
+  detectedPicture_ = DetectTerminalPicture(environment.data());
+  if (COLORS < 256) detectedPicture_.Colours = PictureColours::Sixteen;
 }
 
 // Curses cursor levels: 0 invisible, 1 normal, 2 very visible (a block).
@@ -380,6 +504,7 @@ void TerminalBackend::DrawCell(int row, int column, std::uint8_t character,
 }
 
 void TerminalBackend::ShowTooSmallNotice() {
+  TakeBackFromGraphics();
   werase(stdscr);
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
   std::string text = std::string(kTooSmallNotice) + " (now " + std::to_string(COLS) + " x " +
@@ -506,12 +631,12 @@ void TerminalBackend::Keep(const PcKey& key) {
 bool TerminalBackend::KeyWaiting() {
   if (!active_) return false;
   Select();
-  PresentNow();
+  PresentNow(true);
   while (typeAhead_.empty()) {
     PcKey key;
     ReadResult result = ReadOne(0, key);
     if (result == ReadResult::Nothing) break;
-    if (result == ReadResult::Resized) PresentNow();
+    if (result == ReadResult::Resized) PresentNow(true);
     if (result == ReadResult::Key) Keep(key);
   }
   return !typeAhead_.empty();
@@ -595,6 +720,10 @@ void TerminalBackend::Shutdown() {
   active_ = false;
   if (ownTerminal_) gSignalRestoreArmed = 0;
   Select();
+  if (graphicsOnScreen_) {
+    WriteToTerminal(graphics_.LeaveSequence());
+    graphicsOnScreen_ = false;
+  }
   endwin();
   delscreen(screen_);
   screen_ = nullptr;

@@ -13,6 +13,10 @@ void ResetVideo(bool monochrome) {
     gVideo.CursorStart = 12;
     gVideo.CursorEnd = 13;
   }
+  ClearTextBuffer();
+}
+
+void ClearTextBuffer() {
   for (int i = 0; i < kTextBufferBytes; i += 2) {
     gVideo.Text[i] = ' ';
     gVideo.Text[i + 1] = 0x07;

@@ -31,6 +31,9 @@ extern VideoState gVideo;
 // mode 3 otherwise; the buffer blank in light grey on black.
 void ResetVideo(bool monochrome);
 
+// Blanks the text buffer in light grey on black, as setting a text mode does.
+void ClearTextBuffer();
+
 std::uint8_t GetVideoMode();
 // The text memory at that segment, or nullptr when no adapter memory is there.
 std::uint8_t* TextBufferAt(std::uint16_t segment);

@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "shell/profile.h"
@@ -19,9 +20,11 @@ constexpr std::uint8_t kAdviceAttr = 48;   // black on cyan
 constexpr std::size_t kLineLimit = 78;     // what fits inside the frame
 constexpr std::uint8_t kEsc = 27;
 
-// The window is drawn in text mode. Graphics mode does not exist yet; the
-// graphics library closes its screen here once it does.
-void LeaveGraphicsForErrorWindow() {}
+// The window is drawn in text mode. The graphics driver stays loaded, so
+// that a chart started later can switch back to its mode.
+void LeaveGraphicsForErrorWindow() {
+  if (platform::GraphicsActive()) platform::RestoreCrtMode();
+}
 
 std::string HeadingWord(std::uint8_t severity) {
   switch (severity) {
@@ -158,19 +161,7 @@ std::string DosErrorText(int code) {
   return "ERROR " + std::to_string(code) + " (" + message + ")";
 }
 
-// Stand-in texts until the graphics library brings its own.
-std::string GraphicsErrorMessage(int code) {
-  switch (code) {
-    case -2:
-      return "Graphics adapter not detected";
-    case -3:
-      return "Device driver file not found (EGAVGA.BGI)";
-    case -8:
-      return "Font file not found (TRIP.CHR)";
-    default:
-      return "Graphics error " + std::to_string(code);
-  }
-}
+std::string GraphicsErrorMessage(int code) { return platform::GraphErrorMsg(code); }
 
 void ReportGraphicsError(int code) {
   std::string directory = platform::GetCurrentDir().substr(0, 50);

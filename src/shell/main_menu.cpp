@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "shell/info_screens.h"
 #include "shell/shell_state.h"
 #include "ui/text_scheme.h"
 
@@ -15,7 +16,11 @@ void UpdatePricesAction() {}
 
 void TimeSaverAction() { gShell.LeaveMenu = false; }
 
-void InfoAction() {}
+// All five Info screens: the start-up ones, then the closing ones.
+void InfoAction() {
+  ShowStartInfo();
+  ShowClosingInfo();
+}
 
 void CustomiseAction() {
   bool changed = false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/rounding.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
 
@@ -15,15 +16,6 @@ constexpr std::size_t kEventTextLength = 18;
 constexpr int kMarkLimitSlot = 1570;
 constexpr int kTaperDays = 15;
 constexpr double kConsolidationCap = 65500.0;
-
-// A value brought back to a price: rounded, halves away from zero, and held
-// inside the 16-bit range so that a far-out result cannot wrap.
-Price RoundPrice(double v) {
-  if (!(v >= 0.5)) return 0;  // also catches NaN
-  if (v >= 65534.5) return 65535;
-  // Positive here, so truncating v + 0.5 rounds halves up, away from zero.
-  return static_cast<Price>(v + 0.5);
-}
 
 // num / den with the given decimals (halves away from zero), right-aligned
 // in width positions; a longer text is not cut.
@@ -116,7 +108,7 @@ struct Walk {
     const double step = (static_cast<double>(adj[b]) - v) / (b - a);
     for (int j = a + 1; j < b; ++j) {
       v += step;
-      adj[j] = RoundPrice(v);
+      adj[j] = NearestValue(v);
     }
   }
 
@@ -153,7 +145,7 @@ struct Walk {
     int end = a + kTaperDays - 1;
     end = std::min(end, found ? nextSlot - 1 : lastSlot);
     for (int j = a; j <= end; ++j) {
-      if (adj[j] != 0) adj[j] = RoundPrice(adj[j] + d);
+      if (adj[j] != 0) adj[j] = NearestValue(adj[j] + d);
       d -= step;
     }
   }
@@ -161,12 +153,12 @@ struct Walk {
   void Payment(const EventRecord& e, int a) {
     // Slots before the first price stay without a price.
     for (int j = 1; j < a; ++j) {
-      if (adj[j] != 0) adj[j] = RoundPrice(static_cast<double>(adj[j]) + e.Value1.Get());
+      if (adj[j] != 0) adj[j] = NearestValue(static_cast<double>(adj[j]) + e.Value1.Get());
     }
   }
 
   void Scale(int a, double r, double cap) {
-    for (int j = 1; j < a; ++j) adj[j] = RoundPrice(std::min(adj[j] * r, cap));
+    for (int j = 1; j < a; ++j) adj[j] = NearestValue(std::min(adj[j] * r, cap));
   }
 
   void Rights(const EventRecord& e, int a) {

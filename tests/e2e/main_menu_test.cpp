@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "e2e/e2e_support.h"
 
 namespace {
@@ -9,7 +11,7 @@ const char* const kItems[] = {"Analyze", "Update Prices", "TimeSaver", "Info", "
 const int kItemColumn[] = {6, 18, 36, 50, 59, 73};
 
 TEST(MainMenu, ShowsBannerRuleItemsAndBackgroundThenExits) {
-  ProgramRun run = RunProgram("<snap menu>e");
+  ProgramRun run = RunProgram("<Space><Space><snap menu>e<Space><Space>");
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   ASSERT_TRUE(run.HasSnap("menu"));
 
@@ -36,11 +38,14 @@ TEST(MainMenu, ShowsBannerRuleItemsAndBackgroundThenExits) {
     EXPECT_EQ(run.AttrAt("menu", 1, r), 0x9E) << r;
     EXPECT_EQ(run.AttrAt("menu", 80, r), 0x9E) << r;
   }
-  EXPECT_EQ(run.Text("menu").at(25), "cursor 1 1 hidden");
+  // Hidden where the start-up Info screens left it: column 1 of row 25.
+  EXPECT_EQ(run.Text("menu").at(25), "cursor 1 25 hidden");
 }
 
 TEST(MainMenu, LeftAndRightMoveTheHighlightWithWrapAround) {
-  ProgramRun run = RunProgram("<Left><snap last><Right><snap first><Right><Right><snap third>e");
+  ProgramRun run = RunProgram(
+      "<Space><Space><Left><snap last><Right><snap first><Right><Right><snap third>"
+      "e<Space><Space>");
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(run.AttrAt("last", kItemColumn[5], 3), 0x4F);
   EXPECT_EQ(run.AttrAt("last", kItemColumn[0], 3), 0x74);
@@ -59,7 +64,7 @@ TEST(MainMenu, ItemsRunOnTheirInitialEnterOrDown) {
       {"a", 99},
       {"U", 99},
       {"t", 99},
-      {"i", 99},
+      {"i<Space><Space><Space><Space>", 99},
       {"c", 99},
       {"6", 99},
       {"<Enter>", 99},
@@ -69,16 +74,18 @@ TEST(MainMenu, ItemsRunOnTheirInitialEnterOrDown) {
       {"E", 0},
       {"<Left><Enter>", 0},
       {"<Left><Down>", 0},
-      {"atuicE", 0},
+      {"atui<Space><Space><Space><Space>cE", 0},
   };
   for (const auto& c : cases) {
-    ProgramRun run = RunProgram(c.script);
+    // Keys for the start-up Info screens first, and for the closing ones after.
+    ProgramRun run = RunProgram(std::string("<Space><Space>") + c.script +
+                                (c.exitCode == 0 ? "<Space><Space>" : ""));
     EXPECT_EQ(run.ExitCode, c.exitCode) << c.script;
   }
 }
 
 TEST(MainMenu, ChoosingAnItemMovesTheHighlightToIt) {
-  ProgramRun run = RunProgram("c<snap after>");
+  ProgramRun run = RunProgram("<Space><Space>c<snap after>");
   EXPECT_EQ(run.ExitCode, 99);
   EXPECT_EQ(run.AttrAt("after", kItemColumn[4], 3), 0x4F);
   EXPECT_EQ(run.AttrAt("after", kItemColumn[0], 3), 0x74);
@@ -94,7 +101,7 @@ TEST(StartUp, EmergencyCustomisationSwitchEndsWithoutTheMenu) {
     EXPECT_FALSE(run.HasSnap("menu")) << parameter;
     EXPECT_FALSE(run.HasSnap("end")) << parameter;
   }
-  ProgramRun other = RunProgram("<snap menu>e", {"XYZ"});
+  ProgramRun other = RunProgram("<Space><Space><snap menu>e<Space><Space>", {"XYZ"});
   EXPECT_EQ(other.ExitCode, 0);
   EXPECT_TRUE(other.HasSnap("menu"));
 }
@@ -109,7 +116,7 @@ TEST(StartUp, BadOptionsExitWithCode2BeforeAnyScreen) {
 }
 
 TEST(StartUp, MonochromeAdapterRunsTheSameMenu) {
-  ProgramRun run = RunProgram("<snap menu>e", {"--adapter=mono"});
+  ProgramRun run = RunProgram("<Space><Space><snap menu>e<Space><Space>", {"--adapter=mono"});
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(run.TextAt("menu", 3, 6, 12), "Analyze");
 }

@@ -9,7 +9,7 @@ namespace {
 
 TEST(NewInstallation, FirstStartCreatesAnEmptyWeeksCacheAndSaysSo) {
   std::string folder = NewStartFolder(false);
-  ProgramRun run = RunProgramIn(folder, "<snap info><Esc><snap menu>e");
+  ProgramRun run = RunProgramIn(folder, "<Space><Space><snap info><Esc><snap menu>e<Space><Space>");
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   ASSERT_TRUE(run.HasSnap("info"));
   EXPECT_NE(run.TextAt("info", 11, 1, 80).find(" Info "), std::string::npos);
@@ -21,7 +21,7 @@ TEST(NewInstallation, FirstStartCreatesAnEmptyWeeksCacheAndSaysSo) {
   EXPECT_EQ(std::filesystem::file_size(cache), 48u * 8 + 1 + 810);
 
   // The second start finds it and goes straight to the menu.
-  ProgramRun again = RunProgramIn(folder, "<snap menu>e");
+  ProgramRun again = RunProgramIn(folder, "<Space><Space><snap menu>e<Space><Space>");
   EXPECT_EQ(again.ExitCode, 0);
   EXPECT_EQ(again.TextAt("menu", 3, 6, 12), "Analyze");
 }
@@ -30,7 +30,7 @@ TEST(NewInstallation, MissingCacheBesideShareFilesIsFatal) {
   std::string folder = NewStartFolder(false);
   std::filesystem::create_directories(folder + "/SHARES/DATA");
   std::ofstream(folder + "/SHARES/DATA/FTSE.SH3", std::ios::binary) << std::string(20, '\0');
-  ProgramRun run = RunProgramIn(folder, "<snap fatal><Esc>");
+  ProgramRun run = RunProgramIn(folder, "<Space><Space><snap fatal><Esc>");
   EXPECT_EQ(run.ExitCode, 1);
   ASSERT_TRUE(run.HasSnap("fatal"));
   EXPECT_NE(run.TextAt("fatal", 11, 1, 80).find(" Fatal Error "), std::string::npos);

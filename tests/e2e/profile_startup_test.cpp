@@ -13,13 +13,14 @@ bool RowContains(const ProgramRun& run, const std::string& snap, int row, const 
 TEST(ProfileStartUp, DamagedProfileWarnsWithTheEmergencyAdviceThenShowsTheMenu) {
   // The profile must exist before the program starts: write it into the
   // start folder through a first run's folder.
-  ProgramRun first = RunProgram("e");
+  ProgramRun first = RunProgram("<Space><Space>e<Space><Space>");
   ASSERT_EQ(first.ExitCode, 0);
   {
     std::ofstream damaged(first.Folder + "/SWCUSTOM.PRF", std::ios::binary);
     damaged << std::string(1000, 'x');
   }
-  ProgramRun run = RunProgramIn(first.Folder, "<snap warning><Esc><snap menu>e");
+  ProgramRun run =
+      RunProgramIn(first.Folder, "<snap warning><Esc><Space><Space><snap menu>e<Space><Space>");
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   ASSERT_TRUE(run.HasSnap("warning"));
   EXPECT_TRUE(RowContains(run, "warning", 11, " Warning "));
@@ -39,7 +40,7 @@ TEST(ProfileStartUp, SystemDateBeforeJuly1992IsFatal) {
   EXPECT_TRUE(RowContains(run, "fatal", 13, "The date is incorrectly set on this computer"));
   EXPECT_TRUE(RowContains(run, "fatal", 18, "Please correct date and rerun program"));
 
-  ProgramRun ok = RunProgram("<snap menu>e", {"--today=1992-07-01"});
+  ProgramRun ok = RunProgram("<Space><Space><snap menu>e<Space><Space>", {"--today=1992-07-01"});
   EXPECT_EQ(ok.ExitCode, 0);
   EXPECT_EQ(ok.TextAt("menu", 3, 6, 12), "Analyze");
 }

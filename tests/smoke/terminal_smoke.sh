@@ -2,7 +2,9 @@
 # Runs the program ($1) in a private tmux server as a user's terminal would:
 # waits for the main menu (answering the Info screens' key prompts on the
 # way), checks the screen, moves the highlight, chooses Exit, and checks the
-# exit code and that the terminal was given back.
+# exit code and that the terminal was given back; then runs it once more in
+# the same folder and checks that the title screen showed in graphics and
+# left nothing behind.
 set -u
 
 binary=${1:?usage: terminal_smoke.sh PATH-TO-STOCKWRIGHT}
@@ -52,27 +54,47 @@ bar='     Analyze     Update Prices     TimeSaver     Info     Customise     Exi
 menu_shown() { [[ $(row 1) == "$banner" && $(row 3) == "$bar"* ]]; }
 program_ended() { [[ -s $work/rc ]]; }
 
-# Keeps answering what waits for a key on the way: the Info screens' prompt
-# with a blank (a blank chooses nothing on the main menu), an error window
-# with Esc.
+# Keeps answering what waits for a key on the way: an error window with Esc,
+# the Info screens' prompt with a blank (a blank chooses nothing on the main
+# menu). A screen already answered is answered again only when it has stayed
+# for a while (an error window stays up after its Esc until it is drawn over).
+answered=""
+answered_at=0
 answer_prompts() {
-  local shown
+  local shown now
   shown=$(screen)
-  if [[ $shown == *"Press any Key"* ]]; then
-    tmux_ send-keys -t smoke Space
-  elif [[ $shown == *" Press ESC "* ]]; then
+  now=$(date +%s)
+  [[ $shown == "$answered" ]] && ((now - answered_at < 5)) && return
+  if [[ $shown == *" Press ESC "* ]]; then
     echo "note: an error window was answered with Esc:" >&2
     echo "$shown" | sed -n '6,21p' >&2
     tmux_ send-keys -t smoke Escape
+  elif [[ $shown == *"Press any Key"* ]]; then
+    info_seen=1
+    tmux_ send-keys -t smoke Space
+  else
+    return
   fi
+  answered=$shown
+  answered_at=$now
 }
 
-# Waits up to $1 seconds for the condition $2, answering prompts meanwhile.
+# The graphics screen as Unicode symbols: rows with block pieces that code
+# page 437 does not have, so no text screen shows them.
+graphics_shown() {
+  (($(screen | LC_ALL=C.UTF-8 grep -c '[▁▂▃▅▆▇▉▊▋▍▎▏▔▕▖▗▘▙▚▛▜▝▞▟]') >= 5))
+}
+
+# Waits up to $1 seconds for the condition $2, answering prompts and noting
+# the title screen meanwhile.
+title_seen=0
+info_seen=0
 wait_for() {
   local limit=$(($(date +%s) + $1))
   while (($(date +%s) < limit)); do
     "$2" && return 0
     program_ended && return 1
+    graphics_shown && title_seen=1
     answer_prompts
     sleep 0.5
   done
@@ -98,15 +120,33 @@ highlight_on_info() {
 }
 wait_for 10 highlight_on_info || fail "the highlight did not move to Info"
 
-tmux_ send-keys -t smoke -l E
-wait_for 40 program_ended || fail "the program did not end after Exit"
+# Exit (the closing Info screens on the way) and the terminal given back.
+exit_and_check() {
+  tmux_ send-keys -t smoke -l E
+  wait_for 40 program_ended || fail "the program did not end after Exit"
+  rc=$(cat "$work/rc")
+  [[ $rc == 0 ]] || fail "the program ended with exit code $rc"
+  sleep 0.5
+  [[ $(tmux_ display-message -p -t smoke '#{alternate_on}') == 0 ]] ||
+    fail "the terminal was left in full-screen mode"
+  if screen | grep -q -e 'Stockwright Version 2.01s' -e 'Analyze     Update Prices'; then
+    fail "the menu is still on the screen after the program ended"
+  fi
+}
+exit_and_check
+((info_seen)) || fail "no Info screen asked for a key"
 
-rc=$(cat "$work/rc")
-[[ $rc == 0 ]] || fail "the program ended with exit code $rc"
-sleep 0.5
-[[ $(tmux_ display-message -p -t smoke '#{alternate_on}') == 0 ]] ||
-  fail "the terminal was left in full-screen mode"
-if screen | grep -q -e 'Stockwright Version 2.01s' -e 'Analyze     Update Prices'; then
-  fail "the menu is still on the screen after the program ended"
-fi
-echo "PASS: main menu shown, highlight moved, Exit ended the program with 0, terminal restored"
+# Again in the same folder, now set up: no window interrupts the title,
+# which shows in graphics until the main menu replaces it.
+rm -f "$work/rc"
+title_seen=0
+answered=""
+tmux_ respawn-pane -k -t smoke -c "$work/start" "$work/run.sh" || fail "tmux would not run it again"
+wait_for 60 menu_shown || fail "the main menu did not appear the second time"
+((title_seen)) || fail "the title screen was not shown in graphics"
+for r in $(seq 4 25); do
+  [[ -z $(row "$r" | tr -d ' ') ]] || fail "row $r of the main menu is not blank after the title"
+done
+exit_and_check
+echo "PASS: Info screens and title shown, main menu shown, highlight moved," \
+  "Exit ended the program with 0, terminal restored"

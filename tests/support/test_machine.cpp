@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "analysis/chart_graphics.h"
+#include "analysis/mood.h"
+#include "analysis/signals.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/video.h"
@@ -33,6 +36,9 @@ void StartProgramMachine(const std::string& keyScript, platform::Adapter adapter
   ResetFields();
   ResetErrorWindow();
   ResetProfile();
+  ResetMood();
+  ResetSignals();
+  ResetChartGraphics();
 }
 
 std::uint8_t ScreenChar(int column, int row) {

@@ -1,0 +1,109 @@
+// Turning a 640 x 480 graphics frame into terminal output: time per frame,
+// and the bytes sent as the counter "bytes", as Unicode symbols over a
+// 100 x 30 terminal and as a sixel image over the same cells at 8 x 16
+// pixels each (800 x 480).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/graphics_screen.h"
+#include "platform/terminal_graphics.h"
+
+namespace {
+
+using platform::GraphicsScreenState;
+using platform::PictureColours;
+using platform::PictureForm;
+
+// A chart-like frame: a black field with a grid, a zigzag price line and
+// bars of several colours, in the EGA's default palette.
+std::unique_ptr<GraphicsScreenState> ChartFrame() {
+  static constexpr std::uint32_t kEgaColours[16] = {
+      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  auto screen = std::make_unique<GraphicsScreenState>();
+  screen->Active = true;
+  screen->Width = 640;
+  screen->Height = 480;
+  screen->ColourCount = 16;
+  for (int i = 0; i < 16; ++i) screen->PaletteRgb[i] = kEgaColours[i];
+  auto put = [&](int x, int y, std::uint8_t colour) {
+    if (x >= 0 && x < 640 && y >= 0 && y < 480) screen->Pixels[y * 640 + x] = colour;
+  };
+  for (int y = 0; y < 480; y += 40)
+    for (int x = 0; x < 640; ++x) put(x, y, 8);
+  for (int x = 0; x < 640; x += 64)
+    for (int y = 0; y < 480; ++y) put(x, y, 8);
+  for (int x = 0; x < 640; ++x) {
+    int y = 240 + ((x / 16) % 2 == 0 ? x % 16 : 16 - x % 16) * 6 - (x / 4);
+    put(x, y, 14);
+    put(x, y + 1, 14);
+  }
+  for (int bar = 0; bar < 64; ++bar) {
+    int height = 20 + (bar * 37) % 100;
+    for (int y = 480 - height; y < 480; ++y)
+      for (int x = bar * 10 + 2; x < bar * 10 + 8; ++x)
+        put(x, y, static_cast<std::uint8_t>(1 + bar % 15));
+  }
+  screen->Changes = 1;
+  return screen;
+}
+
+void Convert(benchmark::State& state, PictureForm form) {
+  auto screen = ChartFrame();
+  platform::TerminalPicture picture;
+  picture.Form = form;
+  picture.Colours = PictureColours::Direct;
+  picture.Columns = 100;
+  picture.Rows = 30;
+  platform::TerminalGraphics graphics;
+  graphics.SetPicture(picture);
+  long long bytes = 0;
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    graphics.Forget();  // every frame in full, as after a change
+    if (!graphics.Frame(*screen, out)) {
+      state.SkipWithError("no frame came out");
+      break;
+    }
+    bytes += static_cast<long long>(out.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+
+void BM_FrameAsSymbols(benchmark::State& state) { Convert(state, PictureForm::Symbols); }
+BENCHMARK(BM_FrameAsSymbols)->Unit(benchmark::kMillisecond);
+
+void BM_FrameAsSixels(benchmark::State& state) { Convert(state, PictureForm::Sixel); }
+BENCHMARK(BM_FrameAsSixels)->Unit(benchmark::kMillisecond);
+
+// A frame that did not change: what a delay loop costs.
+void BM_UnchangedFrame(benchmark::State& state) {
+  auto screen = ChartFrame();
+  platform::TerminalGraphics graphics;
+  platform::TerminalPicture picture;
+  picture.Columns = 100;
+  picture.Rows = 30;
+  graphics.SetPicture(picture);
+  std::string out;
+  graphics.Frame(*screen, out);
+  long long bytes = 0;
+  for (auto _ : state) {
+    out.clear();
+    ++screen->Changes;  // drawn again, to the same pixels
+    graphics.Frame(*screen, out);
+    bytes += static_cast<long long>(out.size());
+  }
+  state.counters["bytes"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_UnchangedFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();

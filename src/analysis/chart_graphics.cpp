@@ -1,0 +1,140 @@
+#include "analysis/chart_graphics.h"
+
+#include <algorithm>
+
+#include "analysis/indicators.h"
+#include "platform/graph.h"
+#include "shell/error_window.h"
+
+ChartGraphicsState gChartGraphics;
+
+namespace {
+
+bool IsCgaClass(int driver) {
+  return driver == platform::kCgaDriver || driver == platform::kMcgaDriver ||
+         driver == platform::kAtt400Driver;
+}
+
+void CheckRegistration(int result) {
+  if (result < 0) ReportGraphicsError(result);
+}
+
+// The first start after LeaveChartGraphics: detection, the linked-in
+// drivers and font, and the library itself.
+void StartGraphics() {
+  ChartGraphicsState& g = gChartGraphics;
+  g.StatsBoxImage.clear();
+  g.CursorLineImage.clear();
+  int driver = platform::kDetect;
+  int mode = 0;
+  platform::DetectGraph(driver, mode);
+  if (driver < 0) ReportGraphicsError(driver);
+  g.CgaClass = IsCgaClass(driver);
+  if (g.CgaClass) mode = gProfile.ActiveProfile.CgaGraphMode;
+  CheckRegistration(platform::RegisterDriver(platform::kCgaDriver));
+  CheckRegistration(platform::RegisterDriver(platform::kEgaDriver));
+  CheckRegistration(platform::RegisterFont(platform::kSmallFont));
+  platform::InitGraph(driver, mode, "");
+  g.Driver = driver;
+  g.Mode = mode;
+}
+
+void MeasureCharCell() {
+  ChartGraphicsState& g = gChartGraphics;
+  SelectNormalTextStyle();
+  g.CharWidth = platform::TextWidth("M");
+  g.CharHeight = platform::TextHeight("M") + (platform::GetMaxX() > 320 ? 2 : 0);
+}
+
+void TakeProfileColours() {
+  ChartGraphicsState& g = gChartGraphics;
+  const CustomProfile& profile = gProfile.ActiveProfile;
+  std::copy(std::begin(g.CgaClass ? profile.CgaGraphColours : profile.EgaGraphColours),
+            std::end(g.CgaClass ? profile.CgaGraphColours : profile.EgaGraphColours),
+            g.GraphColours);
+  if (!g.CgaClass) {
+    platform::PaletteType palette;
+    palette.Size = std::min<std::uint8_t>(profile.EgaPalette.Count, platform::kMaxColours);
+    std::copy(std::begin(profile.EgaPalette.Colours), std::end(profile.EgaPalette.Colours),
+              palette.Colors);
+    platform::SetAllPalette(palette);
+  }
+  const int background = g.GraphColours[ccBackground];
+  platform::SetBkColor(background);
+  for (int k = ccBackground; k <= ccSellSignal; ++k) g.Colour[k] = MapColour(g.GraphColours[k]);
+  if (g.CgaClass) platform::SetPalette(0, background);
+}
+
+// The display class's eight plot lines without the "None" ones, closed up,
+// each with its mapped colour and its label.
+void BuildWorkingLines() {
+  ChartGraphicsState& g = gChartGraphics;
+  const CustomProfile& profile = gProfile.ActiveProfile;
+  const PlotLine(&lines)[kPlotLines] = g.CgaClass ? profile.CgaPlotLines : profile.EgaPlotLines;
+  int count = 0;
+  for (const PlotLine& line : lines) {
+    if (line.GraphType == gtNone) continue;
+    ++count;
+    gChart.Line[count] = line;
+    gChart.Label[count] = PlotLineLabel(line);
+    g.LineColour[count] = MapColour(line.LineColour);
+  }
+  gChart.Count = count;
+  for (int s = count + 1; s <= kPlotLines; ++s) {
+    gChart.Line[s] = PlotLine{};
+    gChart.Line[s].GraphType = gtNone;
+    gChart.Label[s].clear();
+    g.LineColour[s] = 0;
+  }
+}
+
+}  // namespace
+
+void ResetChartGraphics() { gChartGraphics = ChartGraphicsState{}; }
+
+void EnterChartGraphics() {
+  ChartGraphicsState& g = gChartGraphics;
+  platform::GraphResult();  // a result left from earlier drawing is not this start's
+  if (!g.GraphicsStarted) {
+    StartGraphics();
+  } else {
+    platform::SetGraphMode(g.Mode);
+  }
+  const int result = platform::GraphResult();
+  if (result != platform::grOk) ReportGraphicsError(result);
+  g.GraphicsStarted = true;
+
+  MeasureCharCell();
+  TakeProfileColours();
+  BuildWorkingLines();
+  g.ReadOutState = 0;
+  platform::SetColor(g.Colour[ccTitlesAxes]);
+}
+
+void LeaveChartGraphics() {
+  ChartGraphicsState& g = gChartGraphics;
+  platform::CloseGraph();
+  if (platform::GraphResult() == platform::grOk) g.GraphicsStarted = false;
+  std::vector<std::uint8_t>().swap(g.StatsBoxImage);
+  std::vector<std::uint8_t>().swap(g.CursorLineImage);
+}
+
+int MapColour(int colour) {
+  const int background = gChartGraphics.GraphColours[ccBackground];
+  if (colour == background) return 0;
+  if (colour == 0) return background;
+  return colour;
+}
+
+void SelectNormalTextStyle() {
+  if (platform::GetMaxX() > 320) {
+    platform::SetTextStyle(platform::kDefaultFont, platform::kHorizDir, 1);
+  } else {
+    SelectAxisTextStyle();
+  }
+}
+
+void SelectAxisTextStyle() {
+  platform::SetTextStyle(platform::kSmallFont, platform::kHorizDir, 4);
+  if (platform::GetMaxX() < 320) platform::SetUserCharSize(5, 7, 1, 1);
+}

@@ -1,0 +1,101 @@
+// The Relative line: the share's moving average against the relative file's,
+// the latter made from a second file load and cached by name and period.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "analysis/indicators.h"
+#include "analysis/series_values.h"
+#include "shell/profile.h"
+#include "store/events.h"
+#include "store/share_file.h"
+#include "store/weeks_cache.h"
+
+namespace {
+
+// The file name of a path: what follows its last directory separator.
+std::string FileNamePart(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+void LoadExpandAdjust(const std::string& name) {
+  OpenShareWithWeek(name);
+  ExpandSeries();
+  AdjustSeries();
+}
+
+}  // namespace
+
+bool LoadRelativeSeries(int period, const std::string& shareName, const std::string& relName,
+                        RelativeCache& cache) {
+  if (relName.empty()) return false;
+  const std::string rel = UpperName(relName);
+  if (rel == UpperName(FileNamePart(shareName))) return false;  // the chart is of the index
+  const bool sameName = rel == UpperName(cache.Name.Str());
+  if (!sameName && !ShareExists(gProfile.LiveDataDirectory.Str() + relName)) return false;
+  if (sameName && period == cache.Series.Period) return true;
+
+  const std::uint16_t firstSlot = gSeries.FirstSlot;
+  const std::uint16_t lastSlot = gSeries.LastSlot;
+  LoadExpandAdjust(relName);
+  // A file that exists but cannot be read (reported by the store) leaves
+  // the cache as it was.
+  const bool loaded = gShare.LastIoResult == 0;
+  if (loaded) {
+    cache.Name = relName;
+    cache.BaseDay = gSeries.SlotDay[1];
+    ComputeMovingAverage(period, gSeries.FirstSlot, gSeries.LastSlot, gSeries.DataStart, true,
+                         gSeries.SlotAdjusted, cache.Series);
+    cache.Series.Last = SlotField(gSeries.LastSlot);  // without the projection
+  }
+
+  OpenShareWithWeek(shareName);
+  ExpandSeries();
+  gSeries.FirstSlot = firstSlot;
+  gSeries.LastSlot = lastSlot;
+  AdjustSeries();
+  return loaded;
+}
+
+void AlignRelativeSeries(const RelativeCache& cache, PlotSeries& out) {
+  std::memset(&out, 0, sizeof out);
+  const PlotSeries& from = cache.Series;
+  const int shareDay = gSeries.SlotDay[1];
+  const int shift = std::abs(shareDay - cache.BaseDay) / 7 * 5;
+  if (shareDay >= cache.BaseDay) {
+    // The share file starts later: its slot i is the relative file's i + shift.
+    out.First = SlotField(std::max(1, from.First - shift));
+    out.Last = SlotField(std::max(1, from.Last - shift));
+    for (int i = 1; i <= out.Last && i + shift <= kSeriesCapacity; ++i)
+      out.Values[i] = from.Values[i + shift];
+  } else {
+    out.First = SlotField(std::min(kSeriesSlots, from.First + shift));
+    out.Last = SlotField(std::min(kSeriesSlots, from.Last + shift));
+    for (int i = 1; i <= out.Last - shift; ++i) out.Values[i + shift] = from.Values[i];
+  }
+  out.Period = from.Period;
+}
+
+void ComputeRelative(PlotSeries& index, const PlotSeries& share) {
+  const int first = std::max(share.First, index.First);
+  const int last = std::min(share.Last, index.Last);
+  index.First = SlotField(first);
+  index.Last = SlotField(last);
+  index.Period = 1;
+  index.Marker = 0;
+  if (first > last) return;
+  ClearSlots(index, 1, first - 1);
+  // With no share value at the first slot there is no base: no values at all.
+  const std::uint16_t base = share.Values[first];
+  const double k = base != 0 ? 1000.0 * index.Values[first] / base : 0.0;
+  for (int i = first; i <= last; ++i) {
+    const std::uint16_t divisor = index.Values[i];
+    if (base == 0 || divisor == 0) {
+      index.Values[i] = 0;  // no value: a gap
+      index.Marker = 1;
+    } else {
+      index.Values[i] = NearestValue(share.Values[i] * k / divisor);
+    }
+  }
+}

@@ -1,0 +1,173 @@
+#include "analysis/signals.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "analysis/mood.h"
+#include "store/share_file.h"
+
+SignalResults gSignals;
+
+namespace {
+
+// The scan's working state. The stop levels are held wider than a price so
+// that a level above 65535 (a close of 65535 plus one, a trailing level
+// raised by a jump) never wraps round to a small one.
+struct ScanState {
+  int Phase;  // 0 start, 1 holding, 2 out
+  int Mode;   // 0 watching, 1 armed, 2 trailing
+  int PriceStop;
+  int AverageStop;
+  int TrailTrigger;
+  int TrailStop;
+  int MaxS;
+  int MaxM;
+  int MaxL;
+};
+
+// A series value; slots outside the series read as 0, so that no data can
+// lead the scan outside its arrays.
+int At(const PlotSeries& series, int slot) {
+  return slot >= 1 && slot <= kSeriesCapacity ? series.Values[slot] : 0;
+}
+
+DayNo DayOf(int slot) { return gSeries.SlotDay[std::clamp(slot, 1, kMaxSlots)]; }
+
+// Rounding to the nearest integer, halves away from zero.
+int Nearest(double v) { return v >= 0.0 ? static_cast<int>(v + 0.5) : -static_cast<int>(0.5 - v); }
+
+void AddSignal(const PlotSeries& c, int slot) {
+  SignalResults& r = gSignals;
+  if (r.SignalCount >= kMaxSignals) {
+    // Full: the oldest buy and sell go, keeping buys on odd places.
+    std::memmove(&r.Signal[1], &r.Signal[3], sizeof(SignalEntry) * (r.SignalCount - 2));
+    r.SignalCount -= 2;
+  }
+  ++r.SignalCount;
+  r.Signal[r.SignalCount] = {At(c, slot) / 10.0, DayOf(slot), static_cast<std::int16_t>(slot)};
+}
+
+void Buy(ScanState& st, const PlotSeries& c, const PlotSeries& s, int slot) {
+  gSignals.StateDay = DayOf(slot);
+  gSignals.StateCode = scBuy;
+  AddSignal(c, slot);
+  st.Phase = 1;
+  st.TrailTrigger = static_cast<int>(At(s, slot) * 1.065);
+  st.PriceStop = static_cast<int>(At(c, slot) * 0.95);
+  st.AverageStop = static_cast<int>(At(s, slot) * 0.98);
+  st.TrailStop = st.MaxS = st.MaxM = st.MaxL = 0;
+  st.Mode = 0;
+}
+
+void Sell(ScanState& st, const PlotSeries& c, int slot) {
+  gSignals.StateDay = DayOf(slot);
+  gSignals.StateCode = scSell;
+  AddSignal(c, slot);
+  st.Phase = 2;
+  st.Mode = 0;
+}
+
+void Hold(ScanState& st, const PlotSeries& c, const PlotSeries& s, const PlotSeries& m,
+          const PlotSeries& l, int i) {
+  const int ci = At(c, i);
+  const int c1 = At(c, i - 1);
+  const int si = At(s, i);
+  // A jump raises the price stop close under the new close. It may also lift
+  // the trailing level to at least S - 10; with S below 10 that level is
+  // negative and X never exceeds MaxL, so the jump leaves MaxL alone.
+  if (ci > 1.05 * c1) {
+    const int v = ci > 1.2 * c1 ? Nearest(ci * 0.98) : Nearest(ci * 0.95);
+    st.PriceStop = std::max(st.PriceStop, v);
+    const int x = Nearest((si - 10) * 150.0 / 49.0) - si - At(m, i);
+    if (x > st.MaxL) st.MaxL = x;
+  }
+  if (st.Mode == 0 && si >= st.TrailTrigger) {
+    st.Mode = 2;
+    gSignals.StateCode = scTrailing;
+  }
+  if (st.Mode == 2) {
+    st.MaxS = std::max(st.MaxS, si);
+    st.MaxM = std::max(st.MaxM, At(m, i));
+    st.MaxL = std::max(st.MaxL, At(l, i));
+    const int v = Nearest((st.MaxS + st.MaxM + st.MaxL) * 0.98 / 3.0);
+    st.TrailStop = std::max(st.TrailStop, v);
+    st.AverageStop = st.TrailStop;
+  }
+  // A fall, or trailing with the close under the long average, sells now.
+  if (ci < 0.96 * c1 || ci < 0.95 * At(c, i - 2)) st.PriceStop = ci + 1;
+  if (st.Mode == 2 && ci < At(l, i)) st.PriceStop = ci + 1;
+  if (si < st.AverageStop || ci < st.PriceStop) Sell(st, c, i);
+}
+
+bool BuyAllowed(const PlotSeries& c, const PlotSeries& s, const PlotSeries& m, const PlotSeries& l,
+                int i) {
+  const int si = At(s, i);
+  const int s1 = At(s, i - 1);
+  const int ci = At(c, i);
+  return si >= s1 && s1 < At(m, i - 1) && si >= At(m, i) && s1 < At(l, i - 1) &&
+         si >= 0.95 * At(l, i) && ci < 1.07 * At(c, i - 3) && ci < 1.07 * At(c, i - 2) &&
+         ci < 1.07 * At(c, i - 1) && MoodAllowsBuy(i);
+}
+
+}  // namespace
+
+void ResetSignals() { std::memset(&gSignals, 0, sizeof gSignals); }
+
+void ScanSignals(const PlotSeries& c, const PlotSeries& s, const PlotSeries& m, const PlotSeries& l,
+                 std::uint8_t initialCode) {
+  ResetSignals();
+  ScanState st{};
+  const int first = l.First;
+  const int last = std::min<int>(gSeries.LastSlot, kSeriesCapacity);
+  gSignals.StateDay = DayOf(first);
+  gSignals.StateCode = initialCode;
+  switch (initialCode) {
+    case scBuy:
+    case scTrailing:
+      Buy(st, c, s, first);
+      break;
+    case scSell:
+      // A place-holder buy first, so that the sell gets an even place.
+      gSignals.SignalCount = 1;
+      Sell(st, c, first);
+      break;
+    case scLook:
+      st.Mode = 1;
+      break;
+    default:
+      break;
+  }
+
+  for (int i = std::max(first + 1, 1); i <= last; ++i) {
+    const int ci = At(c, i);
+    if (st.Mode != 1 && st.Phase != 1 && ci > At(s, i) && ci > At(m, i) && ci > At(l, i) &&
+        ci * 0.98 <= At(m, i)) {
+      st.Mode = 1;
+      gSignals.StateDay = DayOf(i);
+      gSignals.StateCode = scLook;
+    }
+    if (st.Phase == 1) {
+      Hold(st, c, s, m, l, i);
+    } else if (st.Mode == 1 && BuyAllowed(c, s, m, l, i)) {
+      Buy(st, c, s, i);
+    }
+  }
+
+  // The open end: the price and day of the last slot.
+  gSignals.Signal[gSignals.SignalCount + 1] = {At(c, last) / 10.0, DayOf(last),
+                                               static_cast<std::int16_t>(last)};
+  if (last <= first)
+    gSignals.ResultDay = DayOf(first);
+  else if ((gSignals.StateCode == scBuy || gSignals.StateCode == scTrailing) &&
+           gSignals.SignalCount > 0)
+    gSignals.ResultDay = gSignals.Signal[gSignals.SignalCount].Day;
+  else
+    gSignals.ResultDay = DayOf(last);
+}
+
+bool NewSignal(int referenceDay, DayNo& signalDay, std::uint8_t& code) {
+  const bool isNew = gSignals.StateDay > signalDay && gSignals.StateDay > referenceDay;
+  signalDay = gSignals.ResultDay;
+  code = gSignals.StateCode;
+  return isNew;
+}

@@ -1,0 +1,160 @@
+// Build-time generator of the graphics library's font data: the 8 x 8
+// bitmap font from console-data PSF files and the two stroked fonts from
+// Hershey .jhf files, written as one C++ source.
+//
+//   graph_fontgen OUT.cpp CP865.psf.gz CP850.psf.gz SMALL.jhf TRIPLEX.jhf
+//
+// The bitmap font is code page 437. The Nordic code page 865 font matches it
+// everywhere but at 155 (cent), 157 (yen) and 175 (right guillemet), which
+// come from the code page 850 font.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool ReadPsf(const char* path, std::vector<unsigned char>& glyphs) {
+  gzFile file = gzopen(path, "rb");
+  if (file == nullptr) return false;
+  std::vector<unsigned char> data;
+  unsigned char buffer[4096];
+  int n = 0;
+  while ((n = gzread(file, buffer, sizeof buffer)) > 0) data.insert(data.end(), buffer, buffer + n);
+  gzclose(file);
+  // PSF version 1: magic 36 04, mode, bytes per glyph; 256 glyphs unless mode bit 0.
+  if (data.size() < 4 || data[0] != 0x36 || data[1] != 0x04 || data[3] != 8) return false;
+  if (data.size() < 4 + 256 * 8) return false;
+  glyphs.assign(data.begin() + 4, data.begin() + 4 + 256 * 8);
+  return true;
+}
+
+struct Glyph {
+  int Left = 0, Right = 0;
+  std::vector<std::pair<int, int>> Points;  // (-128, -128) lifts the pen
+};
+
+// A .jhf record: 5-digit number, 3-digit vertex count, then that many
+// coordinate pairs, each letter minus 'R'; the first pair is the left and
+// right extent and " R" lifts the pen. Long records may wrap onto more lines.
+bool ReadJhf(const char* path, std::vector<Glyph>& glyphs) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string text = all.str();
+  std::size_t pos = 0;
+  auto next = [&](char& c) {
+    while (pos < text.size() && (text[pos] == '\n' || text[pos] == '\r')) ++pos;
+    if (pos >= text.size()) return false;
+    c = text[pos++];
+    return true;
+  };
+  for (;;) {
+    while (pos < text.size() && (text[pos] == '\n' || text[pos] == '\r')) ++pos;
+    if (pos >= text.size()) break;
+    std::string head;
+    char c = 0;
+    for (int i = 0; i < 8; ++i) {
+      if (!next(c)) return false;
+      head += c;
+    }
+    int count = std::stoi(head.substr(5, 3));
+    if (count < 1) return false;
+    Glyph g;
+    for (int i = 0; i < count; ++i) {
+      char a = 0, b = 0;
+      if (!next(a) || !next(b)) return false;
+      if (i == 0) {
+        g.Left = a - 'R';
+        g.Right = b - 'R';
+      } else if (a == ' ' && b == 'R') {
+        g.Points.emplace_back(-128, -128);
+      } else {
+        g.Points.emplace_back(a - 'R', b - 'R');
+      }
+    }
+    glyphs.push_back(std::move(g));
+  }
+  return glyphs.size() >= 95;
+}
+
+void WriteStrokeFont(std::ostream& out, const char* name, const std::vector<Glyph>& glyphs) {
+  // Cap top and baseline from the letter H (ASCII 72, glyph 40).
+  const Glyph& h = glyphs[72 - 32];
+  int top = 127, base = -128;
+  for (auto [x, y] : h.Points) {
+    if (x == -128) continue;
+    top = std::min(top, y);
+    base = std::max(base, y);
+  }
+  out << "const StrokePoint k" << name << "Points[] = {";
+  std::size_t first = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  int column = 0;
+  for (const Glyph& g : glyphs) {
+    ranges.emplace_back(first, g.Points.size());
+    first += g.Points.size();
+    for (auto [x, y] : g.Points) {
+      if (column++ % 8 == 0) out << "\n   ";
+      out << " {" << x << ", " << y << "},";
+    }
+  }
+  out << "\n    {0, 0}};\n";
+  out << "const StrokeGlyph k" << name << "Glyphs[] = {";
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    if (i % 4 == 0) out << "\n   ";
+    out << " {" << glyphs[i].Left << ", " << glyphs[i].Right << ", " << ranges[i].first << ", "
+        << ranges[i].second << "},";
+  }
+  out << "\n};\n";
+  out << "const StrokeFont k" << name << "Font = {" << top << ", " << base << ", k" << name
+      << "Glyphs, " << glyphs.size() << ", 32, k" << name << "Points};\n\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 6) {
+    std::fprintf(stderr,
+                 "usage: graph_fontgen OUT.cpp CP865.psf.gz CP850.psf.gz SMALL.jhf TRIPLEX.jhf\n");
+    return 2;
+  }
+  std::vector<unsigned char> nordic, latin;
+  if (!ReadPsf(argv[2], nordic) || !ReadPsf(argv[3], latin)) {
+    std::fprintf(stderr, "graph_fontgen: cannot read the PSF fonts %s, %s\n", argv[2], argv[3]);
+    return 1;
+  }
+  const int kFromLatin[][2] = {{155, 189}, {157, 190}, {175, 175}};
+  for (auto [to, from] : kFromLatin)
+    for (int r = 0; r < 8; ++r) nordic[to * 8 + r] = latin[from * 8 + r];
+
+  std::vector<Glyph> small, triplex;
+  if (!ReadJhf(argv[4], small) || !ReadJhf(argv[5], triplex)) {
+    std::fprintf(stderr, "graph_fontgen: cannot read the Hershey fonts %s, %s\n", argv[4], argv[5]);
+    return 1;
+  }
+
+  std::ostringstream out;
+  out << "// Generated by tools/graph_fontgen.cpp from console-data and hershey-fonts-data.\n"
+      << "#include \"platform/graph_internal.h\"\n\nnamespace platform::graphfont {\n\n"
+      << "const std::uint8_t kBitmapGlyphs[256][8] = {";
+  for (int c = 0; c < 256; ++c) {
+    out << "\n    {";
+    for (int r = 0; r < 8; ++r) out << (r ? ", " : "") << int(nordic[c * 8 + r]);
+    out << "},";
+  }
+  out << "\n};\n\n";
+  WriteStrokeFont(out, "Small", small);
+  WriteStrokeFont(out, "Triplex", triplex);
+  out << "}  // namespace platform::graphfont\n";
+
+  const std::string text = out.str();
+  std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
+  file << text;
+  return file ? 0 : 1;
+}
