@@ -43,7 +43,7 @@ void ExpectStartScreens(const ProgramRun& run, const std::string& prefix) {
   // Screen 3 lies over rows 1 to 24 of screen 2.
   EXPECT_TRUE(Shows(run, three, 1, "The main keys"));
   EXPECT_EQ(run.TextAt(three, 25, 33, 47), " Press any Key ");
-  EXPECT_TRUE(Shows(run, three, 25, "Stockwright - technical"));
+  EXPECT_EQ(run.TextAt(three, 25, 1, 12), " Stockwright");
 }
 
 void ExpectClosingScreens(const ProgramRun& run, const std::string& prefix) {
