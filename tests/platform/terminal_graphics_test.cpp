@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/terminal_backend.h"
+#include "platform/terminal_test_fixture.h"
 #include "platform/video.h"
 
 namespace platform {
@@ -200,48 +201,11 @@ TEST(TerminalGraphicsTest, ScreenWithoutUsableSizeDrawsNothing) {
   EXPECT_FALSE(graphics.Frame(*screen, out));
 }
 
-// The backend on a temporary file standing for an 80 x 25 xterm, with the
-// shared graphics screen switched on and off.
-class TerminalGraphicsBackendTest : public ::testing::Test {
+// The backend as an 80 x 25 xterm, with the shared graphics screen
+// switched on and off.
+class TerminalGraphicsBackendTest : public TerminalBackendTest {
  protected:
-  void SetUp() override {
-    setenv("LINES", "25", 1);
-    setenv("COLUMNS", "80", 1);
-    ResetVideo(false);
-    ASSERT_EQ(pipe(keys_), 0);
-    in_ = fdopen(keys_[0], "r");
-    out_ = std::tmpfile();
-    ASSERT_NE(in_, nullptr);
-    ASSERT_NE(out_, nullptr);
-    std::string message;
-    backend_ = MakeTerminalBackend(in_, out_, "xterm-256color", message);
-    ASSERT_NE(backend_, nullptr) << message;
-  }
-  void TearDown() override {
-    gGraphicsScreen = GraphicsScreenState{};
-    backend_.reset();
-    if (in_ != nullptr) std::fclose(in_);
-    if (keys_[1] >= 0) close(keys_[1]);
-    if (out_ != nullptr) std::fclose(out_);
-    unsetenv("LINES");
-    unsetenv("COLUMNS");
-  }
-  std::string NewOutput() {
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = pread(fileno(out_), buffer, sizeof buffer, read_)) > 0) {
-      text.append(buffer, static_cast<std::size_t>(n));
-      read_ += n;
-    }
-    return text;
-  }
-
-  int keys_[2] = {-1, -1};
-  std::FILE* in_ = nullptr;
-  std::FILE* out_ = nullptr;
-  off_t read_ = 0;
-  std::unique_ptr<Backend> backend_;
+  void SetUp() override { Start(); }
 };
 
 TEST_F(TerminalGraphicsBackendTest, FrameShownOnceThenTextRepaintedInFull) {
