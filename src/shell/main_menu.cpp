@@ -9,8 +9,8 @@
 
 namespace {
 
-// The screens behind the first five items arrive with their own subsystems;
-// until then choosing one comes straight back to the menu.
+// The screens behind Analyze, Update Prices, TimeSaver and Customise arrive
+// with their own subsystems; until then choosing one comes straight back.
 void AnalyzeAction() {}
 void UpdatePricesAction() {}
 
