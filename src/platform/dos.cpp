@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/pstring.h"
 
 namespace platform {
 
@@ -58,20 +59,7 @@ constexpr DosHandle kFirstHandle = 5;  // 0 to 4 are the standard devices under 
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
-}
-
-std::string UpperCopy(const std::string& s) {
-  std::string out = s;
-  for (char& c : out) c = UpperAscii(c);
-  return out;
-}
+char UpperAscii(char c) { return static_cast<char>(UpCase(static_cast<std::uint8_t>(c))); }
 
 bool ContainsNoCase(const std::string& text, const std::string& part) {
   return UpperCopy(text).find(UpperCopy(part)) != std::string::npos;
@@ -193,7 +181,7 @@ bool FindNoCase(const std::string& folder, const std::string& name, std::string&
   while (dirent* entry = readdir(dir)) {
     std::string candidate = entry->d_name;
     if (candidate == "." || candidate == "..") continue;
-    if (EqualNoCase(candidate, name) && (!any || candidate < found)) {
+    if (SameTextNoCase(candidate, name) && (!any || candidate < found)) {
       found = candidate;
       any = true;
     }

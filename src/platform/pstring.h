@@ -44,3 +44,19 @@ struct PString {
 inline std::uint8_t UpCase(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
+
+// The text with a-z upper-cased.
+inline std::string UpperCopy(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(UpCase(static_cast<std::uint8_t>(c)));
+  return upper;
+}
+
+// Equal when both sides upper-cased (a-z) are equal.
+inline bool SameTextNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpCase(static_cast<std::uint8_t>(a[i])) != UpCase(static_cast<std::uint8_t>(b[i])))
+      return false;
+  return true;
+}

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/pstring.h"
 #include "shell/error_window.h"
 
 namespace {
@@ -19,16 +20,6 @@ std::size_t ExtensionStart(const std::string& name) {
 std::string Extension(const std::string& name) { return name.substr(ExtensionStart(name)); }
 std::string WithoutExtension(const std::string& name) {
   return name.substr(0, ExtensionStart(name));
-}
-
-bool SameTextNoCase(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    char c = a[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != b[i]) return false;
-  }
-  return i == a.size() && b[i] == '\0';
 }
 
 // Keeps a result for CheckManaged; a failure not yet collected stays.

@@ -73,11 +73,7 @@ DayNo WeekBaseOf(DayNo day) {
   return ClampDay(week * 7 + 3);
 }
 
-std::string UpperName(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) c = static_cast<char>(UpCase(static_cast<std::uint8_t>(c)));
-  return upper;
-}
+std::string UpperName(const std::string& text) { return UpperCopy(text); }
 
 bool ShareExists(const std::string& path) {
   ManagedFile file;

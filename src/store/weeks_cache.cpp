@@ -37,15 +37,6 @@ int AppendToEventList(const EventRecord& event) {
   return gWeeksCache.EventCount;
 }
 
-// Names compared as UpperName of both sides would compare them.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpCase(static_cast<std::uint8_t>(a[i])) != UpCase(static_cast<std::uint8_t>(b[i])))
-      return false;
-  return true;
-}
-
 void WaitForKey() {
   std::uint8_t key = 0;
   bool extended = false;
@@ -75,7 +66,7 @@ void OpenShareWithWeek(const std::string& name) {
   LoadWeeksCache();
   LoadShare(name);
   for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
-    if (SameName(gWeeksCache.Entry(i).Name.View(), name)) {
+    if (SameTextNoCase(gWeeksCache.Entry(i).Name.View(), name)) {
       MergeWeekIntoShare(i);
       return;
     }

@@ -26,12 +26,6 @@ constexpr std::size_t kPatternItemLength = 12;
 // Entries the list holds names for; Count never reaches past the block.
 int UsedCount(const FileList& list) { return std::min<int>(list.Count, list.Capacity); }
 
-std::string UpperCopy(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(UpCase(static_cast<std::uint8_t>(c)));
-  return upper;
-}
-
 // The first item of a comma-separated list, and the list without it.
 std::string_view FirstItem(std::string_view list) { return list.substr(0, list.find(',')); }
 std::string_view WithoutFirstItem(std::string_view list) {
