@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/temp_folders.h"
+
 namespace {
 
 std::vector<std::string> ReadLines(const std::string& path) {
@@ -27,35 +29,6 @@ std::vector<std::string> Cells(const std::string& line) {
     i += n;
   }
   return cells;
-}
-
-// Start folders are removed when the test program ends, unless
-// STOCKWRIGHT_KEEP_TEMP is set (to look at the snapshots of a failing run).
-std::vector<std::string>& TempFolders() {
-  static std::vector<std::string> folders;
-  return folders;
-}
-
-pid_t gTempFolderOwner = 0;
-
-// Only the process that made the folders removes them: a death test's child
-// ends through the same exit handlers.
-void RemoveTempFolders() {
-  if (getpid() != gTempFolderOwner || std::getenv("STOCKWRIGHT_KEEP_TEMP") != nullptr) return;
-  std::error_code ignored;
-  for (const auto& f : TempFolders()) std::filesystem::remove_all(f, ignored);
-}
-
-std::string NewTempFolder() {
-  if (TempFolders().empty()) {
-    gTempFolderOwner = getpid();
-    std::atexit(RemoveTempFolders);
-  }
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "stockwright-e2e-XXXXXX").string();
-  std::string folder = mkdtemp(pattern.data());
-  TempFolders().push_back(folder);
-  return folder;
 }
 
 std::string Quote(const std::string& s) {
@@ -96,7 +69,7 @@ std::string ProgramRun::TextAt(const std::string& name, int row, int from, int t
 }
 
 std::string NewStartFolder(bool withEmptyCache) {
-  std::string folder = NewTempFolder();
+  std::string folder = MakeTempFolder("stockwright-e2e");
   if (withEmptyCache) {
     // An empty version-3 cache: header, 7 zero roster records, a zero event
     // count and 90 zero event slots; week base Sunday 20/12/2026 (day 24461).

@@ -1,11 +1,5 @@
 #include "support/test_machine.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <vector>
-
 #include "analysis/chart_graphics.h"
 #include "analysis/mood.h"
 #include "analysis/signals.h"
@@ -53,13 +47,6 @@ std::string ScreenText(int row, int fromColumn, int toColumn) {
   std::string text;
   for (int c = fromColumn; c <= toColumn; ++c) text += static_cast<char>(ScreenChar(c, row));
   return text;
-}
-
-std::string MakeTempFolder() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "stockwright-test-XXXXXX").string();
-  char* made = mkdtemp(pattern.data());
-  return made ? std::string(made) : std::string();
 }
 
 void TempRootTest::TearDown() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/options.h"
+#include "support/temp_folders.h"
 
 // Starts a fresh headless machine with the script and resets every
 // subsystem's state to the start of a run.
@@ -19,10 +20,6 @@ std::uint8_t ScreenChar(int column, int row);
 std::uint8_t ScreenAttr(int column, int row);
 // The characters of columns from..to of a row, as bytes.
 std::string ScreenText(int row, int fromColumn = 1, int toColumn = 80);
-
-// A fresh empty folder under the system's temporary folder (removed when
-// the test program ends).
-std::string MakeTempFolder();
 
 // A test on a headless machine whose start directory and --root are one
 // fresh temporary folder, so that relative and DOS absolute paths land in
