@@ -5,7 +5,7 @@
 // (the target for that pass: under 5 ms on one core). Prices are a seeded
 // random walk made in memory; only the Relative line's index and the
 // charted share are also written as files, into a temporary data directory,
-// for the uncached Relative line that loads both.
+// for the uncached Relative line that loads the index.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -13,23 +13,25 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "analysis/chart_lines.h"
+#include "analysis/graph_types.h"
 #include "analysis/indicators.h"
 #include "analysis/mood.h"
 #include "analysis/signals.h"
 #include "bench_support.h"
+#include "core/calendar.h"
+#include "core/profile.h"
 #include "platform/machine.h"
-#include "shell/profile.h"
-#include "store/events.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
-#include "ui/calendar.h"
 
 namespace {
 
-constexpr int kSlots = kSeriesSlots;
+constexpr int kSlots = kHistorySlots;
 constexpr int kShares = kRosterCapacity;
 constexpr int kFileWeeks = 313;  // six years: what a share file holds after expansion
 
@@ -37,7 +39,7 @@ using SlotPrices = std::vector<std::uint16_t>;  // indexed by slot
 
 // A random walk of about +/-1.5 % a day from the start price, by slot.
 SlotPrices RandomWalk(std::uint32_t seed, double start) {
-  SlotPrices prices(kSeriesCapacity + 2, 0);
+  SlotPrices prices(kMaxSlots + 2, 0);
   std::uint32_t state = seed * 2654435761u + 1;
   double price = start;
   for (int i = 1; i <= kSlots; ++i) {
@@ -51,7 +53,8 @@ SlotPrices RandomWalk(std::uint32_t seed, double start) {
 
 // A share file priced on every trading day of the six years before the week.
 void WriteShare(const std::string& name, DayNo weekBase, const SlotPrices& prices) {
-  std::memset(&gShare, 0, sizeof gShare);
+  auto owner = std::make_unique<ShareData>();
+  ShareData& gShare = *owner;
   const int firstMonday = weekBase + 1 - 7 * kFileWeeks;
   int count = 0;
   for (int w = 0; w < kFileWeeks; ++w) {
@@ -62,7 +65,7 @@ void WriteShare(const std::string& name, DayNo weekBase, const SlotPrices& price
     }
   }
   gShare.RecordCount = static_cast<std::uint16_t>(count);
-  SaveShare(name);
+  SaveShare(gShare, name);
 }
 
 class IndicatorFixture {
@@ -70,7 +73,6 @@ class IndicatorFixture {
 
  public:
   IndicatorFixture() : share_(RandomWalk(1, 1500.0)), index_(RandomWalk(2, 25000.0)) {
-    ResetMood();
     BuildDefaultProfile(gProfile.ActiveProfile);
     // An empty roster held as loaded: the shares load without a week.
     weekBase_ = WeekBaseOf(DateToDayNo(1, 7, 92));
@@ -81,21 +83,29 @@ class IndicatorFixture {
 
     WriteShare("SHARE.SH3", weekBase_, share_);
     WriteShare(gProfile.ActiveProfile.RelativeFileName.Str(), weekBase_, index_);
-    AllocateChartSeries();
-    gChart.ShareName = "SHARE.SH3";
+    AllocateChartSeries(chart);
+    chart.ShareName = "SHARE.SH3";
   }
-  ~IndicatorFixture() { FreeChartSeries(); }
+  ~IndicatorFixture() { FreeChartSeries(chart); }
 
   // The charted share as the store leaves it, over 1570 slots from a Monday.
-  void LoadSeries() const {
+  void LoadSeries() {
     const int firstMonday = weekBase_ + 1 - 7 * (kSlots / 5);
-    for (int j = 1; j <= kSeriesCapacity; ++j) {
-      gSeries.SlotDay[j] = static_cast<DayNo>(firstMonday + (j - 1) / 5 * 7 + (j - 1) % 5);
-      gSeries.SlotAdjusted[j] = share_[j];
+    for (int j = 1; j <= kMaxSlots; ++j) {
+      series.SlotDay[j] = static_cast<DayNo>(firstMonday + (j - 1) / 5 * 7 + (j - 1) % 5);
+      series.SlotAdjusted[j] = share_[j];
     }
-    gSeries.DataStart = gSeries.FirstSlot = 1;
-    gSeries.LastSlot = kSlots;
+    series.DataStart = series.FirstSlot = 1;
+    series.LastSlot = kSlots;
   }
+
+ public:
+  // The charted share, its chart, the market mood and the scan's results.
+  ShareData share{};
+  PriceSeries series{};
+  ChartLines chart;
+  MoodState mood;
+  SignalResults results{};
 
  private:
   SlotPrices share_;
@@ -120,25 +130,25 @@ PlotLine MakeLine(int type, int period) {
 
 // Line 1 is Close (the base of % Change), line 2 the graph type measured.
 void SetTwoLines(int type, int period) {
-  gChart.Count = 2;
-  gChart.Line[1] = MakeLine(gtClose, 1);
-  gChart.Line[2] = MakeLine(type, period);
-  gChart.Label[1] = PlotLineLabel(gChart.Line[1]);
-  gChart.Label[2] = PlotLineLabel(gChart.Line[2]);
+  Fixture().chart.Count = 2;
+  Fixture().chart.Line[1] = MakeLine(gtClose, 1);
+  Fixture().chart.Line[2] = MakeLine(type, period);
+  Fixture().chart.Label[1] = PlotLineLabel(Fixture().chart.Line[1]);
+  Fixture().chart.Label[2] = PlotLineLabel(Fixture().chart.Line[2]);
 }
 
 // Argument 0: the graph type; argument 1: the period.
 void BM_Indicator(benchmark::State& state) {
   Fixture().LoadSeries();
   SetTwoLines(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  ComputePlotLine(2);  // a Relative line fills its cache here, reloading the share
+  ComputePlotLine(Fixture().chart, Fixture().series, 2);  // a Relative line fills its cache here
   Fixture().LoadSeries();
-  ComputePlotLine(1);
+  ComputePlotLine(Fixture().chart, Fixture().series, 1);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ComputePlotLine(2));
+    benchmark::DoNotOptimize(ComputePlotLine(Fixture().chart, Fixture().series, 2));
     benchmark::ClobberMemory();
   }
-  state.SetLabel(gChart.Label[2]);
+  state.SetLabel(Fixture().chart.Label[2]);
 }
 BENCHMARK(BM_Indicator)
     ->ArgNames({"type", "period"})
@@ -157,13 +167,13 @@ BENCHMARK(BM_Indicator)
     ->Unit(benchmark::kMicrosecond);
 
 // The Relative line when its cache does not hold the index: the index file
-// and the charted share are loaded, expanded and adjusted.
+// is loaded, expanded and adjusted.
 void BM_RelativeUncached(benchmark::State& state) {
   Fixture().LoadSeries();
   SetTwoLines(gtRelative, 20);
   for (auto _ : state) {
-    gChart.Relative->Name = "";
-    benchmark::DoNotOptimize(ComputePlotLine(2));
+    Fixture().chart.Relative->Name = "";
+    benchmark::DoNotOptimize(ComputePlotLine(Fixture().chart, Fixture().series, 2));
   }
 }
 BENCHMARK(BM_RelativeUncached)->Unit(benchmark::kMicrosecond);
@@ -171,20 +181,22 @@ BENCHMARK(BM_RelativeUncached)->Unit(benchmark::kMicrosecond);
 // Every line of the default EGA chart, as a chart build computes them.
 void BM_DefaultChart(benchmark::State& state) {
   Fixture().LoadSeries();
-  gChart.Count = 0;
+  Fixture().chart.Count = 0;
   for (const PlotLine& line : gProfile.ActiveProfile.EgaPlotLines) {
     if (line.GraphType == gtNone) continue;
-    ++gChart.Count;
-    gChart.Line[gChart.Count] = line;
-    gChart.Label[gChart.Count] = PlotLineLabel(line);
+    ++Fixture().chart.Count;
+    Fixture().chart.Line[Fixture().chart.Count] = line;
+    Fixture().chart.Label[Fixture().chart.Count] = PlotLineLabel(line);
   }
-  for (int s = 1; s <= gChart.Count; ++s) ComputePlotLine(s);  // the Relative cache is filled
+  for (int s = 1; s <= Fixture().chart.Count; ++s)
+    ComputePlotLine(Fixture().chart, Fixture().series, s);  // the Relative cache is filled
   Fixture().LoadSeries();
   for (auto _ : state) {
-    for (int s = 1; s <= gChart.Count; ++s) benchmark::DoNotOptimize(ComputePlotLine(s));
+    for (int s = 1; s <= Fixture().chart.Count; ++s)
+      benchmark::DoNotOptimize(ComputePlotLine(Fixture().chart, Fixture().series, s));
     benchmark::ClobberMemory();
   }
-  state.counters["lines"] = gChart.Count;
+  state.counters["lines"] = Fixture().chart.Count;
 }
 BENCHMARK(BM_DefaultChart)->Unit(benchmark::kMicrosecond);
 
@@ -201,12 +213,14 @@ void BM_TimeSaverPass(benchmark::State& state) {
     for (const SlotPrices& prices : roster) {
       for (int k = 0; k < 4; ++k)
         ComputeMovingAverage(kPeriods[k], 1, kSlots, 1, true, prices.data(), series[k]);
-      if (scan) ScanSignals(series[0], series[1], series[2], series[3], scNone);
+      if (scan)
+        ScanSignals(Fixture().mood, Fixture().share, Fixture().series, series[0], series[1],
+                    series[2], series[3], scNone, Fixture().results);
       benchmark::DoNotOptimize(series[3].Values[kSlots]);
     }
   }
   state.counters["shares"] = kShares;
-  if (scan) state.counters["signals"] = gSignals.SignalCount;
+  if (scan) state.counters["signals"] = Fixture().results.SignalCount;
 }
 BENCHMARK(BM_TimeSaverPass)->ArgName("scan")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

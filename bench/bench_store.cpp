@@ -10,15 +10,17 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bench_support.h"
+#include "core/calendar.h"
+#include "core/profile.h"
 #include "platform/machine.h"
-#include "shell/profile.h"
+#include "store/adjusted_share.h"
 #include "store/events.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
-#include "ui/calendar.h"
 
 namespace {
 
@@ -66,8 +68,8 @@ constexpr std::uint8_t kTypicalCycle[25] = {ekDividend + kEventPending,
 // Every event one that rescales the whole history: the costliest mix.
 constexpr std::uint8_t kRescalingCycle[4] = {ekRights, ekScrip, ekConsolidation, ekPayment};
 
-void AddEvent(int index, std::uint8_t code, DayNo day) {
-  EventRecord& e = gShare.Events[index];
+void AddEvent(ShareData& share, int index, std::uint8_t code, DayNo day) {
+  EventRecord& e = share.Events[index];
   std::memset(&e, 0, sizeof e);
   e.Code = code;
   e.Day.Set(day);
@@ -109,7 +111,8 @@ void AddEvent(int index, std::uint8_t code, DayNo day) {
 // with a Closed day now and then, and 100 events in day order, one every
 // three weeks on a weekday.
 void WriteShare(const std::string& name, DayNo weekBase, int seed, bool rescaling) {
-  std::memset(&gShare, 0, sizeof gShare);
+  auto owner = std::make_unique<ShareData>();
+  ShareData& share = *owner;
   const int firstMonday = weekBase + 1 - 7 * kWeeks;
   int count = 0;
   int price = 1500 + seed * 7;
@@ -118,20 +121,20 @@ void WriteShare(const std::string& name, DayNo weekBase, int seed, bool rescalin
       ++count;
       price += ((count * 37 + seed) % 41) - 20;
       if (price < 200) price = 200;
-      gShare.Records[count].Day.Set(static_cast<DayNo>(firstMonday + 7 * w + d));
-      gShare.Records[count].Price.Set(count % 97 == 0 ? kClosedPrice : static_cast<Price>(price));
+      share.Records[count].Day.Set(static_cast<DayNo>(firstMonday + 7 * w + d));
+      share.Records[count].Price.Set(count % 97 == 0 ? kClosedPrice : static_cast<Price>(price));
     }
   }
-  gShare.RecordCount = static_cast<std::uint16_t>(count);
+  share.RecordCount = static_cast<std::uint16_t>(count);
   for (int i = 1; i <= kEvents; ++i) {
     DayNo day = static_cast<DayNo>(firstMonday + 21 * i + i % 5);
     std::uint8_t code = rescaling ? kRescalingCycle[i % 4] : kTypicalCycle[(i - 1) % 25];
     // The scrip place of the cycle takes scrip, consolidation and payment in turn.
     if (!rescaling && code == ekScrip) code = kRescalingCycle[1 + (i - 1) / 25 % 3];
-    AddEvent(i, code, day);
+    AddEvent(share, i, code, day);
   }
-  gShare.Header.EventCount.Set(kEvents);
-  SaveShare(name);
+  share.Header.EventCount.Set(kEvents);
+  SaveShare(share, name);
 }
 
 // The data directory: the roster's share files and a cache whose week holds
@@ -167,22 +170,20 @@ StoreFixture& Fixture() {
   return fixture;
 }
 
-void OpenExpandAdjust(const std::string& name) {
-  OpenShareWithWeek(name);
-  ExpandSeries();
-  AdjustSeries();
-}
+// The share and series every load fills, as a chart's would be.
+ShareData benchShare;
+PriceSeries benchSeries;
 
 // Argument 0: the typical events; 1: every event rescales the history.
 void BM_OneShare(benchmark::State& state) {
   Fixture();
   const std::string name = state.range(0) == 0 ? ShareName(1) : kRescalingShare;
   for (auto _ : state) {
-    OpenExpandAdjust(name);
-    benchmark::DoNotOptimize(gSeries.SlotAdjusted[gSeries.LastSlot]);
+    LoadAdjustedShare(benchShare, benchSeries, name);
+    benchmark::DoNotOptimize(benchSeries.SlotAdjusted[benchSeries.LastSlot]);
   }
-  state.counters["slots"] = gSeries.LastSlot;
-  state.counters["marks"] = gSeries.MarkCount;
+  state.counters["slots"] = benchSeries.LastSlot;
+  state.counters["marks"] = benchSeries.MarkCount;
 }
 BENCHMARK(BM_OneShare)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -192,8 +193,8 @@ void BM_Roster(benchmark::State& state) {
   for (int i = 0; i < kRosterShares; ++i) names[i] = ShareName(i + 1);
   for (auto _ : state) {
     for (const std::string& name : names) {
-      OpenExpandAdjust(name);
-      benchmark::DoNotOptimize(gSeries.SlotAdjusted[gSeries.LastSlot]);
+      LoadAdjustedShare(benchShare, benchSeries, name);
+      benchmark::DoNotOptimize(benchSeries.SlotAdjusted[benchSeries.LastSlot]);
     }
   }
   state.counters["shares"] = kRosterShares;

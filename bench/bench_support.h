@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/profile.h"
 #include "platform/machine.h"
-#include "shell/profile.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
 
@@ -23,7 +23,6 @@ class BenchDataFolder {
     options.Root = folder_;
     options.SnapDir = folder_;
     platform::StartTestMachine("", options);
-    ResetShareStore();
     ResetWeeksCache();
     gProfile.LiveDataDirectory = folder_ + "/";
     gProfile.LiveWeeksFileName = "SHWEEKS3.BIN";

@@ -9,16 +9,9 @@
 namespace {
 
 constexpr int kProjectionSlots = 5;
-constexpr int kDeviationBuckets = kSeriesCapacity;
+constexpr int kDeviationBuckets = kMaxSlots;
 
 }  // namespace
-
-int GraphGroup(int graphType, bool lowGraph) {
-  // The top-graph group of each type; the low-graph group is the next one.
-  static constexpr std::uint8_t kTopGroup[13] = {0, 1, 1, 3, 5, 7, 3, 0, 0, 1, 0, 1, 1};
-  if (graphType < 1 || graphType > 12 || kTopGroup[graphType] == 0) return 0;
-  return kTopGroup[graphType] + (lowGraph ? 1 : 0);
-}
 
 bool PrepareSeries(int period, int& first, int& last, int dataStart, PlotSeries& out) {
   std::memset(&out, 0, sizeof out);
@@ -37,15 +30,15 @@ void ComputeMovingAverage(int period, int first, int last, int dataStart, bool s
                           const std::uint16_t* source, PlotSeries& out) {
   if (!PrepareSeries(period, first, last, dataStart, out)) return;
   if (period == 1) {
-    std::memcpy(&out.Values[1], &source[1], sizeof(std::uint16_t) * kSeriesCapacity);
+    std::memcpy(&out.Values[1], &source[1], sizeof(std::uint16_t) * kMaxSlots);
     return;
   }
 
   // The private copy, continued by the last day's change damped by 5 at
   // each step.
-  std::uint16_t l[kSeriesCapacity + 1];
+  std::uint16_t l[kMaxSlots + 1];
   std::memcpy(l, source, sizeof l);
-  const int projected = std::min(last + kProjectionSlots, kSeriesCapacity);
+  const int projected = std::min(last + kProjectionSlots, kMaxSlots);
   double d = static_cast<double>(static_cast<std::int32_t>(l[last]) - l[last - 1]);
   for (int i = last + 1; i <= projected; ++i) {
     d = d / 5.0;

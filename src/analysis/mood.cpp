@@ -6,12 +6,8 @@
 #include <memory>
 
 #include "analysis/indicators.h"
-#include "shell/profile.h"
-#include "store/events.h"
-#include "store/share_file.h"
-#include "store/weeks_cache.h"
-
-MoodState gMood;
+#include "core/profile.h"
+#include "store/adjusted_share.h"
 
 namespace {
 
@@ -21,63 +17,55 @@ constexpr int kFallingSlope = -10;
 
 }  // namespace
 
-void ResetMood() {
-  gMood.MoodPath.clear();
-  gMood.MoodBaseDay = 0;
-  gMood.MoodFirst = 0;
-  gMood.MoodLast = 0;
-  std::memset(gMood.MoodFlags, 0, sizeof gMood.MoodFlags);
-}
-
-void OpenMood(const std::string& name) {
+void OpenMood(MoodState& mood, const std::string& name) {
   if (name.empty()) {
-    gMood.MoodBaseDay = 0;
-    gMood.MoodPath.clear();
+    mood.MoodBaseDay = 0;
+    mood.MoodPath.clear();
     return;
   }
-  LoadMood(name);
+  LoadMood(mood, name);
 }
 
-void LoadMood(const std::string& name) {
+void LoadMood(MoodState& mood, const std::string& name) {
   const std::string path = gProfile.LiveDataDirectory.Str() + name;
-  if (!gMood.MoodPath.empty() && path == gMood.MoodPath) return;  // already loaded
-  gMood.MoodBaseDay = 0;
-  gMood.MoodPath.clear();
+  if (!mood.MoodPath.empty() && path == mood.MoodPath) return;  // already loaded
+  mood.MoodBaseDay = 0;
+  mood.MoodPath.clear();
   // A missing file leaves the filter off; it is looked for again the next
   // time the settings are applied.
   if (name.empty() || !ShareExists(path)) return;
 
-  OpenShareWithWeek(name);
-  ExpandSeries();
-  AdjustSeries();
-  gMood.MoodPath = path;
-  gMood.MoodBaseDay = gSeries.SlotDay[1];
-  gMood.MoodFirst = gSeries.FirstSlot;
-  gMood.MoodLast = std::min<int>(gSeries.LastSlot, kSeriesCapacity);
-  BuildMoodFlags();
+  auto share = std::make_unique<ShareData>();
+  auto series = std::make_unique<PriceSeries>();
+  LoadAdjustedShare(*share, *series, name);
+  mood.MoodPath = path;
+  mood.MoodBaseDay = series->SlotDay[1];
+  mood.MoodFirst = series->FirstSlot;
+  mood.MoodLast = std::min<int>(series->LastSlot, kMaxSlots);
+  BuildMoodFlags(mood, *series);
 }
 
-void BuildMoodFlags() {
+void BuildMoodFlags(MoodState& mood, const PriceSeries& prices) {
   auto series = std::make_unique<MoodSeries>();
-  const int first = gSeries.FirstSlot;
-  const int last = std::min<int>(gSeries.LastSlot, kSeriesCapacity);
-  const int dataStart = gSeries.DataStart;
-  ComputeMovingAverage(1, first, last, dataStart, true, gSeries.SlotAdjusted, series->P);
-  ComputeMovingAverage(5, first, last, dataStart, true, gSeries.SlotAdjusted, series->A5);
-  ComputeMovingAverage(15, first, last, dataStart, true, gSeries.SlotAdjusted, series->A15);
-  ComputeMovingAverage(50, first, last, dataStart, true, gSeries.SlotAdjusted, series->A50);
+  const int first = prices.FirstSlot;
+  const int last = std::min<int>(prices.LastSlot, kMaxSlots);
+  const int dataStart = prices.DataStart;
+  ComputeMovingAverage(1, first, last, dataStart, true, prices.SlotAdjusted, series->P);
+  ComputeMovingAverage(5, first, last, dataStart, true, prices.SlotAdjusted, series->A5);
+  ComputeMovingAverage(15, first, last, dataStart, true, prices.SlotAdjusted, series->A15);
+  ComputeMovingAverage(50, first, last, dataStart, true, prices.SlotAdjusted, series->A50);
 
   std::uint8_t flag = 0;
   std::uint8_t state = msStart;
-  std::memset(gMood.MoodFlags, 0, sizeof gMood.MoodFlags);
+  std::memset(mood.MoodFlags, 0, sizeof mood.MoodFlags);
   for (int i = first + kMoodWarmUp; i <= last; ++i) {
     MoodStep(*series, state, i, flag);
-    gMood.MoodFlags[i] = flag;
+    mood.MoodFlags[i] = flag;
   }
 }
 
 void MoodStep(const MoodSeries& series, std::uint8_t& state, int i, std::uint8_t& flag) {
-  if (i < 2 || i > kSeriesCapacity) return;
+  if (i < 2 || i > kMaxSlots) return;
   const int p = series.P.Values[i];
   const int a5 = series.A5.Values[i];
   const int a15 = series.A15.Values[i];
@@ -129,14 +117,15 @@ void MoodStep(const MoodSeries& series, std::uint8_t& state, int i, std::uint8_t
   }
 }
 
-bool MoodAllowsBuy(int i) {
-  if (gMood.MoodBaseDay == 0 || gShare.Header.MoodFlag.Get() == 0) return true;
-  const int days = gSeries.SlotDay[1] - gMood.MoodBaseDay;
+bool MoodAllowsBuy(const MoodState& mood, const ShareData& share, const PriceSeries& series,
+                   int i) {
+  if (mood.MoodBaseDay == 0 || share.Header.MoodFlag.Get() == 0) return true;
+  const int days = series.SlotDay[1] - mood.MoodBaseDay;
   const int shift = std::abs(days) / 7 * 5 * (days < 0 ? -1 : 1);
   int j = i + shift;
-  if (j > gMood.MoodLast) j = gMood.MoodLast;  // the latest mood stands for later days
+  if (j > mood.MoodLast) j = mood.MoodLast;  // the latest mood stands for later days
   // Days before the mood file, and its first slots, where the averages have
   // not settled and no flag is made, have no mood and block nothing.
-  if (j < 1 || j < gMood.MoodFirst + kMoodWarmUp || j > kSeriesCapacity) return true;
-  return gMood.MoodFlags[j] == 1;
+  if (j < 1 || j < mood.MoodFirst + kMoodWarmUp || j > kMaxSlots) return true;
+  return mood.MoodFlags[j] == 1;
 }

@@ -7,24 +7,23 @@
 #include <string>
 
 #include "analysis/plot_series.h"
-#include "ui/calendar.h"
+#include "core/calendar.h"
+#include "store/share_file.h"
 
 // The slots of the mood file before this many after its first have no mood.
 constexpr int kMoodWarmUp = 20;
 
+// The mood file's flags as the settings opened them; its owner passes it to
+// every signal scan.
 struct MoodState {
   // Data directory and file name of the mood file whose flags are held;
   // empty while the filter is off, so that naming a file again loads it.
   std::string MoodPath;
-  DayNo MoodBaseDay;  // day of the mood file's slot 1; 0: the filter is off
-  int MoodFirst;      // FirstSlot and LastSlot of the mood file as loaded
-  int MoodLast;
-  std::uint8_t MoodFlags[kSeriesCapacity + 1];  // by mood slot: 1 buying allowed
+  DayNo MoodBaseDay = 0;  // day of the mood file's slot 1; 0: the filter is off
+  int MoodFirst = 0;      // FirstSlot and LastSlot of the mood file as loaded
+  int MoodLast = 0;
+  std::uint8_t MoodFlags[kMaxSlots + 1] = {};  // by mood slot: 1 buying allowed
 };
-
-extern MoodState gMood;
-
-void ResetMood();
 
 // The mood file's close and its 5, 15 and 50-slot simple averages.
 struct MoodSeries {
@@ -44,13 +43,14 @@ enum MoodStateCode : std::uint8_t {
 };
 
 // An empty name switches the filter off; any other loads that mood file.
-void OpenMood(const std::string& name);
-// Loads the mood file from the data directory as the current share and
+void OpenMood(MoodState& mood, const std::string& name);
+// Loads the mood file from the data directory (into a share of its own) and
 // builds its flags; a missing file leaves the filter off.
-void LoadMood(const std::string& name);
-// Makes the averages of the loaded share and runs the mood machine over it.
-void BuildMoodFlags();
+void LoadMood(MoodState& mood, const std::string& name);
+// Makes the averages of the mood file's series and runs the mood machine
+// over it.
+void BuildMoodFlags(MoodState& mood, const PriceSeries& series);
 // One step of the mood machine at slot i (i - 1 must be a slot too).
 void MoodStep(const MoodSeries& series, std::uint8_t& state, int i, std::uint8_t& flag);
-// Whether the market mood allows a buy on slot i of the current share.
-bool MoodAllowsBuy(int i);
+// Whether the market mood allows a buy on slot i of the share's series.
+bool MoodAllowsBuy(const MoodState& mood, const ShareData& share, const PriceSeries& series, int i);

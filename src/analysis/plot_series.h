@@ -4,18 +4,15 @@
 
 #include <cstdint>
 
-// Slots 1 .. kSeriesCapacity; a price history holds at most kSeriesSlots of
-// them, which leaves room for the 5-slot projection of the moving averages.
-constexpr int kSeriesCapacity = 1576;
-constexpr int kSeriesSlots = 1570;
+#include "core/limits.h"
 
 struct PlotSeries {
   std::int16_t First;   // first slot with a valid value
   std::int16_t Last;    // last slot with a valid value; empty when First > Last
   std::int16_t Period;  // the period computed with (1 for copies and ratios)
   std::uint8_t Marker;  // 1: a value of 0 is a gap when drawn; 0: values drawn as they are
-  // Indexed by slot 1 .. kSeriesCapacity; element 0 is unused.
-  std::uint16_t Values[kSeriesCapacity + 1];
+  // Indexed by slot 1 .. kMaxSlots; element 0 is unused.
+  std::uint16_t Values[kMaxSlots + 1];
 };
 
 inline bool SeriesEmpty(const PlotSeries& series) { return series.First > series.Last; }

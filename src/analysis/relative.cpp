@@ -1,15 +1,14 @@
-// The Relative line: the share's moving average against the relative file's,
-// the latter made from a second file load and cached by name and period.
+#include "analysis/relative.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "analysis/indicators.h"
 #include "analysis/series_values.h"
-#include "shell/profile.h"
-#include "store/events.h"
-#include "store/share_file.h"
-#include "store/weeks_cache.h"
+#include "core/profile.h"
+#include "store/adjusted_share.h"
 
 namespace {
 
@@ -17,12 +16,6 @@ namespace {
 std::string FileNamePart(const std::string& path) {
   const std::size_t cut = path.find_last_of("\\/:");
   return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-void LoadExpandAdjust(const std::string& name) {
-  OpenShareWithWeek(name);
-  ExpandSeries();
-  AdjustSeries();
 }
 
 }  // namespace
@@ -36,42 +29,33 @@ bool LoadRelativeSeries(int period, const std::string& shareName, const std::str
   if (!sameName && !ShareExists(gProfile.LiveDataDirectory.Str() + relName)) return false;
   if (sameName && period == cache.Series.Period) return true;
 
-  const std::uint16_t firstSlot = gSeries.FirstSlot;
-  const std::uint16_t lastSlot = gSeries.LastSlot;
-  LoadExpandAdjust(relName);
+  auto share = std::make_unique<ShareData>();
+  auto series = std::make_unique<PriceSeries>();
   // A file that exists but cannot be read (reported by the store) leaves
   // the cache as it was.
-  const bool loaded = gShare.LastIoResult == 0;
-  if (loaded) {
-    cache.Name = relName;
-    cache.BaseDay = gSeries.SlotDay[1];
-    ComputeMovingAverage(period, gSeries.FirstSlot, gSeries.LastSlot, gSeries.DataStart, true,
-                         gSeries.SlotAdjusted, cache.Series);
-    cache.Series.Last = SlotField(gSeries.LastSlot);  // without the projection
-  }
-
-  OpenShareWithWeek(shareName);
-  ExpandSeries();
-  gSeries.FirstSlot = firstSlot;
-  gSeries.LastSlot = lastSlot;
-  AdjustSeries();
-  return loaded;
+  if (!LoadAdjustedShare(*share, *series, relName)) return false;
+  cache.Name = relName;
+  cache.BaseDay = series->SlotDay[1];
+  ComputeMovingAverage(period, series->FirstSlot, series->LastSlot, series->DataStart, true,
+                       series->SlotAdjusted, cache.Series);
+  cache.Series.Last = SlotField(series->LastSlot);  // without the projection
+  return true;
 }
 
-void AlignRelativeSeries(const RelativeCache& cache, PlotSeries& out) {
+void AlignRelativeSeries(const RelativeCache& cache, const PriceSeries& series, PlotSeries& out) {
   std::memset(&out, 0, sizeof out);
   const PlotSeries& from = cache.Series;
-  const int shareDay = gSeries.SlotDay[1];
+  const int shareDay = series.SlotDay[1];
   const int shift = std::abs(shareDay - cache.BaseDay) / 7 * 5;
   if (shareDay >= cache.BaseDay) {
     // The share file starts later: its slot i is the relative file's i + shift.
     out.First = SlotField(std::max(1, from.First - shift));
     out.Last = SlotField(std::max(1, from.Last - shift));
-    for (int i = 1; i <= out.Last && i + shift <= kSeriesCapacity; ++i)
+    for (int i = 1; i <= out.Last && i + shift <= kMaxSlots; ++i)
       out.Values[i] = from.Values[i + shift];
   } else {
-    out.First = SlotField(std::min(kSeriesSlots, from.First + shift));
-    out.Last = SlotField(std::min(kSeriesSlots, from.Last + shift));
+    out.First = SlotField(std::min(kHistorySlots, from.First + shift));
+    out.Last = SlotField(std::min(kHistorySlots, from.Last + shift));
     for (int i = 1; i <= out.Last - shift; ++i) out.Values[i + shift] = from.Values[i];
   }
   out.Period = from.Period;

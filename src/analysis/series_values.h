@@ -10,7 +10,7 @@
 #include "platform/rounding.h"
 
 // sum / period rounded, halves away from zero, for the average of period
-// (1 .. kSeriesCapacity) values of 16 bits: inverse is 1.0 / period. Such a
+// (1 .. kMaxSlots) values of 16 bits: inverse is 1.0 / period. Such a
 // quotient is either exactly a half or at least 1 / (2 * period) from one,
 // far more than the error of the multiplication, so the small bias sends
 // exact halves up and nothing else across.
@@ -23,9 +23,9 @@ inline std::int16_t SlotField(int v) {
   return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
 }
 
-// Sets the values of slots from .. to (within 1 .. kSeriesCapacity) to 0.
+// Sets the values of slots from .. to (within 1 .. kMaxSlots) to 0.
 inline void ClearSlots(PlotSeries& series, int from, int to) {
   from = std::max(from, 1);
-  to = std::min(to, kSeriesCapacity);
+  to = std::min(to, kMaxSlots);
   if (from <= to) std::memset(&series.Values[from], 0, sizeof(std::uint16_t) * (to - from + 1));
 }

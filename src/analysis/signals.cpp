@@ -4,9 +4,6 @@
 #include <cstring>
 
 #include "analysis/mood.h"
-#include "store/share_file.h"
-
-SignalResults gSignals;
 
 namespace {
 
@@ -14,43 +11,49 @@ namespace {
 // that a level above 65535 (a close of 65535 plus one, a trailing level
 // raised by a jump) never wraps round to a small one.
 struct ScanState {
-  int Phase;  // 0 start, 1 holding, 2 out
-  int Mode;   // 0 watching, 1 armed, 2 trailing
-  int PriceStop;
-  int AverageStop;
-  int TrailTrigger;
-  int TrailStop;
-  int MaxS;
-  int MaxM;
-  int MaxL;
+  SignalResults& Out;
+  const ShareData& Share;
+  const PriceSeries& Series;
+  const MoodState& Mood;
+  int Phase = 0;  // 0 start, 1 holding, 2 out
+  int Mode = 0;   // 0 watching, 1 armed, 2 trailing
+  int PriceStop = 0;
+  int AverageStop = 0;
+  int TrailTrigger = 0;
+  int TrailStop = 0;
+  int MaxS = 0;
+  int MaxM = 0;
+  int MaxL = 0;
 };
 
 // A series value; slots outside the series read as 0, so that no data can
 // lead the scan outside its arrays.
 int At(const PlotSeries& series, int slot) {
-  return slot >= 1 && slot <= kSeriesCapacity ? series.Values[slot] : 0;
+  return slot >= 1 && slot <= kMaxSlots ? series.Values[slot] : 0;
 }
 
-DayNo DayOf(int slot) { return gSeries.SlotDay[std::clamp(slot, 1, kMaxSlots)]; }
+DayNo DayOf(const ScanState& st, int slot) {
+  return st.Series.SlotDay[std::clamp(slot, 1, kMaxSlots)];
+}
 
 // Rounding to the nearest integer, halves away from zero.
 int Nearest(double v) { return v >= 0.0 ? static_cast<int>(v + 0.5) : -static_cast<int>(0.5 - v); }
 
-void AddSignal(const PlotSeries& c, int slot) {
-  SignalResults& r = gSignals;
+void AddSignal(ScanState& st, const PlotSeries& c, int slot) {
+  SignalResults& r = st.Out;
   if (r.SignalCount >= kMaxSignals) {
     // Full: the oldest buy and sell go, keeping buys on odd places.
     std::memmove(&r.Signal[1], &r.Signal[3], sizeof(SignalEntry) * (r.SignalCount - 2));
     r.SignalCount -= 2;
   }
   ++r.SignalCount;
-  r.Signal[r.SignalCount] = {At(c, slot) / 10.0, DayOf(slot), static_cast<std::int16_t>(slot)};
+  r.Signal[r.SignalCount] = {At(c, slot) / 10.0, DayOf(st, slot), static_cast<std::int16_t>(slot)};
 }
 
 void Buy(ScanState& st, const PlotSeries& c, const PlotSeries& s, int slot) {
-  gSignals.StateDay = DayOf(slot);
-  gSignals.StateCode = scBuy;
-  AddSignal(c, slot);
+  st.Out.StateDay = DayOf(st, slot);
+  st.Out.StateCode = scBuy;
+  AddSignal(st, c, slot);
   st.Phase = 1;
   st.TrailTrigger = static_cast<int>(At(s, slot) * 1.065);
   st.PriceStop = static_cast<int>(At(c, slot) * 0.95);
@@ -60,9 +63,9 @@ void Buy(ScanState& st, const PlotSeries& c, const PlotSeries& s, int slot) {
 }
 
 void Sell(ScanState& st, const PlotSeries& c, int slot) {
-  gSignals.StateDay = DayOf(slot);
-  gSignals.StateCode = scSell;
-  AddSignal(c, slot);
+  st.Out.StateDay = DayOf(st, slot);
+  st.Out.StateCode = scSell;
+  AddSignal(st, c, slot);
   st.Phase = 2;
   st.Mode = 0;
 }
@@ -83,7 +86,7 @@ void Hold(ScanState& st, const PlotSeries& c, const PlotSeries& s, const PlotSer
   }
   if (st.Mode == 0 && si >= st.TrailTrigger) {
     st.Mode = 2;
-    gSignals.StateCode = scTrailing;
+    st.Out.StateCode = scTrailing;
   }
   if (st.Mode == 2) {
     st.MaxS = std::max(st.MaxS, si);
@@ -99,28 +102,27 @@ void Hold(ScanState& st, const PlotSeries& c, const PlotSeries& s, const PlotSer
   if (si < st.AverageStop || ci < st.PriceStop) Sell(st, c, i);
 }
 
-bool BuyAllowed(const PlotSeries& c, const PlotSeries& s, const PlotSeries& m, const PlotSeries& l,
-                int i) {
+bool BuyAllowed(const ScanState& st, const PlotSeries& c, const PlotSeries& s, const PlotSeries& m,
+                const PlotSeries& l, int i) {
   const int si = At(s, i);
   const int s1 = At(s, i - 1);
   const int ci = At(c, i);
   return si >= s1 && s1 < At(m, i - 1) && si >= At(m, i) && s1 < At(l, i - 1) &&
          si >= 0.95 * At(l, i) && ci < 1.07 * At(c, i - 3) && ci < 1.07 * At(c, i - 2) &&
-         ci < 1.07 * At(c, i - 1) && MoodAllowsBuy(i);
+         ci < 1.07 * At(c, i - 1) && MoodAllowsBuy(st.Mood, st.Share, st.Series, i);
 }
 
 }  // namespace
 
-void ResetSignals() { std::memset(&gSignals, 0, sizeof gSignals); }
-
-void ScanSignals(const PlotSeries& c, const PlotSeries& s, const PlotSeries& m, const PlotSeries& l,
-                 std::uint8_t initialCode) {
-  ResetSignals();
-  ScanState st{};
+void ScanSignals(const MoodState& mood, const ShareData& share, const PriceSeries& series,
+                 const PlotSeries& c, const PlotSeries& s, const PlotSeries& m, const PlotSeries& l,
+                 std::uint8_t initialCode, SignalResults& out) {
+  std::memset(&out, 0, sizeof out);
+  ScanState st{out, share, series, mood};
   const int first = l.First;
-  const int last = std::min<int>(gSeries.LastSlot, kSeriesCapacity);
-  gSignals.StateDay = DayOf(first);
-  gSignals.StateCode = initialCode;
+  const int last = std::min<int>(series.LastSlot, kMaxSlots);
+  out.StateDay = DayOf(st, first);
+  out.StateCode = initialCode;
   switch (initialCode) {
     case scBuy:
     case scTrailing:
@@ -128,7 +130,7 @@ void ScanSignals(const PlotSeries& c, const PlotSeries& s, const PlotSeries& m, 
       break;
     case scSell:
       // A place-holder buy first, so that the sell gets an even place.
-      gSignals.SignalCount = 1;
+      out.SignalCount = 1;
       Sell(st, c, first);
       break;
     case scLook:
@@ -143,31 +145,31 @@ void ScanSignals(const PlotSeries& c, const PlotSeries& s, const PlotSeries& m, 
     if (st.Mode != 1 && st.Phase != 1 && ci > At(s, i) && ci > At(m, i) && ci > At(l, i) &&
         ci * 0.98 <= At(m, i)) {
       st.Mode = 1;
-      gSignals.StateDay = DayOf(i);
-      gSignals.StateCode = scLook;
+      out.StateDay = DayOf(st, i);
+      out.StateCode = scLook;
     }
     if (st.Phase == 1) {
       Hold(st, c, s, m, l, i);
-    } else if (st.Mode == 1 && BuyAllowed(c, s, m, l, i)) {
+    } else if (st.Mode == 1 && BuyAllowed(st, c, s, m, l, i)) {
       Buy(st, c, s, i);
     }
   }
 
   // The open end: the price and day of the last slot.
-  gSignals.Signal[gSignals.SignalCount + 1] = {At(c, last) / 10.0, DayOf(last),
-                                               static_cast<std::int16_t>(last)};
+  out.Signal[out.SignalCount + 1] = {At(c, last) / 10.0, DayOf(st, last),
+                                     static_cast<std::int16_t>(last)};
   if (last <= first)
-    gSignals.ResultDay = DayOf(first);
-  else if ((gSignals.StateCode == scBuy || gSignals.StateCode == scTrailing) &&
-           gSignals.SignalCount > 0)
-    gSignals.ResultDay = gSignals.Signal[gSignals.SignalCount].Day;
+    out.ResultDay = DayOf(st, first);
+  else if ((out.StateCode == scBuy || out.StateCode == scTrailing) && out.SignalCount > 0)
+    out.ResultDay = out.Signal[out.SignalCount].Day;
   else
-    gSignals.ResultDay = DayOf(last);
+    out.ResultDay = DayOf(st, last);
 }
 
-bool NewSignal(int referenceDay, DayNo& signalDay, std::uint8_t& code) {
-  const bool isNew = gSignals.StateDay > signalDay && gSignals.StateDay > referenceDay;
-  signalDay = gSignals.ResultDay;
-  code = gSignals.StateCode;
+bool NewSignal(const SignalResults& results, int referenceDay, DayNo& signalDay,
+               std::uint8_t& code) {
+  const bool isNew = results.StateDay > signalDay && results.StateDay > referenceDay;
+  signalDay = results.ResultDay;
+  code = results.StateCode;
   return isNew;
 }

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+#include "analysis/mood.h"
 #include "analysis/plot_series.h"
-#include "ui/calendar.h"
+#include "core/calendar.h"
+#include "store/share_file.h"
 
 // The list has 50 places: at most 49 signals and the open end.
 constexpr int kSignalPlaces = 50;
@@ -25,7 +27,7 @@ struct SignalEntry {
   std::int16_t Slot;  // 0 in the place-holder before a sell the scan starts with
 };
 
-// The results of the last scan, kept until the next one.
+// The results of a scan.
 struct SignalResults {
   int SignalCount;
   // Signal[1 .. SignalCount]: odd entries are buys, even entries sells;
@@ -36,19 +38,17 @@ struct SignalResults {
   DayNo ResultDay;         // the day the next scan starts from
 };
 
-extern SignalResults gSignals;
-
-void ResetSignals();
-
 // Runs the scan over close c and the short, middle and long averages s, m
-// and l of the loaded share, from l's first slot to its LastSlot, starting in
-// the given state code, and fills gSignals. Buys are asked of the market
-// mood filter. When more than 49 signals are found the oldest buy and sell
-// pairs are dropped, so the list always ends with the latest signals.
-void ScanSignals(const PlotSeries& c, const PlotSeries& s, const PlotSeries& m, const PlotSeries& l,
-                 std::uint8_t initialCode);
+// and l of the share's series, from l's first slot to the series' LastSlot,
+// starting in the given state code, and fills out. Buys are asked of the
+// market mood filter. When more than 49 signals are found the oldest buy and
+// sell pairs are dropped, so the list always ends with the latest signals.
+void ScanSignals(const MoodState& mood, const ShareData& share, const PriceSeries& series,
+                 const PlotSeries& c, const PlotSeries& s, const PlotSeries& m, const PlotSeries& l,
+                 std::uint8_t initialCode, SignalResults& out);
 
-// True when the last scan's last change lies after both signalDay and
+// True when the scan's last change lies after both signalDay and
 // referenceDay; signalDay then (and always) takes the scan's ResultDay and
 // code its StateCode.
-bool NewSignal(int referenceDay, DayNo& signalDay, std::uint8_t& code);
+bool NewSignal(const SignalResults& results, int referenceDay, DayNo& signalDay,
+               std::uint8_t& code);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/program_version.h"
+
 namespace platform {
 namespace {
 
@@ -87,7 +89,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions
       return ParseOutcome::PrintedAndExit;
     }
     if (name == "--version" && !hasValue) {
-      message = "Stockwright Version 2.01s\n";
+      message = std::string(kProgramTitle) + " " + std::string(kProgramVersion) + "\n";
       return ParseOutcome::PrintedAndExit;
     }
     if (name == "--headless" && !hasValue) {

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/program_version.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ void ShowStartInfo() {
   HideCursor();
   ScreenImage image{};
   UnpackScreen(true, kStartInfoScreens[0], image);
-  WriteCharacters(image, "Version 2.01s", 66, 25);
+  WriteCharacters(image, kProgramVersion, 66, 25);
   ShowScreen(image);
   platform::Delay(4000);
   UnpackScreen(true, kStartInfoScreens[1], image);
@@ -136,7 +137,7 @@ void ShowClosingInfo() {
   UnpackScreen(true, kClosingInfoScreens[0], image);
   ShowScreen(image);
   UnpackScreen(true, kClosingInfoScreens[1], image);
-  WriteCharacters(image, "SW/KMT201s", 61, 20);
+  WriteCharacters(image, kProgramReference, 61, 20);
   PressAnyKey(1500);  // the prompt goes over closing screen 1
   ShowScreen(image);
   PressAnyKey(1500);

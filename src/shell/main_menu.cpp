@@ -3,32 +3,26 @@
 #include <cstring>
 #include <string>
 
+#include "platform/program_version.h"
 #include "shell/info_screens.h"
-#include "shell/shell_state.h"
 #include "ui/text_scheme.h"
 
 namespace {
 
 // The screens behind Analyze, Update Prices, TimeSaver and Customise arrive
 // with their own subsystems; until then choosing one comes straight back.
-void AnalyzeAction() {}
-void UpdatePricesAction() {}
-
-void TimeSaverAction() { gShell.LeaveMenu = false; }
+void AnalyzeAction(MenuDef&) {}
+void UpdatePricesAction(MenuDef&) {}
+void TimeSaverAction(MenuDef&) {}
+void CustomiseAction(MenuDef&) {}
 
 // All five Info screens: the start-up ones, then the closing ones.
-void InfoAction() {
+void InfoAction(MenuDef&) {
   ShowStartInfo();
   ShowClosingInfo();
 }
 
-void CustomiseAction() {
-  bool changed = false;
-  gShell.RestartRequested = changed;
-  gShell.LeaveMenu = changed;
-}
-
-void ExitAction() { gShell.LeaveMenu = true; }
+void ExitAction(MenuDef& menu) { menu.LeaveMenu = true; }
 
 struct MainMenuEntry {
   const char* Text;
@@ -42,18 +36,18 @@ const MainMenuEntry kMainMenuEntries[] = {
 };
 
 std::string MainMenuBanner() {
-  std::string banner = "  Stockwright Version 2.01s";
+  std::string banner = "  " + std::string(kProgramTitle) + " " + std::string(kProgramVersion);
   banner.resize(80, ' ');
-  banner.insert(68, "SW/KMT201s");
+  banner.insert(68, kProgramReference);
   banner.resize(80);
   return banner;
 }
 
 }  // namespace
 
-void BuildMainMenu() {
-  MenuDef& menu = gShell.MainMenu;
+void BuildMainMenu(MenuDef& menu, ProgramSession& session) {
   std::memset(&menu, 0, sizeof menu);
+  menu.Context = &session;
   const MainMenuColourSet& colours = gTextColours.MainMenuColours;
   menu.NormalColour = colours.TitleText;
   menu.HotColour = colours.FirstLetter;
@@ -77,4 +71,4 @@ void BuildMainMenu() {
   }
 }
 
-void RunMainMenu() { RunBarMenu(gShell.MainMenu); }
+void RunMainMenu(MenuDef& menu) { RunBarMenu(menu); }

@@ -1,5 +1,9 @@
 // The main menu: the bar of the program's six choices under its banner.
 #pragma once
 
-void BuildMainMenu();
-void RunMainMenu();
+#include "shell/session.h"
+#include "ui/menu.h"
+
+// Builds the bar; its actions act on the session.
+void BuildMainMenu(MenuDef& menu, ProgramSession& session);
+void RunMainMenu(MenuDef& menu);

@@ -1,19 +1,20 @@
 #include "shell/startup.h"
 
-#include "analysis/chart_graphics.h"
+#include <memory>
+
 #include "analysis/mood.h"
+#include "chart/chart_graphics.h"
+#include "core/calendar.h"
+#include "core/machine_speed.h"
+#include "core/profile.h"
+#include "core/runtime_errors.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "shell/command_line.h"
 #include "shell/info_screens.h"
-#include "shell/machine_speed.h"
 #include "shell/main_menu.h"
-#include "shell/profile.h"
-#include "shell/runtime_errors.h"
-#include "shell/shell_state.h"
 #include "shell/title_screen.h"
 #include "store/weeks_cache.h"
-#include "ui/calendar.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
 
@@ -24,24 +25,28 @@ constexpr unsigned kTitleShownMs = 3000;
 
 }  // namespace
 
-void ApplySettings() {
+void ApplySettings(ProgramSession& session, MenuDef& mainMenu) {
   AccessProfile('U');
   ApplyTextScheme();
   // A new installation gets an empty weeks cache before the first load.
   CreateWeeksCacheIfNew();
   ReloadWeeksCache();
-  OpenMood(gProfile.ActiveProfile.MoodFileName.Str());
-  BuildMainMenu();
+  OpenMood(session.Mood, gProfile.ActiveProfile.MoodFileName.Str());
+  BuildMainMenu(mainMenu, session);
 }
 
 void RunStockwright() {
+  auto session = std::make_unique<ProgramSession>();
+  auto mainMenu = std::make_unique<MenuDef>();
   // Screen: the adapter, its buffer and any shadow buffer.
   InitScreen();
   InstallRunTimeErrorHandler();
   CalendarStartUp();
   InitWeeksCache();
   ResetTextColours();
-  // Start attribute, error window texts, the date check, and the profile.
+  // The console's attribute at start comes back at the end.
+  const std::uint8_t startAttribute = platform::gConsole.TextAttr;
+  // Error window texts, the date check, and the profile.
   ProfileStartUp();
   ApplyTextScheme();
   CheckCommandLine();
@@ -49,20 +54,20 @@ void RunStockwright() {
   // The title stays up in graphics mode while the settings are applied.
   ShowTitle();
 
-  ApplySettings();
+  ApplySettings(*session, *mainMenu);
   CalibrateCursorDelay();
   platform::Delay(kTitleShownMs);
   LeaveChartGraphics();
 
   do {
-    gShell.RestartRequested = false;
-    RunMainMenu();
-    if (gShell.RestartRequested) ApplySettings();
-  } while (gShell.RestartRequested);
+    session->RestartRequested = false;
+    RunMainMenu(*mainMenu);
+    if (session->RestartRequested) ApplySettings(*session, *mainMenu);
+  } while (session->RestartRequested);
 
   ShowClosingInfo();
   platform::NormVideo();
-  platform::gConsole.TextAttr = gShell.StartAttribute;
+  platform::gConsole.TextAttr = startAttribute;
   platform::GotoXY(1, 25);
   platform::ClrEol();
 }

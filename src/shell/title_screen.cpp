@@ -4,10 +4,11 @@
 #include <array>
 #include <string>
 
-#include "analysis/chart_graphics.h"
+#include "chart/chart_graphics.h"
+#include "core/error_window.h"
+#include "core/profile.h"
 #include "platform/graph.h"
-#include "shell/error_window.h"
-#include "shell/profile.h"
+#include "platform/program_version.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ void ShowTitle() {
   SetColor(GetMaxColor());
   SetTextJustify(kCenterText, kTopText);
 
-  const std::string title = "Stockwright";
+  const std::string title(kProgramTitle);
   SelectTitleStyle(scale);
   const int x = GetMaxX() / 2;
   const int y = GetMaxY() / 20;
@@ -209,7 +210,7 @@ void ShowTitle() {
   OutTextXY(titleRight + TextWidth("X"), y + TextHeight("H"), "TM");
 
   SelectSmallStyle(scale);
-  OutTextXY(x, y + titleHeight + 5, "Version 2.01s");
+  OutTextXY(x, y + titleHeight + 5, std::string(kProgramVersion));
   OutTextXY(x, GetMaxY() - 3 * TextHeight("H"), "Technical Analysis Program");
 
   WriteNotice(scale);

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::size_t kEventTextLength = 18;
-constexpr int kMarkLimitSlot = 1570;
 constexpr int kTaperDays = 15;
 constexpr double kConsolidationCap = 65500.0;
 
@@ -53,14 +52,14 @@ std::string UpToFirstSpace(const std::string& text) {
   return space == std::string::npos ? text : text.substr(0, space + 1);
 }
 
-int EventCountInRange() {
-  return std::clamp(static_cast<int>(gShare.Header.EventCount.Get()), 0, kMaxShareEvents);
+int EventCountInRange(const ShareData& share) {
+  return std::clamp(static_cast<int>(share.Header.EventCount.Get()), 0, kMaxShareEvents);
 }
 
 // The slot TradingDayIndex gives for a day, or -1 when the day lies too far
 // from slot 1 to be expressed as a 16-bit offset.
-int MarkSlotOfDay(DayNo day) {
-  const int offset = static_cast<int>(day) - static_cast<int>(gSeries.SlotDay[1]);
+int MarkSlotOfDay(const PriceSeries& series, DayNo day) {
+  const int offset = static_cast<int>(day) - static_cast<int>(series.SlotDay[1]);
   if (offset < INT16_MIN || offset > INT16_MAX) return -1;
   return TradingDayIndex(static_cast<std::int16_t>(offset));
 }
@@ -68,8 +67,8 @@ int MarkSlotOfDay(DayNo day) {
 // The slot an adjusting event acts on: its own day's slot, or for a day on a
 // weekend the slot of the following Monday. 0 for a day before slot 1,
 // kMaxSlots + 1 for a day past the series.
-int AdjustSlotOfDay(DayNo day) {
-  int offset = static_cast<int>(day) - static_cast<int>(gSeries.SlotDay[1]);
+int AdjustSlotOfDay(const PriceSeries& series, DayNo day) {
+  int offset = static_cast<int>(day) - static_cast<int>(series.SlotDay[1]);
   if (offset < 0) return 0;
   const int weekday = offset % 7;  // 0 = Monday
   if (weekday >= 5) offset += 7 - weekday;
@@ -81,26 +80,28 @@ int AdjustSlotOfDay(DayNo day) {
 // The working view of the series for one run of the adjustment, with the
 // share's counts held inside the arrays whatever the share holds.
 struct Walk {
+  const ShareData& share;
+  const PriceSeries& series;
   int eventCount;
   int dataStart;
   int lastSlot;
   Price* adj;
 
-  const EventRecord& Event(int i) const { return gShare.Events[i]; }
+  const EventRecord& Event(int i) const { return share.Events[i]; }
 
   // From cursor i, the next record that adjusts prices and lies inside the
   // data. found tells whether there is one; slot is its slot, else LastSlot.
   int FindNext(int& i, bool& found) const {
-    const DayNo first = gSeries.SlotDay[dataStart];
+    const DayNo first = series.SlotDay[dataStart];
     while (i <= eventCount) {
       const std::uint8_t code = Event(i).Code;
       const bool adjusting = code != ekSuspension && (code <= ekScrip || code == ekConsolidation);
       if (adjusting && Event(i).Day.Get() >= first) break;
       ++i;
     }
-    found = i <= eventCount && Event(i).Day.Get() <= gSeries.SlotDay[lastSlot];
+    found = i <= eventCount && Event(i).Day.Get() <= series.SlotDay[lastSlot];
     if (!found) return lastSlot;
-    return std::clamp(AdjustSlotOfDay(Event(i).Day.Get()), 1, lastSlot);
+    return std::clamp(AdjustSlotOfDay(series, Event(i).Day.Get()), 1, lastSlot);
   }
 
   void Interpolate(int a, int b) {
@@ -181,7 +182,7 @@ struct Walk {
   void ApplyEvents(int a, int& i) {
     const int start = i;
     int counted = 0;
-    while (i <= eventCount && AdjustSlotOfDay(Event(i).Day.Get()) == a) {
+    while (i <= eventCount && AdjustSlotOfDay(series, Event(i).Day.Get()) == a) {
       const EventRecord& e = Event(i);
       ++i;
       switch (e.Code) {
@@ -223,18 +224,18 @@ struct Walk {
   }
 };
 
-void MarkEvents(int eventCount, int lastSlot) {
-  int limit = std::min(lastSlot + 20, kMarkLimitSlot);
+void MarkEvents(const ShareData& share, PriceSeries& series, int eventCount, int lastSlot) {
+  int limit = std::min(lastSlot + 20, kHistorySlots);
   for (int i = 1; i <= eventCount; ++i) {
-    const EventRecord& e = gShare.Events[i];
-    const int slot = MarkSlotOfDay(e.Day.Get());
+    const EventRecord& e = share.Events[i];
+    const int slot = MarkSlotOfDay(series, e.Day.Get());
     if (slot < 1 || slot > limit) continue;
     const bool future = slot > lastSlot;
-    const int before = gSeries.MarkCount;
-    AppendMark(e, slot, future);
+    const int before = series.MarkCount;
+    AppendMark(series, e, slot, future);
     if (!future) continue;
-    if (e.Code != ekSuspension && gSeries.MarkCount != before) {
-      gSeries.SlotMark[lastSlot + 1] = gSeries.SlotMark[slot];
+    if (e.Code != ekSuspension && series.MarkCount != before) {
+      series.SlotMark[lastSlot + 1] = series.SlotMark[slot];
     }
     limit = 0;
   }
@@ -362,42 +363,42 @@ std::string EventTextForWeek(const EventRecord& event) {
   return EventText(event, withDate);
 }
 
-void AppendMark(const EventRecord& event, int slot, bool withDate) {
-  if (gSeries.MarkCount >= kMaxMarks) return;
-  ++gSeries.MarkCount;
-  gSeries.MarkText[gSeries.MarkCount] = EventText(event, withDate);
+void AppendMark(PriceSeries& series, const EventRecord& event, int slot, bool withDate) {
+  if (series.MarkCount >= kMaxMarks) return;
+  ++series.MarkCount;
+  series.MarkText[series.MarkCount] = EventText(event, withDate);
   // Callers that only want the texts pass slot 0.
-  if (slot >= 1 && slot <= kMaxSlots + 1) gSeries.SlotMark[slot] = gSeries.MarkCount;
+  if (slot >= 1 && slot <= kMaxSlots + 1) series.SlotMark[slot] = series.MarkCount;
 }
 
-int InsertEvent(const EventRecord& record, std::uint8_t flags, DayNo day) {
-  const int n = EventCountInRange();
+int InsertEvent(ShareData& share, const EventRecord& record, std::uint8_t flags, DayNo day) {
+  const int n = EventCountInRange(share);
   if (n >= kMaxShareEvents) return 0;  // the list holds no more
   // After every record of the same day or earlier.
   int p = 1;
-  while (p <= n && gShare.Events[p].Day.Get() <= day) ++p;
-  std::memmove(&gShare.Events[p + 1], &gShare.Events[p],
+  while (p <= n && share.Events[p].Day.Get() <= day) ++p;
+  std::memmove(&share.Events[p + 1], &share.Events[p],
                static_cast<std::size_t>(n - p + 1) * sizeof(EventRecord));
-  EventRecord& r = gShare.Events[p];
+  EventRecord& r = share.Events[p];
   r = record;
   r.Code = static_cast<std::uint8_t>(record.Code | flags);
   r.Day.Set(day);
-  gShare.Header.EventCount.Set(static_cast<std::int16_t>(n + 1));
+  share.Header.EventCount.Set(static_cast<std::int16_t>(n + 1));
   return p;
 }
 
-void AdjustSeries() {
-  std::memcpy(gSeries.SlotAdjusted, gSeries.SlotPrice, sizeof gSeries.SlotAdjusted);
-  gSeries.SlotAdjusted[0] = 0;
-  gSeries.SlotAdjusted[kMaxSlots + 1] = 0;
+void AdjustSeries(const ShareData& share, PriceSeries& series) {
+  std::memcpy(series.SlotAdjusted, series.SlotPrice, sizeof series.SlotAdjusted);
+  series.SlotAdjusted[0] = 0;
+  series.SlotAdjusted[kMaxSlots + 1] = 0;
 
-  const int eventCount = EventCountInRange();
-  const int lastSlot = std::min(static_cast<int>(gSeries.LastSlot), kMaxSlots);
-  const int dataStart = static_cast<int>(gSeries.DataStart);
+  const int eventCount = EventCountInRange(share);
+  const int lastSlot = std::min(static_cast<int>(series.LastSlot), kMaxSlots);
+  const int dataStart = static_cast<int>(series.DataStart);
 
-  if (gShare.RecordCount > 0) {
-    Walk walk{eventCount, dataStart, lastSlot, gSeries.SlotAdjusted};
+  if (share.RecordCount > 0) {
+    Walk walk{share, series, eventCount, dataStart, lastSlot, series.SlotAdjusted};
     walk.Run();
   }
-  MarkEvents(eventCount, lastSlot);
+  MarkEvents(share, series, eventCount, lastSlot);
 }

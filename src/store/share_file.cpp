@@ -4,15 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/console.h"
-#include "shell/error_window.h"
-#include "shell/managed_file.h"
-#include "shell/profile.h"
+#include "core/error_window.h"
+#include "core/managed_file.h"
+#include "core/notices.h"
+#include "core/profile.h"
 #include "store/weeks_cache.h"
-#include "ui/key_reader.h"
-
-ShareData gShare;
-PriceSeries gSeries;
 
 namespace {
 
@@ -35,31 +31,17 @@ std::string RightAligned(int value, int width) {
   return text;
 }
 
-void WaitForEnter() {
-  std::uint8_t key = 0;
-  bool extended = false;
-  std::uint8_t keyClass = kcNone;
-  do {
-    ReadKeyClass(key, extended, keyClass);
-  } while (keyClass != kcEnter);
-}
-
 // A header that does not describe this program's files: nothing of it is kept.
-void RejectShareFile(ManagedFile& file, const std::string& name) {
+void RejectShareFile(ShareData& share, ManagedFile& file, const std::string& name) {
   CloseManaged(file);
-  std::memset(&gShare.Header, 0, sizeof gShare.Header);
-  gShare.RecordCount = 0;
-  gShare.Records[1].Day.Set(0);
-  gShare.LastIoResult = 1;
+  std::memset(&share.Header, 0, sizeof share.Header);
+  share.RecordCount = 0;
+  share.Records[1].Day.Set(0);
+  share.LastIoResult = 1;
   ShowErrorWindow(svFatal, 0, name + " data header is incorrect");
 }
 
 }  // namespace
-
-void ResetShareStore() {
-  std::memset(&gShare, 0, sizeof gShare);
-  std::memset(static_cast<void*>(&gSeries), 0, sizeof gSeries);
-}
 
 std::int16_t TradingDayIndex(std::int16_t offset) {
   return static_cast<std::int16_t>(offset % 7 + offset / 7 * 5 + 1);
@@ -83,52 +65,50 @@ bool ShareExists(const std::string& path) {
   return opened;
 }
 
-void LoadShare(const std::string& name) {
-  gSeries.SeriesValid = false;
-  gSeries.MarkCount = 1;
-  std::memset(&gShare.Header, 0, sizeof gShare.Header);
-  std::memset(gShare.Events, 0, sizeof gShare.Events);
-  gShare.RecordCount = 0;
+void LoadShare(ShareData& share, const std::string& name) {
+  std::memset(&share.Header, 0, sizeof share.Header);
+  std::memset(share.Events, 0, sizeof share.Events);
+  share.RecordCount = 0;
 
   ManagedFile file;
   OpenManaged(mmRead, file, DataPath(name), svError);
   std::size_t done = 0;
   if (file.ErrorCode == 0) {
-    auto* header = reinterpret_cast<std::uint8_t*>(&gShare.Header);
+    auto* header = reinterpret_cast<std::uint8_t*>(&share.Header);
     ReadWriteManaged(file, header, 2, done);
-    std::uint16_t version = gShare.Header.Version.Get();
+    std::uint16_t version = share.Header.Version.Get();
     int headerBytes = 0;
     if (done == 2 && version == 4) headerBytes = kShareHeaderBytes;
     if (done == 2 && version == 3) headerBytes = kShareHeaderV3Bytes;
     if (headerBytes == 0) {
-      RejectShareFile(file, name);
+      RejectShareFile(share, file, name);
       return;
     }
     // The version is already in place; the rest of the header follows it.
     ReadWriteManaged(file, header + 2, static_cast<std::size_t>(headerBytes - 2), done);
-    int eventCount = gShare.Header.EventCount.Get();
+    int eventCount = share.Header.EventCount.Get();
     if (eventCount < 0 || eventCount > kMaxShareEvents) {
-      RejectShareFile(file, name);
+      RejectShareFile(share, file, name);
       return;
     }
     // A name longer than its field would be read past the field by every reader.
-    if (gShare.Header.Name.Length > decltype(gShare.Header.Name)::Capacity)
-      gShare.Header.Name.Length = decltype(gShare.Header.Name)::Capacity;
+    if (share.Header.Name.Length > decltype(share.Header.Name)::Capacity)
+      share.Header.Name.Length = decltype(share.Header.Name)::Capacity;
     if (eventCount > 0)
-      ReadWriteManaged(file, &gShare.Events[1], sizeof(EventRecord) * eventCount, done);
+      ReadWriteManaged(file, &share.Events[1], sizeof(EventRecord) * eventCount, done);
     done = 0;
-    ReadWriteManaged(file, &gShare.Records[1], sizeof(PriceRecord) * kMaxPriceRecords, done);
+    ReadWriteManaged(file, &share.Records[1], sizeof(PriceRecord) * kMaxPriceRecords, done);
   }
   CloseManaged(file);
-  gShare.LastIoResult = file.ErrorCode;
-  gShare.RecordCount = static_cast<std::uint16_t>(done / sizeof(PriceRecord));
-  if (gShare.RecordCount == 0) gShare.Records[1].Day.Set(0);
+  share.LastIoResult = file.ErrorCode;
+  share.RecordCount = static_cast<std::uint16_t>(done / sizeof(PriceRecord));
+  if (share.RecordCount == 0) share.Records[1].Day.Set(0);
 }
 
-void SaveShare(const std::string& name) {
+void SaveShare(ShareData& share, const std::string& name) {
   ManagedFile file;
   OpenManaged(mmReplace, file, DataPath(name), svError);
-  ShareHeader& header = gShare.Header;
+  ShareHeader& header = share.Header;
   auto* headerBytes = reinterpret_cast<std::uint8_t*>(&header);
   if (header.Version.Get() == 0) {
     header.Version.Set(3);
@@ -143,22 +123,23 @@ void SaveShare(const std::string& name) {
                    header.Version.Get() == 4 ? kShareHeaderBytes : kShareHeaderV3Bytes, done);
   int eventCount = std::min<int>(header.EventCount.Get(), kMaxShareEvents);
   if (eventCount > 0)
-    ReadWriteManaged(file, &gShare.Events[1], sizeof(EventRecord) * eventCount, done);
-  int recordCount = std::min<int>(gShare.RecordCount, kMaxPriceRecords);
+    ReadWriteManaged(file, &share.Events[1], sizeof(EventRecord) * eventCount, done);
+  int recordCount = std::min<int>(share.RecordCount, kMaxPriceRecords);
   if (recordCount > 0)
-    ReadWriteManaged(file, &gShare.Records[1], sizeof(PriceRecord) * recordCount, done);
+    ReadWriteManaged(file, &share.Records[1], sizeof(PriceRecord) * recordCount, done);
   CloseManaged(file);
-  gShare.LastIoResult = file.ErrorCode;
+  share.LastIoResult = file.ErrorCode;
 }
 
-void ExpandSeries() {
-  gSeries.MarkCount = 1;
-  std::memset(gSeries.SlotMark, 0, sizeof gSeries.SlotMark);
-  std::memset(gSeries.SlotPrice, 0, sizeof gSeries.SlotPrice);
-  std::memset(gSeries.SlotAdjusted, 0, sizeof gSeries.SlotAdjusted);
+void ExpandSeries(ShareData& share, PriceSeries& series) {
+  series.MarkCount = 1;
+  series.MarkText[1] = "Closed";
+  std::memset(series.SlotMark, 0, sizeof series.SlotMark);
+  std::memset(series.SlotPrice, 0, sizeof series.SlotPrice);
+  std::memset(series.SlotAdjusted, 0, sizeof series.SlotAdjusted);
 
-  PriceRecord* records = gShare.Records;
-  int count = std::min<int>(gShare.RecordCount, kMaxPriceRecords);
+  PriceRecord* records = share.Records;
+  int count = std::min<int>(share.RecordCount, kMaxPriceRecords);
 
   // Only six years of history are kept.
   if (count > 0) {
@@ -170,7 +151,7 @@ void ExpandSeries() {
       count -= b - 1;
     }
   }
-  gShare.RecordCount = static_cast<std::uint16_t>(count);
+  share.RecordCount = static_cast<std::uint16_t>(count);
 
   // The calendar starts with the week of the first real price; leading
   // Closed records are passed over, but the last record is always taken.
@@ -183,45 +164,44 @@ void ExpandSeries() {
   // A first record on a Sunday goes to the Monday's slot, with the sequence
   // error below.
   int d = std::max(1, first - base);
-  gSeries.FirstSlot = static_cast<std::uint16_t>(d);
-  gSeries.DataStart = static_cast<std::uint16_t>(d);
+  series.FirstSlot = static_cast<std::uint16_t>(d);
+  series.DataStart = static_cast<std::uint16_t>(d);
 
-  for (int j = 1; j <= 5; ++j) gSeries.SlotDay[j] = static_cast<DayNo>(base + j);
+  for (int j = 1; j <= 5; ++j) series.SlotDay[j] = static_cast<DayNo>(base + j);
   for (int j = 6; j <= kMaxSlots; ++j)
-    gSeries.SlotDay[j] = static_cast<DayNo>(gSeries.SlotDay[j - 5] + 7);
+    series.SlotDay[j] = static_cast<DayNo>(series.SlotDay[j - 5] + 7);
 
   int k = d;
   for (int r = i; r <= count; ++r) {
     DayNo day = records[r].Day.Get();
     // Records out of order or past the capacity end up in the last slot.
-    while (k < kMaxSlots && gSeries.SlotDay[k] < day) ++k;
-    if (gSeries.SlotDay[k] != day) {
-      platform::WriteLn("Data sequence error, dayno=" + RightAligned(day, 6) + " (expected" +
-                        RightAligned(gSeries.SlotDay[k], 6) + ")");
-      WaitForEnter();
+    while (k < kMaxSlots && series.SlotDay[k] < day) ++k;
+    if (series.SlotDay[k] != day) {
+      NoticeLineUntilEnter("Data sequence error, dayno=" + RightAligned(day, 6) + " (expected" +
+                           RightAligned(series.SlotDay[k], 6) + ")");
     }
     Price price = records[r].Price.Get();
     if (price == kClosedPrice)
-      gSeries.SlotMark[k] = 1;
+      series.SlotMark[k] = 1;
     else
-      gSeries.SlotPrice[k] = price;
+      series.SlotPrice[k] = price;
   }
-  gSeries.LastSlot = static_cast<std::uint16_t>(k);
-  gSeries.SeriesValid = true;
+  series.LastSlot = static_cast<std::uint16_t>(k);
+  series.SeriesValid = true;
 }
 
-void BuildDefaultCalendar() {
+void BuildDefaultCalendar(ShareData& share, PriceSeries& series) {
   int t = std::min<int>(Today(), gWeeksCache.WeekBase + 5);
   // A weekend day would be a record on no trading day; the Friday before stands for it.
   int base = WeekBaseOf(static_cast<DayNo>(t));
   if (t - base > 5) t = base + 5;
   if (t - base < 1) t = base - 2;
   base = WeekBaseOf(static_cast<DayNo>(t));
-  gShare.Records[1].Day.Set(ClampDay(base - kDefaultCalendarDays));
-  gShare.Records[1].Price.Set(kDefaultCalendarPrice);
-  gShare.Records[2].Day.Set(static_cast<DayNo>(t));
-  gShare.Records[2].Price.Set(kDefaultCalendarPrice);
-  gShare.RecordCount = 2;
-  ExpandSeries();
-  gSeries.FirstSlot = 1;
+  share.Records[1].Day.Set(ClampDay(base - kDefaultCalendarDays));
+  share.Records[1].Price.Set(kDefaultCalendarPrice);
+  share.Records[2].Day.Set(static_cast<DayNo>(t));
+  share.Records[2].Price.Set(kDefaultCalendarPrice);
+  share.RecordCount = 2;
+  ExpandSeries(share, series);
+  series.FirstSlot = 1;
 }

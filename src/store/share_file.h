@@ -1,25 +1,20 @@
-// The share price file and the one loaded share: its header, events and
-// price records, and the daily series of trading-day slots built from them.
+// The share price file and a loaded share: its header, events and price
+// records, and the daily series of trading-day slots built from them. A share
+// and its series are values their caller owns and passes in.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "core/calendar.h"
+#include "core/event_record.h"
+#include "core/limits.h"
+#include "core/price.h"
 #include "platform/le_int.h"
 #include "platform/pstring.h"
-#include "store/event_record.h"
-#include "ui/calendar.h"
-#include "ui/fields.h"
 
 constexpr int kShareHeaderBytes = 128;
 constexpr int kShareHeaderV3Bytes = 20;
-constexpr int kMaxShareEvents = 100;
-constexpr int kMaxPriceRecords = 1576;
-constexpr int kMaxSlots = 1576;
-constexpr int kMaxMarks = 100;
-
-constexpr Price kNoPrice = 0;
-constexpr Price kClosedPrice = 1;
 
 struct ShareHeader {
   LeU16 Version;  // 3 or 4
@@ -55,7 +50,7 @@ struct PriceSeries {
   Price SlotPrice[kMaxSlots + 2];
   Price SlotAdjusted[kMaxSlots + 2];
   std::uint8_t SlotMark[kMaxSlots + 2];
-  PString<18> MarkText[kMaxMarks + 1];  // index 1 .. 100
+  PString<18> MarkText[kMaxMarks + 1];  // index 1 .. 100; text 1 is always "Closed"
   std::uint8_t MarkCount;
   std::uint16_t FirstSlot;
   std::uint16_t LastSlot;
@@ -63,18 +58,17 @@ struct PriceSeries {
   bool SeriesValid;
 };
 
-extern ShareData gShare;
-extern PriceSeries gSeries;
-
-void ResetShareStore();
-
 std::int16_t TradingDayIndex(std::int16_t offset);
 // The base day of the week a day lies in: the Sunday before its Monday (a
 // Sunday is the base of the week that follows it).
 DayNo WeekBaseOf(DayNo day);
 std::string UpperName(const std::string& text);
 bool ShareExists(const std::string& path);
-void LoadShare(const std::string& name);
-void SaveShare(const std::string& name);
-void ExpandSeries();
-void BuildDefaultCalendar();
+// Reads the share file of the data directory into share; LastIoResult holds
+// the file's error code (0 when all went well).
+void LoadShare(ShareData& share, const std::string& name);
+void SaveShare(ShareData& share, const std::string& name);
+// Builds the series' slots from the share's records (which lose what lies
+// before the six-year window).
+void ExpandSeries(ShareData& share, PriceSeries& series);
+void BuildDefaultCalendar(ShareData& share, PriceSeries& series);

@@ -4,18 +4,16 @@
 #include <cstring>
 #include <string_view>
 
-#include "shell/error_window.h"
-#include "shell/profile.h"
+#include "core/error_window.h"
+#include "core/notices.h"
+#include "core/profile.h"
 #include "store/share_file.h"
 #include "ui/file_list.h"
-#include "ui/key_reader.h"
-#include "ui/screen.h"
 
 WeeksCacheState gWeeksCache;
 
 namespace {
 
-constexpr int kMaxCommitSpan = 1570;
 // Room for the roster and a data directory of many share files.
 constexpr int kFileListCapacity = 1000;
 constexpr std::uint8_t kPriceFullAttr = 207;  // 0xCF
@@ -37,13 +35,6 @@ int AppendToEventList(const EventRecord& event) {
   return gWeeksCache.EventCount;
 }
 
-void WaitForKey() {
-  std::uint8_t key = 0;
-  bool extended = false;
-  std::uint8_t keyClass = kcNone;
-  ReadKeyClass(key, extended, keyClass);
-}
-
 }  // namespace
 
 void ResetWeeksCache() { gWeeksCache = WeeksCacheState{}; }
@@ -57,26 +48,25 @@ void WarnEventLoss() {
 
 void InitWeeksCache() {
   gWeeksCache.Loaded = false;
-  gSeries.MarkText[1] = "Closed";
   gWeeksCache.EventCount = 1;
   CreateFileList(gFileList, kFileListCapacity);
 }
 
-void OpenShareWithWeek(const std::string& name) {
+void OpenShareWithWeek(ShareData& share, const std::string& name) {
   LoadWeeksCache();
-  LoadShare(name);
+  LoadShare(share, name);
   for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
     if (SameTextNoCase(gWeeksCache.Entry(i).Name.View(), name)) {
-      MergeWeekIntoShare(i);
+      MergeWeekIntoShare(share, i);
       return;
     }
   }
 }
 
-bool MergeWeekIntoShare(int entry) {
+bool MergeWeekIntoShare(ShareData& share, int entry) {
   const RosterEntry& e = gWeeksCache.Entry(entry);
-  PriceRecord* records = gShare.Records;
-  const int oldCount = std::min<int>(gShare.RecordCount, kMaxPriceRecords);
+  PriceRecord* records = share.Records;
+  const int oldCount = std::min<int>(share.RecordCount, kMaxPriceRecords);
 
   int c = oldCount;
   while (c > 0 && records[c].Day.Get() > gWeeksCache.WeekBase) --c;
@@ -108,14 +98,14 @@ bool MergeWeekIntoShare(int entry) {
     records[c].Day.Set(static_cast<DayNo>(gWeeksCache.WeekBase + j));
     records[c].Price.Set(price);
   }
-  gShare.RecordCount = static_cast<std::uint16_t>(c);
+  share.RecordCount = static_cast<std::uint16_t>(c);
   return changed;
 }
 
-void FillEntryFromShare(int entry) {
+void FillEntryFromShare(const ShareData& share, int entry) {
   RosterEntry& e = gWeeksCache.Entry(entry);
-  const PriceRecord* records = gShare.Records;
-  int count = std::min<int>(gShare.RecordCount, kMaxPriceRecords);
+  const PriceRecord* records = share.Records;
+  int count = std::min<int>(share.RecordCount, kMaxPriceRecords);
   for (LeU16& price : e.DayPrice) price.Set(kNoPrice);
 
   int i = count;
@@ -131,17 +121,17 @@ void FillEntryFromShare(int entry) {
   e.LastPrice.Set(last);
 }
 
-void LinkWeekEvents(int entry) {
+void LinkWeekEvents(const ShareData& share, int entry) {
   RosterEntry& e = gWeeksCache.Entry(entry);
-  int eventCount = std::clamp<int>(gShare.Header.EventCount.Get(), 0, kMaxShareEvents);
-  int recordCount = std::min<int>(gShare.RecordCount, kMaxPriceRecords);
+  int eventCount = std::clamp<int>(share.Header.EventCount.Get(), 0, kMaxShareEvents);
+  int recordCount = std::min<int>(share.RecordCount, kMaxPriceRecords);
   int shown[6] = {};  // the share event shown on each day, Monday = 1
 
   for (int i = 1; i <= eventCount; ++i) {
-    const EventRecord& event = gShare.Events[i];
+    const EventRecord& event = share.Events[i];
     int d = event.Day.Get() - gWeeksCache.WeekBase;
     if ((event.Code & kEventKindMask) == ekSuspension && d < 0) {
-      const PriceRecord& last = gShare.Records[recordCount];
+      const PriceRecord& last = share.Records[recordCount];
       bool resumed =
           recordCount > 0 && last.Day.Get() > event.Day.Get() && last.Price.Get() > kClosedPrice;
       d = resumed ? kSuspensionEnded : 1;
@@ -159,8 +149,7 @@ void LinkWeekEvents(int entry) {
 
   int x = 0;
   for (int j = 1; j <= 5; ++j) {
-    if (shown[j] != shown[j - 1])
-      x = shown[j] == 0 ? 0 : AppendToEventList(gShare.Events[shown[j]]);
+    if (shown[j] != shown[j - 1]) x = shown[j] == 0 ? 0 : AppendToEventList(share.Events[shown[j]]);
     e.DayEvent[j - 1].Set(static_cast<std::uint16_t>(x));
   }
 }
@@ -168,22 +157,23 @@ void LinkWeekEvents(int entry) {
 bool CommitShareWeek(int entry) {
   RosterEntry& e = gWeeksCache.Entry(entry);
   std::string name = e.Name.Str();
-  LoadShare(name);
-  if (gShare.LastIoResult != 0) return false;
-  if (MergeWeekIntoShare(entry)) {
-    int count = gShare.RecordCount;
+  auto share = std::make_unique<ShareData>();
+  LoadShare(*share, name);
+  if (share->LastIoResult != 0) return false;
+  if (MergeWeekIntoShare(*share, entry)) {
+    int count = share->RecordCount;
     int span = 0;
     if (count > 0) {
-      int days = gShare.Records[count].Day.Get() - gShare.Records[1].Day.Get();
+      int days = share->Records[count].Day.Get() - share->Records[1].Day.Get();
       span = TradingDayIndex(static_cast<std::int16_t>(std::clamp(days, -32768, 32767)));
     }
-    if (span > kMaxCommitSpan) {
-      WriteCentred(25, "Price file full. Use Historic Edit to delete old prices", kPriceFullAttr);
-      WaitForKey();
+    if (span > kHistorySlots) {
+      CentredNoticeUntilKey(25, "Price file full. Use Historic Edit to delete old prices",
+                            kPriceFullAttr);
       return false;
     }
-    SaveShare(name);
+    SaveShare(*share, name);
   }
   for (LeU16& price : e.DayPrice) price.Set(kNoPrice);
-  return gShare.LastIoResult == 0;
+  return share->LastIoResult == 0;
 }

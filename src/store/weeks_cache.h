@@ -6,14 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "core/calendar.h"
+#include "core/event_record.h"
+#include "core/limits.h"
 #include "platform/le_int.h"
 #include "platform/pstring.h"
-#include "store/event_record.h"
-#include "ui/calendar.h"
-
-// The roster holds as many shares as a version-3 cache file can.
-constexpr int kRosterCapacity = 160;
-constexpr int kMaxEventList = 1000;
+#include "store/share_file.h"
 
 struct RosterEntry {
   PString<12> Name;
@@ -90,10 +88,19 @@ void CreateWeeksCacheIfNew();
 void LoadWeeksCache();
 void ReloadWeeksCache();
 void SaveWeeksCache();
-void OpenShareWithWeek(const std::string& name);
-bool MergeWeekIntoShare(int entry);
-void FillEntryFromShare(int entry);
-void LinkWeekEvents(int entry);
+// Loads the share and lays the current week's prices of its roster entry (if
+// it has one) over it.
+void OpenShareWithWeek(ShareData& share, const std::string& name);
+// The week of roster entry into the share's records; true when that changed
+// them.
+bool MergeWeekIntoShare(ShareData& share, int entry);
+// The entry's week and last price from the share's records.
+void FillEntryFromShare(const ShareData& share, int entry);
+// The share's events that bear on the week into the event list and the
+// entry's day events.
+void LinkWeekEvents(const ShareData& share, int entry);
+// Writes the entry's week into its share file (a copy of its own) and clears
+// the week; false when the file could not be read, is full or failed to save.
 bool CommitShareWeek(int entry);
 // The event list is full and an event is lost: warns once in the run.
 void WarnEventLoss();

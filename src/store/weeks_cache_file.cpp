@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/error_window.h"
+#include "core/managed_file.h"
+#include "core/profile.h"
 #include "platform/dos.h"
-#include "shell/error_window.h"
-#include "shell/managed_file.h"
-#include "shell/profile.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
 

@@ -31,7 +31,7 @@ void ResetFields() { gFields = FieldState{}; }
 
 namespace {
 
-constexpr int kMaxSlots = 30;
+constexpr int kMaxMaskSlots = 30;
 
 // Puts the hardware cursor on a 1-based screen cell.
 void CursorAt(int column, int row) { platform::SetCursorPosition(column - 1, row - 1); }
@@ -57,7 +57,7 @@ std::string PrepareMask(const std::string& mask, std::vector<int>& slots, bool f
   const int size = static_cast<int>(mask.size());
   for (int i = 0; i < size; ++i) {
     int at = fromRight ? size - 1 - i : i;
-    if (mask[static_cast<std::size_t>(at)] == '_' && static_cast<int>(slots.size()) < kMaxSlots)
+    if (mask[static_cast<std::size_t>(at)] == '_' && static_cast<int>(slots.size()) < kMaxMaskSlots)
       slots.push_back(at);
   }
   return field;
@@ -97,7 +97,7 @@ struct NumberSlots {
 
 // The text of a price as the price field offers it: pence with the tenth
 // after a "." only when there is one.
-std::string PriceText(Price price) {
+std::string PriceText(std::uint16_t price) {
   if (price == 0) return {};
   char buffer[16];
   if (price % 10 == 0) {
@@ -289,7 +289,7 @@ void EditMasked(std::string& text, int column, int row, const std::string& mask,
   text = field;
 }
 
-void EditPrice(Price& price, int column, int row, std::uint8_t attribute) {
+void EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attribute) {
   static const KeyClassSet kExitKeys = KeyClassSet::Of(
       {kcF2, kcEnter, kcUp, kcDown, kcRight, kcLeft, kcHome, kcEnd, kcPgUp, kcPgDn, kcEsc});
   gFields.FieldPlaceholder = ' ';
@@ -303,7 +303,7 @@ void EditPrice(Price& price, int column, int row, std::uint8_t attribute) {
     if (ReadDecimal(text, v) && v >= 0 && v < 6553.6) {
       long tenths = std::lround(v * 10);
       if (tenths <= 65535) {
-        price = static_cast<Price>(tenths);
+        price = static_cast<std::uint16_t>(tenths);
         return;
       }
     }

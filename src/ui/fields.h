@@ -15,8 +15,6 @@ struct KeyClassSet {
 };
 static_assert(sizeof(KeyClassSet) == 5);
 
-using Price = std::uint16_t;
-
 struct FieldState {
   std::uint8_t FieldExitKey = 0;
   bool InsertMode = true;
@@ -33,4 +31,6 @@ void EditNumber(std::string& text, int column, int row, const std::string& mask,
                 std::uint8_t attribute, const KeyClassSet& exitKeys);
 void EditMasked(std::string& text, int column, int row, const std::string& mask,
                 std::uint8_t attribute, const KeyClassSet& exitKeys);
-void EditPrice(Price& price, int column, int row, std::uint8_t attribute);
+// A price held as a count of tenths of a penny, edited in pence with one
+// decimal.
+void EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attribute);

@@ -281,7 +281,8 @@ int RunFileList(FileList& list) {
         current = FirstEntryWith(list, UpCase(key), current);
         break;
       default:
-        if (keyClass >= kcF1 && keyClass <= kcF10 && list.KeyHook != nullptr) list.KeyHook();
+        if (keyClass >= kcF1 && keyClass <= kcF10 && list.KeyHook != nullptr)
+          list.KeyHook(list, list.HookContext);
         break;
     }
     // Right, End and PgDn on an empty list would take the bar to entry 0,

@@ -21,7 +21,9 @@ struct FileListEntry {
 static_assert(sizeof(FileListEntry) == 14);
 static_assert(alignof(FileListEntry) == 1);
 
-using FileListHook = void (*)();
+struct FileList;
+// Called on F1 to F10 with the list and the caller's HookContext.
+using FileListHook = void (*)(FileList& list, void* context);
 
 // Colour slots of the list, loaded from the "Select File Menu" colours.
 enum FileListSlot : int {
@@ -51,6 +53,7 @@ struct FileList {
   std::uint16_t Rows;
   std::uint16_t PageSize;   // Columns x Rows
   FileListHook KeyHook;     // called on F1 to F10 when set
+  void* HookContext;        // what the hook acts on; the caller's
   std::uint8_t Colours[8];  // slot 0 = 0: not loaded yet
   PString<255> Title;
   PString<255> StatusPrefix;  // shown with the highlighted name when not empty

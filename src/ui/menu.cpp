@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "shell/shell_state.h"
 #include "ui/key_reader.h"
 #include "ui/text_scheme.h"
 
@@ -60,8 +59,8 @@ std::uint8_t ReadMenuKey(MenuDef& menu, std::uint8_t& key) {
   return keyClass;
 }
 
-void RunAction(const MenuDef& menu, int index) {
-  if (MenuAction action = menu.Item(index).Action) action();
+void RunAction(MenuDef& menu, int index) {
+  if (MenuAction action = menu.Item(index).Action) action(menu);
 }
 
 }  // namespace
@@ -191,7 +190,7 @@ void GeneralMenuProc(MenuDef& menu) {
     }
     if (keyClass == kcLeft) leave = menu.LeftLeaves;
     if (keyClass == kcRight) leave = menu.RightLeaves;
-  } while (!leave && !gShell.LeaveMenu);
+  } while (!leave && !menu.LeaveMenu);
 }
 
 void DrawBarMenu(MenuDef& menu) {
@@ -217,7 +216,7 @@ void DrawBarMenu(MenuDef& menu) {
 void RunBarMenu(MenuDef& menu) {
   HideCursor();
   SetMenuColours(menu);
-  gShell.LeaveMenu = false;
+  menu.LeaveMenu = false;
   if (menu.ItemCount > kMaxMenuItems) menu.ItemCount = kMaxMenuItems;
   if (menu.ItemCount < 1) return;
   if (menu.Current < 1 || menu.Current > menu.ItemCount) menu.Current = 1;
@@ -249,6 +248,6 @@ void RunBarMenu(MenuDef& menu) {
         }
       }
     }
-  } while (!gShell.LeaveMenu);
+  } while (!menu.LeaveMenu);
   NormalCursor();
 }

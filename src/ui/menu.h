@@ -1,6 +1,8 @@
 // The menu engine: one menu record run either as a framed pop-up list or as
 // the horizontal bar under a banner. A menu draws into its own copy of the
-// screen and shows it after every key.
+// screen and shows it after every key. An item's action is given the menu,
+// and through its Context what the menu acts on; setting the menu's
+// LeaveMenu ends it.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,8 @@
 
 constexpr int kMaxMenuItems = 15;
 
-using MenuAction = void (*)();
+struct MenuDef;
+using MenuAction = void (*)(MenuDef& menu);
 
 struct MenuItem {
   PString<40> ItemText;
@@ -26,10 +29,16 @@ struct MenuDef {
   bool LeftLeaves, RightLeaves;
   std::uint8_t NormalColour, HotColour, HighlightColour, FrameColour, TitleColour, DisabledColour;
   std::uint8_t LastKeyClass;
+  bool LeaveMenu;                 // set by an action: the menu ends after it
+  void* Context;                  // what the actions act on; the caller's
   MenuItem Items[kMaxMenuItems];  // item i is Items[i - 1]
   ScreenImage Image;
 
   MenuItem& Item(int i) { return Items[i - 1]; }
+  template <typename T>
+  T& ContextAs() const {
+    return *static_cast<T*>(Context);
+  }
   const MenuItem& Item(int i) const { return Items[i - 1]; }
 };
 

@@ -8,13 +8,14 @@
 #include <random>
 #include <vector>
 
+#include "analysis/relative.h"
 #include "analysis/series_values.h"
 
 namespace {
 
 // A price array indexed by slot, as the adjusted prices are held.
 struct Prices {
-  std::uint16_t Value[kSeriesCapacity + 2] = {};
+  std::uint16_t Value[kMaxSlots + 2] = {};
 
   // Values from slot first on.
   void Set(int first, const std::vector<int>& values) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/profile.h"
+#include "core/profile.h"
 #include "shell/startup.h"
 #include "store/share_file.h"
 #include "store/store_test_support.h"
@@ -99,19 +99,12 @@ class MoodFileTest : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    ResetMood();
     base_ = BaseOfJune1992() - 7 * 26;
     std::vector<Rec> records;
     for (int slot = 1; slot <= kMarketSlots; ++slot)
       records.push_back({base_ + 1 + (slot - 1) / 5 * 7 + (slot - 1) % 5, MarketPrice(slot)});
     market_ = ShareFileBytes(3, "MARKET", {}, records);
   }
-  // No mood is left behind for the scans of later tests.
-  void TearDown() override {
-    ResetMood();
-    StoreTest::TearDown();
-  }
-
   // The weeks cache as loaded: an empty roster, so the file is taken as it is.
   static void CacheLoaded() {
     gWeeksCache.Loaded = true;
@@ -134,31 +127,32 @@ class MoodFileTest : public StoreTest {
 
   int base_ = 0;
   Bytes market_;
+  MoodState mood;
 };
 
 TEST_F(MoodFileTest, LoadingTheMoodFileBuildsItsFlags) {
   WriteData("MOOD.SH3", market_);
   CacheLoaded();
-  OpenMood("MOOD.SH3");
-  EXPECT_EQ(gMood.MoodPath, "C:\\SHARES\\DATA\\MOOD.SH3");
-  EXPECT_EQ(gMood.MoodBaseDay, base_ + 1);
-  EXPECT_EQ(gMood.MoodFirst, 1);
-  EXPECT_EQ(gMood.MoodLast, kMarketSlots);
-  for (int slot = 1; slot <= 72; ++slot) EXPECT_EQ(gMood.MoodFlags[slot], 0) << slot;
-  for (int slot = 73; slot <= 80; ++slot) EXPECT_EQ(gMood.MoodFlags[slot], 1) << slot;
-  for (int slot = 110; slot <= kMarketSlots; ++slot) EXPECT_EQ(gMood.MoodFlags[slot], 0) << slot;
+  OpenMood(mood, "MOOD.SH3");
+  EXPECT_EQ(mood.MoodPath, "C:\\SHARES\\DATA\\MOOD.SH3");
+  EXPECT_EQ(mood.MoodBaseDay, base_ + 1);
+  EXPECT_EQ(mood.MoodFirst, 1);
+  EXPECT_EQ(mood.MoodLast, kMarketSlots);
+  for (int slot = 1; slot <= 72; ++slot) EXPECT_EQ(mood.MoodFlags[slot], 0) << slot;
+  for (int slot = 73; slot <= 80; ++slot) EXPECT_EQ(mood.MoodFlags[slot], 1) << slot;
+  for (int slot = 110; slot <= kMarketSlots; ++slot) EXPECT_EQ(mood.MoodFlags[slot], 0) << slot;
 
-  // The same file is not loaded twice.
-  ResetShareStore();
-  OpenMood("MOOD.SH3");
-  EXPECT_EQ(gSeries.LastSlot, 0);
-  EXPECT_EQ(gMood.MoodFlags[75], 1);
+  // The same file is not loaded twice: gone from the disk, its flags stay.
+  fs::remove(DataDir() / "MOOD.SH3");
+  OpenMood(mood, "MOOD.SH3");
+  EXPECT_EQ(mood.MoodBaseDay, base_ + 1);
+  EXPECT_EQ(mood.MoodFlags[75], 1);
 }
 
 TEST_F(MoodFileTest, MoodAllowsBuyOnTheMoodOfTheSameDay) {
   WriteData("MOOD.SH3", market_);
   CacheLoaded();
-  OpenMood("MOOD.SH3");
+  OpenMood(mood, "MOOD.SH3");
   struct Case {
     const char* what;
     int weeksLater;  // the share's slot 1 against the mood file's
@@ -181,38 +175,40 @@ TEST_F(MoodFileTest, MoodAllowsBuyOnTheMoodOfTheSameDay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    gSeries.SlotDay[1] = static_cast<DayNo>(base_ + 1 + 7 * c.weeksLater);
-    gShare.Header.MoodFlag.Set(static_cast<std::uint16_t>(c.moodFlag));
-    EXPECT_EQ(MoodAllowsBuy(c.slot), c.allowed);
+    series.SlotDay[1] = static_cast<DayNo>(base_ + 1 + 7 * c.weeksLater);
+    share.Header.MoodFlag.Set(static_cast<std::uint16_t>(c.moodFlag));
+    EXPECT_EQ(MoodAllowsBuy(mood, share, series, c.slot), c.allowed);
   }
 }
 
 TEST_F(MoodFileTest, AnEmptyNameOrAMissingFileSwitchesTheFilterOff) {
   WriteData("MOOD.SH3", market_);
   CacheLoaded();
-  gShare.Header.MoodFlag.Set(1);
-  OpenMood("");
-  EXPECT_EQ(gMood.MoodBaseDay, 0);
-  EXPECT_TRUE(MoodAllowsBuy(125));
+  // A share on the mood file's days that takes part in the filter.
+  series.SlotDay[1] = static_cast<DayNo>(base_ + 1);
+  share.Header.MoodFlag.Set(1);
+  OpenMood(mood, "");
+  EXPECT_EQ(mood.MoodBaseDay, 0);
+  EXPECT_TRUE(MoodAllowsBuy(mood, share, series, 125));
 
-  OpenMood("MOOD.SH3");
-  ASSERT_NE(gMood.MoodBaseDay, 0);
-  EXPECT_FALSE(MoodAllowsBuy(125));
-  OpenMood("");
-  EXPECT_TRUE(MoodAllowsBuy(125));
+  OpenMood(mood, "MOOD.SH3");
+  ASSERT_NE(mood.MoodBaseDay, 0);
+  EXPECT_FALSE(MoodAllowsBuy(mood, share, series, 125));
+  OpenMood(mood, "");
+  EXPECT_TRUE(MoodAllowsBuy(mood, share, series, 125));
   // Named again after being switched off, the same file is loaded again.
-  OpenMood("MOOD.SH3");
-  EXPECT_FALSE(MoodAllowsBuy(125));
+  OpenMood(mood, "MOOD.SH3");
+  EXPECT_FALSE(MoodAllowsBuy(mood, share, series, 125));
 
   const std::string row11 = ScreenText(11);
-  OpenMood("NONE.SH3");
-  EXPECT_EQ(gMood.MoodBaseDay, 0);
-  EXPECT_TRUE(MoodAllowsBuy(125));
+  OpenMood(mood, "NONE.SH3");
+  EXPECT_EQ(mood.MoodBaseDay, 0);
+  EXPECT_TRUE(MoodAllowsBuy(mood, share, series, 125));
   EXPECT_EQ(ScreenText(11), row11) << "a missing mood file is no error";
   // Once the file exists, applying the same name again loads it.
   WriteData("NONE.SH3", market_);
-  OpenMood("NONE.SH3");
-  EXPECT_EQ(gMood.MoodBaseDay, base_ + 1);
+  OpenMood(mood, "NONE.SH3");
+  EXPECT_EQ(mood.MoodBaseDay, base_ + 1);
 }
 
 TEST_F(MoodFileTest, ApplyingTheSettingsOpensTheMoodFile) {
@@ -220,12 +216,15 @@ TEST_F(MoodFileTest, ApplyingTheSettingsOpensTheMoodFile) {
   WriteEmptyCache();
   BuildDefaultProfile(gProfile.ActiveProfile);
   gProfile.ActiveProfile.DataDirectory = "C:\\SHARES\\DATA\\";
-  ApplySettings();
-  EXPECT_EQ(gMood.MoodBaseDay, 0) << "no mood file named by default";
+  auto session = std::make_unique<ProgramSession>();
+  auto mainMenu = std::make_unique<MenuDef>();
+  ApplySettings(*session, *mainMenu);
+  EXPECT_EQ(session->Mood.MoodBaseDay, 0) << "no mood file named by default";
   gProfile.ActiveProfile.MoodFileName = "MOOD.SH3";
-  ApplySettings();
-  EXPECT_EQ(gMood.MoodBaseDay, base_ + 1);
-  EXPECT_EQ(gMood.MoodFlags[75], 1);
+  ApplySettings(*session, *mainMenu);
+  EXPECT_EQ(session->Mood.MoodBaseDay, base_ + 1);
+  EXPECT_EQ(session->Mood.MoodFlags[75], 1);
+  EXPECT_EQ(mainMenu->Context, session.get()) << "the main menu acts on the session";
 }
 
 }  // namespace

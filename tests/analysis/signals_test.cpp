@@ -68,13 +68,9 @@ std::vector<Row> WalkDown(std::vector<Row> rows, int target) {
 class SignalScanTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetShareStore();
-    ResetMood();
-    ResetSignals();
-    gShare.Header.MoodFlag.Set(1);
-    for (int j = 1; j <= kMaxSlots; ++j) gSeries.SlotDay[j] = DayOfSlot(j);
+    share.Header.MoodFlag.Set(1);
+    for (int j = 1; j <= kMaxSlots; ++j) series.SlotDay[j] = DayOfSlot(j);
   }
-  void TearDown() override { ResetMood(); }
 
   // Puts the rows into the four series from slot 1, the long average
   // starting at lFirst, and scans.
@@ -90,42 +86,47 @@ class SignalScanTest : public ::testing::Test {
     for (PlotSeries* p : {&c_, &s_, &m_}) p->First = 1;
     l_.First = static_cast<std::int16_t>(lFirst);
     for (PlotSeries* p : {&c_, &s_, &m_, &l_}) p->Last = static_cast<std::int16_t>(n);
-    gSeries.LastSlot = static_cast<std::uint16_t>(n);
-    ScanSignals(c_, s_, m_, l_, code);
+    series.LastSlot = static_cast<std::uint16_t>(n);
+    ScanSignals(mood, share, series, c_, s_, m_, l_, code, results);
   }
 
-  static std::vector<int> Slots() {
+  std::vector<int> Slots() const {
     std::vector<int> slots;
-    for (int k = 1; k <= gSignals.SignalCount; ++k) slots.push_back(gSignals.Signal[k].Slot);
+    for (int k = 1; k <= results.SignalCount; ++k) slots.push_back(results.Signal[k].Slot);
     return slots;
   }
 
   PlotSeries c_, s_, m_, l_;
+  // The scanned share, the market mood and the scan's results.
+  ShareData share{};
+  PriceSeries series{};
+  MoodState mood;
+  SignalResults results{};
 };
 
 TEST_F(SignalScanTest, ATradeArmsBuysAndSellsOnAFall) {
   Scan(Lead() + kTrade);
   EXPECT_EQ(Slots(), (std::vector<int>{7, 9}));
-  EXPECT_DOUBLE_EQ(gSignals.Signal[1].Price, 104.0);
-  EXPECT_EQ(gSignals.Signal[1].Day, DayOfSlot(7));
-  EXPECT_DOUBLE_EQ(gSignals.Signal[2].Price, 99.8);
-  EXPECT_EQ(gSignals.StateCode, scSell);
-  EXPECT_EQ(gSignals.StateDay, DayOfSlot(9));
-  EXPECT_EQ(gSignals.ResultDay, DayOfSlot(12));
+  EXPECT_DOUBLE_EQ(results.Signal[1].Price, 104.0);
+  EXPECT_EQ(results.Signal[1].Day, DayOfSlot(7));
+  EXPECT_DOUBLE_EQ(results.Signal[2].Price, 99.8);
+  EXPECT_EQ(results.StateCode, scSell);
+  EXPECT_EQ(results.StateDay, DayOfSlot(9));
+  EXPECT_EQ(results.ResultDay, DayOfSlot(12));
   // The open end: the last slot's close and day.
-  EXPECT_EQ(gSignals.Signal[3].Slot, 12);
-  EXPECT_EQ(gSignals.Signal[3].Day, DayOfSlot(12));
-  EXPECT_DOUBLE_EQ(gSignals.Signal[3].Price, 100.0);
+  EXPECT_EQ(results.Signal[3].Slot, 12);
+  EXPECT_EQ(results.Signal[3].Day, DayOfSlot(12));
+  EXPECT_DOUBLE_EQ(results.Signal[3].Price, 100.0);
 
   // Ending on the arming day: a Look, reported on the last slot's day.
   Scan(Lead() + std::vector<Row>{kNeutral, kArm});
-  EXPECT_EQ(gSignals.SignalCount, 0);
-  EXPECT_EQ(gSignals.StateCode, scLook);
-  EXPECT_EQ(gSignals.StateDay, DayOfSlot(6));
+  EXPECT_EQ(results.SignalCount, 0);
+  EXPECT_EQ(results.StateCode, scLook);
+  EXPECT_EQ(results.StateDay, DayOfSlot(6));
   // Ending holding: the buy's day.
   Scan(Lead() + std::vector<Row>{kNeutral, kArm, kCross, kHold});
-  EXPECT_EQ(gSignals.StateCode, scBuy);
-  EXPECT_EQ(gSignals.ResultDay, DayOfSlot(7));
+  EXPECT_EQ(results.StateCode, scBuy);
+  EXPECT_EQ(results.ResultDay, DayOfSlot(7));
 }
 
 TEST_F(SignalScanTest, NoSignalWithoutACloseAboveAllAveragesAndNearTheMiddleOne) {
@@ -146,7 +147,7 @@ TEST_F(SignalScanTest, NoSignalWithoutACloseAboveAllAveragesAndNearTheMiddleOne)
     Scan(Lead() + std::vector<Row>{kNeutral, c.arm, kCross, kHold, kFall});
     EXPECT_EQ(Slots(), (c.buys ? std::vector<int>{7, 9} : std::vector<int>{}));
     if (!c.buys) {
-      EXPECT_EQ(gSignals.StateCode, scNone);
+      EXPECT_EQ(results.StateCode, scNone);
     }
   }
 }
@@ -208,9 +209,9 @@ TEST_F(SignalScanTest, HoldingSellsOnAFallOrUnderTheStops) {
   }
   // Walking down in small steps, the price stop of 95 % of the buy close.
   Scan(WalkDown(bought + std::vector<Row>{kHold}, 988));
-  EXPECT_EQ(gSignals.SignalCount, 1);
+  EXPECT_EQ(results.SignalCount, 1);
   Scan(WalkDown(bought + std::vector<Row>{kHold}, 987));
-  EXPECT_EQ(Slots(), (std::vector<int>{7, static_cast<int>(gSeries.LastSlot)}));
+  EXPECT_EQ(Slots(), (std::vector<int>{7, static_cast<int>(series.LastSlot)}));
 }
 
 TEST_F(SignalScanTest, AJumpRaisesThePriceStop) {
@@ -230,9 +231,9 @@ TEST_F(SignalScanTest, AJumpRaisesThePriceStop) {
     SCOPED_TRACE(c.what);
     const std::vector<Row> jumped = bought + std::vector<Row>{{c.jump, 1020, 1015, 1022}};
     Scan(WalkDown(jumped, c.stop));
-    EXPECT_EQ(gSignals.SignalCount, 1) << "holds at the stop";
+    EXPECT_EQ(results.SignalCount, 1) << "holds at the stop";
     Scan(WalkDown(jumped, c.stop - 1));
-    EXPECT_EQ(Slots(), (std::vector<int>{7, static_cast<int>(gSeries.LastSlot)}));
+    EXPECT_EQ(Slots(), (std::vector<int>{7, static_cast<int>(series.LastSlot)}));
   }
 }
 
@@ -245,21 +246,21 @@ TEST_F(SignalScanTest, TrailingStartsAtTheTriggerAndSellsUnderItsLevelOrTheLongA
       std::vector<Row>{kNeutral, kArm, kCross, {1060, 1050, 1020, 1022}, {1080, 1080, 1040, 1030}};
   Scan(trailing);
   EXPECT_EQ(Slots(), (std::vector<int>{7}));
-  EXPECT_EQ(gSignals.StateCode, scTrailing);
-  EXPECT_EQ(gSignals.StateDay, DayOfSlot(7)) << "trailing is no new change of day";
-  EXPECT_EQ(gSignals.ResultDay, DayOfSlot(7));
+  EXPECT_EQ(results.StateCode, scTrailing);
+  EXPECT_EQ(results.StateDay, DayOfSlot(7)) << "trailing is no new change of day";
+  EXPECT_EQ(results.ResultDay, DayOfSlot(7));
 
   // Level Nearest((1080 + 1045 + 1035) x 0.98 / 3) = 1032.
   const std::vector<Row> raised = trailing + std::vector<Row>{{1100, 1060, 1045, 1035}};
   Scan(raised + std::vector<Row>{{1100, 1032, 1045, 1035}});
-  EXPECT_EQ(gSignals.SignalCount, 1);
+  EXPECT_EQ(results.SignalCount, 1);
   Scan(raised + std::vector<Row>{{1100, 1031, 1045, 1035}});
   EXPECT_EQ(Slots(), (std::vector<int>{7, 11}));
   // A close under the long average sells while trailing.
   Scan(WalkDown(raised, 1035));
-  EXPECT_EQ(gSignals.SignalCount, 1);
+  EXPECT_EQ(results.SignalCount, 1);
   Scan(WalkDown(raised, 1034));
-  EXPECT_EQ(Slots(), (std::vector<int>{7, static_cast<int>(gSeries.LastSlot)}));
+  EXPECT_EQ(Slots(), (std::vector<int>{7, static_cast<int>(series.LastSlot)}));
 }
 
 TEST_F(SignalScanTest, AJumpLiftsTheTrailingLevelToTheShortAverageLess10) {
@@ -282,7 +283,7 @@ TEST_F(SignalScanTest, AJumpLiftsTheTrailingLevelToTheShortAverageLess10) {
                               {9, 8, 8, 8}, {12, 8, 8, 8}, {12, 8, 8, 8}};
   Scan(tiny, scBuy);
   EXPECT_EQ(Slots(), (std::vector<int>{4}));
-  EXPECT_EQ(gSignals.StateCode, scTrailing);
+  EXPECT_EQ(results.StateCode, scTrailing);
 }
 
 TEST_F(SignalScanTest, EveryInitialState) {
@@ -310,13 +311,13 @@ TEST_F(SignalScanTest, EveryInitialState) {
     SCOPED_TRACE(c.what);
     Scan(Lead() + c.rows, c.code);
     EXPECT_EQ(Slots(), c.slots);
-    EXPECT_EQ(gSignals.StateCode, c.stateCode);
-    EXPECT_EQ(gSignals.ResultDay, DayOfSlot(c.resultSlot));
+    EXPECT_EQ(results.StateCode, c.stateCode);
+    EXPECT_EQ(results.ResultDay, DayOfSlot(c.resultSlot));
   }
   // With no slot after L's first, the result day is that slot's.
   Scan(Lead(), scNone);
-  EXPECT_EQ(gSignals.ResultDay, DayOfSlot(4));
-  EXPECT_EQ(gSignals.StateDay, DayOfSlot(4));
+  EXPECT_EQ(results.ResultDay, DayOfSlot(4));
+  EXPECT_EQ(results.StateDay, DayOfSlot(4));
 }
 
 TEST_F(SignalScanTest, AStoredStateFindsOnlyTheNewSignals) {
@@ -327,9 +328,9 @@ TEST_F(SignalScanTest, AStoredStateFindsOnlyTheNewSignals) {
   std::uint8_t kind = 0;
   auto scanFrom = [&](const std::vector<Row>& rows) {
     int from = 4;
-    while (signalDay > 0 && gSeries.SlotDay[from] < signalDay) ++from;
+    while (signalDay > 0 && series.SlotDay[from] < signalDay) ++from;
     Scan(rows, kind, from);
-    const bool isNew = NewSignal(std::abs(signalRef), signalDay, kind);
+    const bool isNew = NewSignal(results, std::abs(signalRef), signalDay, kind);
     if (isNew && (kind == scBuy || kind == scSell)) signalRef = -signalDay;
     return isNew;
   };
@@ -355,7 +356,7 @@ TEST_F(SignalScanTest, AStoredStateFindsOnlyTheNewSignals) {
   // A signal the user has acknowledged at a later day is not new.
   Scan(rows);
   DayNo day = 0;
-  EXPECT_FALSE(NewSignal(DayOfSlot(22), day, kind));
+  EXPECT_FALSE(NewSignal(results, DayOfSlot(22), day, kind));
   EXPECT_EQ(day, DayOfSlot(21));
 }
 
@@ -363,36 +364,36 @@ TEST_F(SignalScanTest, MoreThan49SignalsKeepTheLatest) {
   // 30 trades: 60 signals, of which the last 48 (from the 7th buy) are kept,
   // buys still on odd places.
   Scan(Trades(30));
-  ASSERT_EQ(gSignals.SignalCount, 48);
+  ASSERT_EQ(results.SignalCount, 48);
   for (int k = 1; k <= 48; ++k) {
     const int trade = 6 + (k - 1) / 2;
-    EXPECT_EQ(gSignals.Signal[k].Slot, (k % 2 == 1 ? 7 : 9) + 8 * trade) << k;
+    EXPECT_EQ(results.Signal[k].Slot, (k % 2 == 1 ? 7 : 9) + 8 * trade) << k;
   }
-  EXPECT_EQ(gSignals.Signal[49].Slot, 244) << "the open end";
-  EXPECT_EQ(gSignals.StateCode, scSell);
+  EXPECT_EQ(results.Signal[49].Slot, 244) << "the open end";
+  EXPECT_EQ(results.StateCode, scSell);
 
   // One more buy fits the 49th place.
   Scan(Trades(30) + std::vector<Row>{kNeutral, kArm, kCross});
-  ASSERT_EQ(gSignals.SignalCount, 49);
-  EXPECT_EQ(gSignals.Signal[1].Slot, 55);
-  EXPECT_EQ(gSignals.Signal[49].Slot, 247);
-  EXPECT_EQ(gSignals.Signal[50].Slot, 247) << "the open end";
+  ASSERT_EQ(results.SignalCount, 49);
+  EXPECT_EQ(results.Signal[1].Slot, 55);
+  EXPECT_EQ(results.Signal[49].Slot, 247);
+  EXPECT_EQ(results.Signal[50].Slot, 247) << "the open end";
 }
 
 TEST_F(SignalScanTest, SeriesOutsideTheirRangeStayInsideTheArrays) {
   // A long average starting at slot 1 or beyond the capacity, and a last slot
   // past it: the scan reads slots before 1 and after the capacity as 0.
   Scan(std::vector<Row>{kArm, kCross, kHold}, scLook, 1);
-  EXPECT_EQ(gSignals.SignalCount, 0) << "no three closes of history: no buy";
+  EXPECT_EQ(results.SignalCount, 0) << "no three closes of history: no buy";
   Scan(Lead(), scBuy, 2000);
-  EXPECT_EQ(gSignals.Signal[1].Slot, 2000);
-  EXPECT_EQ(gSignals.ResultDay, DayOfSlot(kMaxSlots));
+  EXPECT_EQ(results.Signal[1].Slot, 2000);
+  EXPECT_EQ(results.ResultDay, DayOfSlot(kMaxSlots));
   Scan(Lead(), scBuy, -5);
-  EXPECT_EQ(gSignals.Signal[1].Slot, -5);
-  EXPECT_EQ(gSignals.Signal[1].Day, DayOfSlot(1));
-  gSeries.LastSlot = 40000;
-  ScanSignals(c_, s_, m_, l_, scLook);
-  EXPECT_EQ(gSignals.Signal[gSignals.SignalCount + 1].Slot, kSeriesCapacity)
+  EXPECT_EQ(results.Signal[1].Slot, -5);
+  EXPECT_EQ(results.Signal[1].Day, DayOfSlot(1));
+  series.LastSlot = 40000;
+  ScanSignals(mood, share, series, c_, s_, m_, l_, scLook, results);
+  EXPECT_EQ(results.Signal[results.SignalCount + 1].Slot, kMaxSlots)
       << "the open end at the last slot held";
 }
 
@@ -406,18 +407,19 @@ class SignalHistoryTest : public SignalScanTest {
     for (int i = 1; i <= n; ++i) {
       const double wave =
           1500.0 * std::sin(i * 2 * std::numbers::pi / 90.0) + 400.0 * std::sin(i * 0.31);
-      gSeries.SlotAdjusted[i] = static_cast<Price>(20000 + 5 * i + wave);
+      series.SlotAdjusted[i] = static_cast<Price>(20000 + 5 * i + wave);
     }
-    gSeries.FirstSlot = gSeries.DataStart = 1;
-    gSeries.LastSlot = n;
+    series.FirstSlot = series.DataStart = 1;
+    series.LastSlot = n;
   }
 
   void ScanHistory() {
     const int periods[] = {1, 5, 20, 50};
     for (int k = 0; k < 4; ++k)
-      ComputeMovingAverage(periods[k], 1, gSeries.LastSlot, 1, true, gSeries.SlotAdjusted,
+      ComputeMovingAverage(periods[k], 1, series.LastSlot, 1, true, series.SlotAdjusted,
                            series_[k]);
-    ScanSignals(series_[0], series_[1], series_[2], series_[3], scNone);
+    ScanSignals(mood, share, series, series_[0], series_[1], series_[2], series_[3], scNone,
+                results);
   }
 
   std::unique_ptr<PlotSeries[]> series_;
@@ -431,35 +433,35 @@ TEST_F(SignalHistoryTest, TheFilterOffGivesTheSignalsOfAnAlwaysPositiveMood) {
 
   // A mood file starting ten weeks before the share, buying allowed on all
   // its slots.
-  gMood.MoodBaseDay = static_cast<DayNo>(gSeries.SlotDay[1] - 70);
-  gMood.MoodFirst = 1;
-  gMood.MoodLast = 700;
-  std::memset(gMood.MoodFlags, 1, sizeof gMood.MoodFlags);
+  mood.MoodBaseDay = static_cast<DayNo>(series.SlotDay[1] - 70);
+  mood.MoodFirst = 1;
+  mood.MoodLast = 700;
+  std::memset(mood.MoodFlags, 1, sizeof mood.MoodFlags);
   ScanHistory();
   EXPECT_EQ(Slots(), free);
 
   // Falling on every slot: no buy at all.
-  std::memset(gMood.MoodFlags, 0, sizeof gMood.MoodFlags);
+  std::memset(mood.MoodFlags, 0, sizeof mood.MoodFlags);
   ScanHistory();
   EXPECT_EQ(Slots(), std::vector<int>{});
   // Unless the share does not take part in the filter.
-  gShare.Header.MoodFlag.Set(0);
+  share.Header.MoodFlag.Set(0);
   ScanHistory();
   EXPECT_EQ(Slots(), free);
 }
 
 TEST_F(SignalScanTest, NoBuyInAFallingMood) {
   // The mood file starts ten weeks earlier: share slot 6 is its slot 56.
-  gMood.MoodBaseDay = static_cast<DayNo>(kBaseDay + 1 - 70);
-  gMood.MoodFirst = 1;
-  gMood.MoodLast = 100;
-  std::memset(gMood.MoodFlags, 1, sizeof gMood.MoodFlags);
-  gMood.MoodFlags[56] = 0;
+  mood.MoodBaseDay = static_cast<DayNo>(kBaseDay + 1 - 70);
+  mood.MoodFirst = 1;
+  mood.MoodLast = 100;
+  std::memset(mood.MoodFlags, 1, sizeof mood.MoodFlags);
+  mood.MoodFlags[56] = 0;
   const std::vector<Row> rows = Lead() + std::vector<Row>{kArm, kCross, kHold};
   Scan(rows);
   EXPECT_EQ(Slots(), std::vector<int>{}) << "and no later buy: the cross has passed";
-  EXPECT_EQ(gSignals.StateCode, scLook);
-  gMood.MoodFlags[56] = 1;
+  EXPECT_EQ(results.StateCode, scLook);
+  mood.MoodFlags[56] = 1;
   Scan(rows);
   EXPECT_EQ(Slots(), (std::vector<int>{6}));
 }

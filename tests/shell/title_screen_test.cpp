@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/chart_graphics.h"
+#include "chart/chart_graphics.h"
+#include "core/profile.h"
 #include "platform/graph.h"
 #include "platform/graphics_screen.h"
-#include "shell/profile.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -20,7 +20,7 @@ TEST_F(AdjustTest, DividendTapersOverFifteenTradingDays) {
   Fill(1, 40, 1000);
   SetRange(1, 40);
   AddEvent(Dividend(Day(10)));  // 10.0p: D = 100 tenths
-  AdjustSeries();
+  AdjustSeries(share, series);
   EXPECT_EQ(Adjusted(9), 1000);
   EXPECT_EQ(Adjusted(10), 1100);
   EXPECT_EQ(Adjusted(11), 1093);  // 100 - 6.67
@@ -32,12 +32,12 @@ TEST_F(AdjustTest, DividendTapersOverFifteenTradingDays) {
 
 TEST_F(AdjustTest, DividendTaperSkipsGapsAndStopsAtTheNextEventOrTheLastPrice) {
   Fill(1, 40, 1000);
-  gSeries.SlotPrice[12] = 0;
+  series.SlotPrice[12] = 0;
   SetRange(1, 40);
   AddEvent(Dividend(Day(10)));
   AddEvent(Dividend(Day(15)));
   AddEvent(Dividend(Day(38)));
-  AdjustSeries();
+  AdjustSeries(share, series);
   // The gap is filled after the taper, between the tapered neighbours.
   EXPECT_EQ(Adjusted(11), 1093);
   EXPECT_EQ(Adjusted(13), 1080);
@@ -69,7 +69,7 @@ TEST_F(AdjustTest, DividendAmountsInBothScales) {
     Fill(1, 20, 1000);
     SetRange(1, 20);
     AddEvent(Dividend(Day(5), c.Value1, c.Value2));
-    AdjustSeries();
+    AdjustSeries(share, series);
     EXPECT_EQ(Adjusted(4), 1000) << c.Value1 << "/" << c.Value2;
     EXPECT_EQ(Adjusted(5), c.ExDay) << c.Value1 << "/" << c.Value2;
   }
@@ -98,7 +98,7 @@ TEST_F(AdjustTest, CapitalEventsScaleOrShiftEveryEarlierPrice) {
     EventRecord e = c.Event;
     e.Day.Set(Day(10));
     AddEvent(e);
-    AdjustSeries();
+    AdjustSeries(share, series);
     EXPECT_EQ(Adjusted(1), c.Early) << c.Name;
     EXPECT_EQ(Adjusted(3), c.After) << c.Name;
     EXPECT_EQ(Adjusted(9), c.After) << c.Name;
@@ -111,7 +111,7 @@ TEST_F(AdjustTest, PaymentLeavesSlotsBeforeTheFirstPriceEmpty) {
   Fill(10, 12, 1050);
   SetRange(3, 12);
   AddEvent(MakeEvent(ekPayment, Day(10), 50, 1));
-  AdjustSeries();
+  AdjustSeries(share, series);
   EXPECT_EQ(Adjusted(1), 0);
   EXPECT_EQ(Adjusted(2), 0);
   EXPECT_EQ(Adjusted(3), 1050);
@@ -120,21 +120,21 @@ TEST_F(AdjustTest, PaymentLeavesSlotsBeforeTheFirstPriceEmpty) {
 TEST_F(AdjustTest, GapsAreInterpolatedAndRoundedHalvesAwayFromZero) {
   SetPrices(1, {1000, 0, 0, 0, 1040, 1000, 0, 1001, 1000, 0, 0, 1005});
   SetRange(1, 12);
-  AdjustSeries();
+  AdjustSeries(share, series);
   EXPECT_EQ(Adjusted(2), 1010);
   EXPECT_EQ(Adjusted(3), 1020);
   EXPECT_EQ(Adjusted(4), 1030);
   EXPECT_EQ(Adjusted(7), 1001);   // 1000.5
   EXPECT_EQ(Adjusted(10), 1002);  // 1001.67
   EXPECT_EQ(Adjusted(11), 1003);  // 1003.33
-  EXPECT_EQ(gSeries.SlotPrice[3], 0) << "the raw series is left as it is";
+  EXPECT_EQ(series.SlotPrice[3], 0) << "the raw series is left as it is";
 }
 
 TEST_F(AdjustTest, ClosedLastRecordCarriesThePreviousPriceToLastSlot) {
   SetPrices(1, {1000, 1010, 0, 0});
-  gSeries.SlotMark[4] = 1;
+  series.SlotMark[4] = 1;
   SetRange(1, 4);
-  AdjustSeries();
+  AdjustSeries(share, series);
   EXPECT_EQ(Adjusted(3), 1010);
   EXPECT_EQ(Adjusted(4), 1010);
 
@@ -143,7 +143,7 @@ TEST_F(AdjustTest, ClosedLastRecordCarriesThePreviousPriceToLastSlot) {
   SetPrices(1, {1000, 1000, 1000, 0});
   SetRange(1, 4);
   AddEvent(MakeEvent(ekPayment, Day(3), 20, 1));
-  AdjustSeries();
+  AdjustSeries(share, series);
   EXPECT_EQ(Adjusted(2), 1020);
   EXPECT_EQ(Adjusted(4), 1000);
 }
@@ -153,7 +153,7 @@ TEST_F(AdjustTest, GapBeforeAnExEventIsFilledFlatAndTheExDayTakesThePriceBefore)
   Fill(9, 12, 1900);
   SetRange(1, 12);
   AddEvent(RightsOneForFour(Day(8)));
-  AdjustSeries();
+  AdjustSeries(share, series);
   // The rights ratio uses the flat-filled 200.0 before slot 8.
   for (int j = 1; j <= 8; ++j) EXPECT_EQ(Adjusted(j), 1900) << "slot " << j;
 }
@@ -180,7 +180,7 @@ TEST_F(AdjustTest, DividendAndRightsOnOneDay) {
     Fill(1, 30, 2000);
     SetRange(1, 30);
     for (const EventRecord& e : c.Events) AddEvent(e);
-    AdjustSeries();
+    AdjustSeries(share, series);
     EXPECT_EQ(Adjusted(9), 1900) << c.Order;
     EXPECT_EQ(Adjusted(10), c.ExDay) << c.Order;
     EXPECT_EQ(Adjusted(11), c.NextDay) << c.Order;
@@ -194,7 +194,7 @@ TEST_F(AdjustTest, WeekendExEventActsOnTheFollowingMonday) {
     SetRange(1, 30);
     AddEvent(Dividend(static_cast<DayNo>(Day(10) + weekendDay)));
     AddEvent(MakeEvent(ekConsolidation, Day(20), 0, 1, 2));
-    AdjustSeries();
+    AdjustSeries(share, series);
     // The consolidation after it is still reached: every earlier price doubles.
     EXPECT_EQ(Adjusted(10), 2000) << weekendDay;
     EXPECT_EQ(Adjusted(11), 2200) << weekendDay;
@@ -210,7 +210,7 @@ TEST_F(AdjustTest, RightsWithNoEarlierPriceAdjustsNothing) {
     SetRange(dataStart, 20);
     AddEvent(RightsOneForFour(Day(dataStart)));
     AddEvent(MakeEvent(ekConsolidation, Day(10), 0, 1, 2));
-    AdjustSeries();
+    AdjustSeries(share, series);
     EXPECT_EQ(Adjusted(dataStart - 1), 0) << dataStart;
     EXPECT_EQ(Adjusted(dataStart), 4000) << dataStart;
     EXPECT_EQ(Adjusted(9), 4000) << dataStart;
@@ -224,14 +224,14 @@ TEST_F(AdjustTest, MarksStopAfterTheFirstEventPastTheLastPrice) {
   AddEvent(MakeEvent(ekFinalsNews, Day(5)));
   AddEvent(Dividend(Day(13)));
   AddEvent(Dividend(Day(14)));
-  AdjustSeries();
-  EXPECT_EQ(gSeries.MarkCount, 3);
-  EXPECT_EQ(gSeries.MarkText[2].Str(), "Finals due");
-  EXPECT_EQ(gSeries.SlotMark[5], 2);
-  EXPECT_EQ(gSeries.MarkText[3].Str(), "xd  10.00" + DateText(Day(13)).substr(0, 9));
-  EXPECT_EQ(gSeries.SlotMark[13], 3);
-  EXPECT_EQ(gSeries.SlotMark[11], 3) << "copied right after the last price";
-  EXPECT_EQ(gSeries.SlotMark[14], 0);
+  AdjustSeries(share, series);
+  EXPECT_EQ(series.MarkCount, 3);
+  EXPECT_EQ(series.MarkText[2].Str(), "Finals due");
+  EXPECT_EQ(series.SlotMark[5], 2);
+  EXPECT_EQ(series.MarkText[3].Str(), "xd  10.00" + DateText(Day(13)).substr(0, 9));
+  EXPECT_EQ(series.SlotMark[13], 3);
+  EXPECT_EQ(series.SlotMark[11], 3) << "copied right after the last price";
+  EXPECT_EQ(series.SlotMark[14], 0);
   EXPECT_EQ(Adjusted(10), 1000) << "future events adjust nothing";
 }
 
@@ -251,9 +251,9 @@ TEST_F(AdjustTest, FutureMarksWithinTwentySlotsAndSuspensionsStayOnTheirSlot) {
     Fill(1, 10, 1000);
     SetRange(1, 10);
     AddEvent(MakeEvent(c.Code, Day(c.Slot), 10000, 1000, 2500));
-    AdjustSeries();
-    EXPECT_EQ(gSeries.SlotMark[c.Slot], c.OwnMark) << c.Slot;
-    EXPECT_EQ(gSeries.SlotMark[11], c.AfterLastMark) << c.Slot;
+    AdjustSeries(share, series);
+    EXPECT_EQ(series.SlotMark[c.Slot], c.OwnMark) << c.Slot;
+    EXPECT_EQ(series.SlotMark[11], c.AfterLastMark) << c.Slot;
   }
 }
 
@@ -262,9 +262,9 @@ TEST_F(AdjustTest, AFullSeriesAndListStayInsideTheirArrays) {
   SetRange(1, kMaxSlots);
   for (int i = 1; i <= 99; ++i) AddEvent(Dividend(Day(i * 15)));
   AddEvent(Dividend(static_cast<DayNo>(Day(kMaxSlots) + 3)));  // past the series
-  AdjustSeries();
-  EXPECT_EQ(gSeries.MarkCount, kMaxMarks);
-  EXPECT_EQ(gSeries.SlotMark[99 * 15], kMaxMarks);
+  AdjustSeries(share, series);
+  EXPECT_EQ(series.MarkCount, kMaxMarks);
+  EXPECT_EQ(series.SlotMark[99 * 15], kMaxMarks);
   EXPECT_EQ(Adjusted(15), 1100);
   EXPECT_EQ(Adjusted(kMaxSlots), 1000);
 
@@ -274,10 +274,10 @@ TEST_F(AdjustTest, AFullSeriesAndListStayInsideTheirArrays) {
   SetRange(1, kMaxSlots);
   AddEvent(MakeEvent(ekFinalsNews, Day(1570)));
   AddEvent(MakeEvent(ekFinalsNews, Day(1571)));
-  AdjustSeries();
-  EXPECT_EQ(gSeries.SlotMark[1570], 2);
-  EXPECT_EQ(gSeries.SlotMark[1571], 0);
-  EXPECT_EQ(gSeries.MarkCount, 2);
+  AdjustSeries(share, series);
+  EXPECT_EQ(series.SlotMark[1570], 2);
+  EXPECT_EQ(series.SlotMark[1571], 0);
+  EXPECT_EQ(series.MarkCount, 2);
 }
 
 TEST_F(AdjustTest, OutOfRangeCountsAndListsOutOfOrderDoNotHangOrOverrun) {
@@ -298,11 +298,11 @@ TEST_F(AdjustTest, OutOfRangeCountsAndListsOutOfOrderDoNotHangOrOverrun) {
     // Out of day order, with days before slot 1 and far past the series.
     const DayNo days[] = {Day(12), Day(4), -20000, 32767, Day(8)};
     for (int i = 1; i <= kMaxShareEvents; ++i) {
-      gShare.Events[i] = RightsOneForFour(days[i % 5]);
+      share.Events[i] = RightsOneForFour(days[i % 5]);
     }
-    gShare.Header.EventCount.Set(static_cast<std::int16_t>(c.EventCount));
-    AdjustSeries();
-    EXPECT_LE(gSeries.MarkCount, kMaxMarks) << c.Name;
+    share.Header.EventCount.Set(static_cast<std::int16_t>(c.EventCount));
+    AdjustSeries(share, series);
+    EXPECT_LE(series.MarkCount, kMaxMarks) << c.Name;
   }
 }
 

@@ -119,41 +119,41 @@ TEST_F(EventsTest, InsertEventGoesAfterEveryRecordOfTheSameDay) {
   for (int day : {10, 20, 20, 30}) AddEvent(MakeEvent(ekFinalsNews, static_cast<DayNo>(day)));
   const EventRecord r = MakeEvent(ekDividend + kEventPending, 0, 99, 1000, 2500);
 
-  EXPECT_EQ(InsertEvent(r, kEventPending, 20), 4);
-  EXPECT_EQ(InsertEvent(r, 0, 5), 1);
-  EXPECT_EQ(InsertEvent(r, 0, 40), 7);
-  ASSERT_EQ(gShare.Header.EventCount.Get(), 7);
+  EXPECT_EQ(InsertEvent(share, r, kEventPending, 20), 4);
+  EXPECT_EQ(InsertEvent(share, r, 0, 5), 1);
+  EXPECT_EQ(InsertEvent(share, r, 0, 40), 7);
+  ASSERT_EQ(share.Header.EventCount.Get(), 7);
   const int days[] = {5, 10, 20, 20, 20, 30, 40};
-  for (int i = 1; i <= 7; ++i) EXPECT_EQ(gShare.Events[i].Day.Get(), days[i - 1]) << i;
-  EXPECT_EQ(gShare.Events[5].Code, ekDividend + kEventPending) << "a flag already set stays";
-  EXPECT_EQ(gShare.Events[5].Value1.Get(), 99);
-  EXPECT_EQ(gShare.Events[4].Code, ekFinalsNews);
+  for (int i = 1; i <= 7; ++i) EXPECT_EQ(share.Events[i].Day.Get(), days[i - 1]) << i;
+  EXPECT_EQ(share.Events[5].Code, ekDividend + kEventPending) << "a flag already set stays";
+  EXPECT_EQ(share.Events[5].Value1.Get(), 99);
+  EXPECT_EQ(share.Events[4].Code, ekFinalsNews);
 }
 
 TEST_F(EventsTest, InsertEventIntoAFullListChangesNothing) {
   for (int i = 1; i <= kMaxShareEvents; ++i) AddEvent(MakeEvent(ekFinalsNews, 100));
-  gShare.Events[kMaxShareEvents + 1] = MakeEvent(0, 0);
-  EXPECT_EQ(InsertEvent(MakeEvent(ekDividend, 0), 0, 50), 0);
-  EXPECT_EQ(gShare.Header.EventCount.Get(), kMaxShareEvents);
-  EXPECT_EQ(gShare.Events[1].Code, ekFinalsNews);
-  EXPECT_EQ(gShare.Events[kMaxShareEvents + 1].Code, 0);
+  share.Events[kMaxShareEvents + 1] = MakeEvent(0, 0);
+  EXPECT_EQ(InsertEvent(share, MakeEvent(ekDividend, 0), 0, 50), 0);
+  EXPECT_EQ(share.Header.EventCount.Get(), kMaxShareEvents);
+  EXPECT_EQ(share.Events[1].Code, ekFinalsNews);
+  EXPECT_EQ(share.Events[kMaxShareEvents + 1].Code, 0);
 }
 
 TEST_F(EventsTest, AppendMarkStopsAtTheLastText) {
   const EventRecord e = MakeEvent(ekFinalsNews, Today());
-  AppendMark(e, 0, false);  // texts only
-  EXPECT_EQ(gSeries.MarkCount, 2);
-  EXPECT_EQ(gSeries.MarkText[2].Str(), "Finals due");
-  EXPECT_EQ(gSeries.SlotMark[0], 0);
+  AppendMark(series, e, 0, false);  // texts only
+  EXPECT_EQ(series.MarkCount, 2);
+  EXPECT_EQ(series.MarkText[2].Str(), "Finals due");
+  EXPECT_EQ(series.SlotMark[0], 0);
 
-  gSeries.MarkCount = kMaxMarks - 1;
-  AppendMark(e, kMaxSlots + 1, true);
-  EXPECT_EQ(gSeries.MarkCount, kMaxMarks);
-  EXPECT_EQ(gSeries.SlotMark[kMaxSlots + 1], kMaxMarks);
-  EXPECT_EQ(gSeries.MarkText[kMaxMarks].Str(), "Finals due Today");
-  AppendMark(e, 7, false);
-  EXPECT_EQ(gSeries.MarkCount, kMaxMarks);
-  EXPECT_EQ(gSeries.SlotMark[7], 0);
+  series.MarkCount = kMaxMarks - 1;
+  AppendMark(series, e, kMaxSlots + 1, true);
+  EXPECT_EQ(series.MarkCount, kMaxMarks);
+  EXPECT_EQ(series.SlotMark[kMaxSlots + 1], kMaxMarks);
+  EXPECT_EQ(series.MarkText[kMaxMarks].Str(), "Finals due Today");
+  AppendMark(series, e, 7, false);
+  EXPECT_EQ(series.MarkCount, kMaxMarks);
+  EXPECT_EQ(series.SlotMark[7], 0);
 }
 
 }  // namespace

@@ -62,27 +62,26 @@ TEST_F(ShareFileTest, BothVersionsLoadAndSaveByteForByte) {
     Bytes file = ShareFileBytes(c.version, "Tesco", c.events, records);
     ASSERT_EQ(file.size(), c.size);
     WriteData("TESCO.SH3", file);
-    LoadShare("TESCO.SH3");
-    EXPECT_EQ(gShare.LastIoResult, 0);
-    EXPECT_FALSE(gSeries.SeriesValid);
-    EXPECT_EQ(gShare.Header.Version.Get(), c.version);
-    EXPECT_EQ(gShare.Header.MoodFlag.Get(), 1);
-    EXPECT_EQ(gShare.Header.Name.Str(), "Tesco");
-    EXPECT_EQ(gShare.Header.EventCount.Get(), static_cast<int>(c.events.size()));
+    LoadShare(share, "TESCO.SH3");
+    EXPECT_EQ(share.LastIoResult, 0);
+    EXPECT_EQ(share.Header.Version.Get(), c.version);
+    EXPECT_EQ(share.Header.MoodFlag.Get(), 1);
+    EXPECT_EQ(share.Header.Name.Str(), "Tesco");
+    EXPECT_EQ(share.Header.EventCount.Get(), static_cast<int>(c.events.size()));
     for (std::size_t i = 0; i < c.events.size(); ++i) {
-      EXPECT_EQ(gShare.Events[i + 1].Code, c.events[i].Code);
-      EXPECT_EQ(gShare.Events[i + 1].Day.Get(), c.events[i].Day);
+      EXPECT_EQ(share.Events[i + 1].Code, c.events[i].Code);
+      EXPECT_EQ(share.Events[i + 1].Day.Get(), c.events[i].Day);
     }
-    ASSERT_EQ(gShare.RecordCount, 10);
-    EXPECT_EQ(gShare.Records[1].Day.Get(), base + 1);
-    EXPECT_EQ(gShare.Records[10].Day.Get(), base + 12);
-    EXPECT_EQ(gShare.Records[10].Price.Get(), 1009);
+    ASSERT_EQ(share.RecordCount, 10);
+    EXPECT_EQ(share.Records[1].Day.Get(), base + 1);
+    EXPECT_EQ(share.Records[10].Day.Get(), base + 12);
+    EXPECT_EQ(share.Records[10].Price.Get(), 1009);
     if (c.version == 3) {
-      const auto* header = reinterpret_cast<const std::uint8_t*>(&gShare.Header);
+      const auto* header = reinterpret_cast<const std::uint8_t*>(&share.Header);
       for (int i = kShareHeaderV3Bytes; i < kShareHeaderBytes; ++i) ASSERT_EQ(header[i], 0) << i;
     }
-    SaveShare("TESCO.SH3");
-    EXPECT_EQ(gShare.LastIoResult, 0);
+    SaveShare(share, "TESCO.SH3");
+    EXPECT_EQ(share.LastIoResult, 0);
     EXPECT_EQ(ReadData("TESCO.SH3"), file);
     EXPECT_FALSE(DataExists("TESCO.BAK"));
     EXPECT_FALSE(DataExists("TESCO.TMP"));
@@ -94,25 +93,25 @@ TEST_F(ShareFileTest, LoadTakesWholeRecordsAndAtMostTheCapacity) {
   Bytes file = ShareFileBytes(3, "A", {}, WeekdayRecords(base, 10));
   file.insert(file.end(), {1, 2, 3});  // a part-record
   WriteData("A.SH3", file);
-  LoadShare("A.SH3");
-  EXPECT_EQ(gShare.RecordCount, 10);
+  LoadShare(share, "A.SH3");
+  EXPECT_EQ(share.RecordCount, 10);
 
   // 1600 records: only the first 1576 are read, and a save keeps those.
   WriteData("BIG.SH3", ShareFileBytes(3, "Big", {}, WeekdayRecords(base - 7 * 330, 1600)));
-  LoadShare("BIG.SH3");
-  ASSERT_EQ(gShare.RecordCount, kMaxPriceRecords);
-  SaveShare("BIG.SH3");
+  LoadShare(share, "BIG.SH3");
+  ASSERT_EQ(share.RecordCount, kMaxPriceRecords);
+  SaveShare(share, "BIG.SH3");
   EXPECT_EQ(ReadData("BIG.SH3").size(), 20u + 4u * kMaxPriceRecords);
 }
 
 TEST_F(ShareFileTest, SavingANeverWrittenShareWritesAVersion3HeaderWithTheName) {
   const int base = BaseOfJune1992();
   fs::create_directories(DataDir());
-  gShare.Records[1] = {};
-  gShare.Records[1].Day.Set(static_cast<DayNo>(base + 1));
-  gShare.Records[1].Price.Set(1234);
-  gShare.RecordCount = 1;
-  SaveShare("ABCDEFGHIJ.SH3");
+  share.Records[1] = {};
+  share.Records[1].Day.Set(static_cast<DayNo>(base + 1));
+  share.Records[1].Price.Set(1234);
+  share.RecordCount = 1;
+  SaveShare(share, "ABCDEFGHIJ.SH3");
   Bytes expected = ShareFileBytes(3, "ABCDEFGHIJ.SH", {}, {{base + 1, 1234}}, 0);
   EXPECT_EQ(ReadData("ABCDEFGHIJ.SH3"), expected);
 }
@@ -120,13 +119,13 @@ TEST_F(ShareFileTest, SavingANeverWrittenShareWritesAVersion3HeaderWithTheName) 
 TEST_F(ShareFileTest, AFileThatCannotBeOpenedIsReportedAndLeavesAnEmptyShare) {
   Start("<Esc>");
   WriteData("OTHER.SH3", ShareFileBytes(3, "X", {}, WeekdayRecords(BaseOfJune1992(), 3)));
-  LoadShare("OTHER.SH3");
-  ASSERT_EQ(gShare.RecordCount, 3);
-  LoadShare("GONE.SH3");
-  EXPECT_EQ(gShare.LastIoResult, platform::kDosFileNotFound);
-  EXPECT_EQ(gShare.RecordCount, 0);
-  EXPECT_EQ(gShare.Records[1].Day.Get(), 0);
-  EXPECT_EQ(gShare.Header.Version.Get(), 0);
+  LoadShare(share, "OTHER.SH3");
+  ASSERT_EQ(share.RecordCount, 3);
+  LoadShare(share, "GONE.SH3");
+  EXPECT_EQ(share.LastIoResult, platform::kDosFileNotFound);
+  EXPECT_EQ(share.RecordCount, 0);
+  EXPECT_EQ(share.Records[1].Day.Get(), 0);
+  EXPECT_EQ(share.Header.Version.Get(), 0);
   EXPECT_NE(ScreenText(11).find(" Error "), std::string::npos);
   EXPECT_NE(ScreenText(13).find("GONE.SH3"), std::string::npos);
   EXPECT_TRUE(ShareExists("C:\\SHARES\\DATA\\OTHER.SH3"));
@@ -153,7 +152,7 @@ TEST_F(ShareFileDeathTest, HeadersOutsideTheDesignAreFatal) {
         {
           Start("<Esc>");
           platform::AddExitProcedure(ReportWindowAtExit);
-          LoadShare("BAD.SH3");
+          LoadShare(share, "BAD.SH3");
           std::exit(0);
         },
         ::testing::ExitedWithCode(1), "Fatal Error .*BAD.SH3 data header is incorrect");
@@ -185,25 +184,25 @@ TEST_F(ShareFileTest, GarbageFilesLoadAndExpandSafely) {
     Start(Enters(2 * kMaxSlots));
     gWeeksCache.WeekBase = static_cast<DayNo>(base);
     WriteData("G.SH3", files[f]);
-    LoadShare("G.SH3");
-    ASSERT_LE(gShare.RecordCount, kMaxPriceRecords);
-    ASSERT_LE(gShare.Header.Name.Length, 13);
-    ExpandSeries();
-    EXPECT_TRUE(gSeries.SeriesValid);
-    EXPECT_GE(gSeries.DataStart, 1);
-    EXPECT_LE(gSeries.LastSlot, kMaxSlots);
-    EXPECT_LE(gSeries.DataStart, gSeries.LastSlot);
-    SaveShare("G.SH3");
+    LoadShare(share, "G.SH3");
+    ASSERT_LE(share.RecordCount, kMaxPriceRecords);
+    ASSERT_LE(share.Header.Name.Length, 13);
+    ExpandSeries(share, series);
+    EXPECT_TRUE(series.SeriesValid);
+    EXPECT_GE(series.DataStart, 1);
+    EXPECT_LE(series.LastSlot, kMaxSlots);
+    EXPECT_LE(series.DataStart, series.LastSlot);
+    SaveShare(share, "G.SH3");
   }
 }
 
 class ExpandSeriesTest : public ShareFileTest {
  protected:
   void SetRecords(const std::vector<Rec>& records) {
-    gShare.RecordCount = static_cast<std::uint16_t>(records.size());
+    share.RecordCount = static_cast<std::uint16_t>(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
-      gShare.Records[i + 1].Day.Set(static_cast<DayNo>(records[i].Day));
-      gShare.Records[i + 1].Price.Set(static_cast<Price>(records[i].Price));
+      share.Records[i + 1].Day.Set(static_cast<DayNo>(records[i].Day));
+      share.Records[i + 1].Price.Set(static_cast<Price>(records[i].Price));
     }
   }
   const int base_ = BaseOfJune1992();
@@ -212,21 +211,22 @@ class ExpandSeriesTest : public ShareFileTest {
 TEST_F(ExpandSeriesTest, SlotsFollowTheTradingDays) {
   // Wednesday, Thursday, Friday blank, next Tuesday Closed, next Wednesday.
   SetRecords({{base_ + 3, 500}, {base_ + 4, 510}, {base_ + 9, 1}, {base_ + 10, 530}});
-  gSeries.SlotMark[200] = 9;
-  ExpandSeries();
-  EXPECT_EQ(gSeries.SlotDay[1], base_ + 1);
-  EXPECT_EQ(gSeries.SlotDay[5], base_ + 5);
-  EXPECT_EQ(gSeries.SlotDay[6], base_ + 8);
-  EXPECT_EQ(gSeries.SlotDay[kMaxSlots], base_ + 1 + 315 * 7);
-  EXPECT_EQ(gSeries.FirstSlot, 3);
-  EXPECT_EQ(gSeries.DataStart, 3);
-  EXPECT_EQ(gSeries.LastSlot, 8);
+  series.SlotMark[200] = 9;
+  ExpandSeries(share, series);
+  EXPECT_EQ(series.SlotDay[1], base_ + 1);
+  EXPECT_EQ(series.SlotDay[5], base_ + 5);
+  EXPECT_EQ(series.SlotDay[6], base_ + 8);
+  EXPECT_EQ(series.SlotDay[kMaxSlots], base_ + 1 + 315 * 7);
+  EXPECT_EQ(series.FirstSlot, 3);
+  EXPECT_EQ(series.DataStart, 3);
+  EXPECT_EQ(series.LastSlot, 8);
   const Price prices[] = {0, 0, 0, 500, 510, 0, 0, 0, 530, 0};
-  for (int slot = 1; slot <= 9; ++slot) EXPECT_EQ(gSeries.SlotPrice[slot], prices[slot]) << slot;
-  EXPECT_EQ(gSeries.SlotMark[7], 1);
-  EXPECT_EQ(gSeries.SlotMark[200], 0);
-  EXPECT_EQ(gSeries.MarkCount, 1);
-  EXPECT_TRUE(gSeries.SeriesValid);
+  for (int slot = 1; slot <= 9; ++slot) EXPECT_EQ(series.SlotPrice[slot], prices[slot]) << slot;
+  EXPECT_EQ(series.SlotMark[7], 1);
+  EXPECT_EQ(series.SlotMark[200], 0);
+  EXPECT_EQ(series.MarkCount, 1);
+  EXPECT_EQ(series.MarkText[1].Str(), "Closed");
+  EXPECT_TRUE(series.SeriesValid);
 }
 
 TEST_F(ExpandSeriesTest, WhereTheCalendarStarts) {
@@ -254,14 +254,14 @@ TEST_F(ExpandSeriesTest, WhereTheCalendarStarts) {
     SCOPED_TRACE(c.what);
     gWeeksCache.WeekBase = static_cast<DayNo>(base_);
     SetRecords(c.records);
-    ExpandSeries();
-    EXPECT_EQ(gSeries.SlotDay[1], c.slot1Day);
-    EXPECT_EQ(gSeries.FirstSlot, c.firstSlot);
-    EXPECT_EQ(gSeries.DataStart, c.firstSlot);
-    EXPECT_EQ(gSeries.LastSlot, c.lastSlot);
+    ExpandSeries(share, series);
+    EXPECT_EQ(series.SlotDay[1], c.slot1Day);
+    EXPECT_EQ(series.FirstSlot, c.firstSlot);
+    EXPECT_EQ(series.DataStart, c.firstSlot);
+    EXPECT_EQ(series.LastSlot, c.lastSlot);
   }
-  EXPECT_EQ(gSeries.SlotPrice[5], 100);
-  EXPECT_EQ(gSeries.SlotPrice[6], 100);
+  EXPECT_EQ(series.SlotPrice[5], 100);
+  EXPECT_EQ(series.SlotPrice[6], 100);
 }
 
 TEST_F(ExpandSeriesTest, OnlySixYearsAreKept) {
@@ -270,34 +270,34 @@ TEST_F(ExpandSeriesTest, OnlySixYearsAreKept) {
   for (int w = 0; w < 8 * 52; ++w) records.push_back({base_ + 1 + 7 * w, 1000 + w});
   SetRecords(records);
   const int last = records.back().Day;
-  ExpandSeries();
-  ASSERT_LT(gShare.RecordCount, records.size());
-  const int first = gShare.Records[1].Day.Get();
+  ExpandSeries(share, series);
+  ASSERT_LT(share.RecordCount, records.size());
+  const int first = share.Records[1].Day.Get();
   EXPECT_GT(first, last - 2191);
   EXPECT_LE(first - 7, last - 2191);  // the record before it was outside the window
-  EXPECT_EQ(gShare.Records[gShare.RecordCount].Day.Get(), last);
-  EXPECT_EQ(gSeries.SlotDay[1], first);
-  EXPECT_LT(gSeries.LastSlot, kMaxSlots);
-  EXPECT_EQ(gSeries.SlotDay[gSeries.LastSlot], last);
+  EXPECT_EQ(share.Records[share.RecordCount].Day.Get(), last);
+  EXPECT_EQ(series.SlotDay[1], first);
+  EXPECT_LT(series.LastSlot, kMaxSlots);
+  EXPECT_EQ(series.SlotDay[series.LastSlot], last);
 }
 
 TEST_F(ExpandSeriesTest, AWeekendRecordIsReportedAndPlacedOnTheNextTradingDay) {
   Start("<Enter>");
   SetRecords({{base_ + 5, 400}, {base_ + 6, 410}});  // Friday, Saturday
-  ExpandSeries();
+  ExpandSeries(share, series);
   char line[64];
   std::snprintf(line, sizeof line, "Data sequence error, dayno=%6d (expected%6d)", base_ + 6,
                 base_ + 8);
   EXPECT_NE(RowWith(line), 0) << line;
-  EXPECT_EQ(gSeries.SlotPrice[5], 400);
-  EXPECT_EQ(gSeries.SlotPrice[6], 410);
-  EXPECT_EQ(gSeries.LastSlot, 6);
+  EXPECT_EQ(series.SlotPrice[5], 400);
+  EXPECT_EQ(series.SlotPrice[6], 410);
+  EXPECT_EQ(series.LastSlot, 6);
 }
 
 TEST_F(ExpandSeriesTest, WaitsForEnterAfterTheSequenceError) {
   Start("x<Esc><Enter>");
   SetRecords({{base_ + 1, 400}, {base_ + 6, 410}});
-  ExpandSeries();
+  ExpandSeries(share, series);
   // Every key up to the Enter was taken; the script is used up.
   std::uint8_t key = 0;
   bool extended = false;
@@ -309,9 +309,9 @@ TEST_F(ExpandSeriesTest, RecordsOutOfOrderStayInsideTheSlots) {
   Start(Enters(2));
   // A record far in the future, then one back in the first week.
   SetRecords({{base_ + 1, 400}, {base_ + 8000, 410}, {base_ + 2, 420}});
-  ExpandSeries();
-  EXPECT_EQ(gSeries.LastSlot, kMaxSlots);
-  EXPECT_EQ(gSeries.SlotPrice[kMaxSlots], 420);
+  ExpandSeries(share, series);
+  EXPECT_EQ(series.LastSlot, kMaxSlots);
+  EXPECT_EQ(series.SlotPrice[kMaxSlots], 420);
 }
 
 TEST_F(ExpandSeriesTest, DefaultCalendarSpansSixYearsBeforeTheCurrentWeek) {
@@ -331,15 +331,15 @@ TEST_F(ExpandSeriesTest, DefaultCalendarSpansSixYearsBeforeTheCurrentWeek) {
     SCOPED_TRACE(c.what);
     gCalendar.Today = static_cast<DayNo>(c.today);
     gWeeksCache.WeekBase = static_cast<DayNo>(c.weekBase);
-    BuildDefaultCalendar();  // a sequence error would wait for a key: exit 99
+    BuildDefaultCalendar(share, series);  // a sequence error would wait for a key: exit 99
     const int monday = WeekBaseOf(static_cast<DayNo>(c.lastDay)) + 1;
-    EXPECT_EQ(gShare.RecordCount, 2);
-    EXPECT_EQ(gSeries.SlotDay[1], monday - 312 * 7);
-    EXPECT_EQ(gSeries.FirstSlot, 1);
-    EXPECT_EQ(gSeries.SlotDay[gSeries.LastSlot], c.lastDay);
-    EXPECT_EQ(gSeries.SlotPrice[1], 10);
-    EXPECT_EQ(gSeries.SlotPrice[gSeries.LastSlot], 10);
-    EXPECT_LT(gSeries.LastSlot, kMaxSlots);
+    EXPECT_EQ(share.RecordCount, 2);
+    EXPECT_EQ(series.SlotDay[1], monday - 312 * 7);
+    EXPECT_EQ(series.FirstSlot, 1);
+    EXPECT_EQ(series.SlotDay[series.LastSlot], c.lastDay);
+    EXPECT_EQ(series.SlotPrice[1], 10);
+    EXPECT_EQ(series.SlotPrice[series.LastSlot], 10);
+    EXPECT_LT(series.LastSlot, kMaxSlots);
   }
 }
 

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "core/calendar.h"
+#include "core/error_window.h"
+#include "core/profile.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "shell/error_window.h"
-#include "shell/profile.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
 #include "support/test_machine.h"
-#include "ui/calendar.h"
 
 namespace store_test {
 
@@ -118,7 +118,6 @@ class StoreTest : public TempRootTest {
 
   void Start(const std::string& script) {
     StartInRoot(script);
-    ResetShareStore();
     ResetWeeksCache();
     ResetProfile();
     gProfile.LiveDataDirectory = "C:\\SHARES\\DATA\\";
@@ -140,6 +139,10 @@ class StoreTest : public TempRootTest {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   bool DataExists(const std::string& name) const { return fs::exists(DataDir() / name); }
+
+  // The test's share and its series.
+  ShareData share{};
+  PriceSeries series{};
 };
 
 // A key script of n Enter keys.

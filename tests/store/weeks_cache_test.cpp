@@ -120,9 +120,8 @@ void ExpectEntry(const Share& s, int index) {
   EXPECT_EQ(e.SignalKind, s.SignalKind);
 }
 
-TEST_F(WeeksCacheTest, InitCreatesTheSharedFileListAndTheClosedText) {
+TEST_F(WeeksCacheTest, InitCreatesTheSharedFileList) {
   ASSERT_NE(gFileList, nullptr);
-  EXPECT_EQ(gSeries.MarkText[1].Str(), "Closed");
   EXPECT_EQ(gWeeksCache.EventCount, 1);
   EXPECT_FALSE(gWeeksCache.Loaded);
 }
@@ -283,7 +282,7 @@ TEST_F(WeeksCacheTest, GarbageCachesLoadSafely) {
       ASSERT_LE(e.Name.Length, 12);
       for (const LeU16& event : e.DayEvent) ASSERT_LE(event.Get(), gWeeksCache.EventCount);
     }
-    OpenShareWithWeek("NONE.SH3");
+    OpenShareWithWeek(share, "NONE.SH3");
     SaveWeeksCache();
   }
 }
@@ -341,16 +340,16 @@ class WeekMergeTest : public WeeksCacheTest {
     gWeeksCache.Entry(1).Name = "TESCO.SH3";
   }
   void SetRecords(const std::vector<Rec>& records) {
-    gShare.RecordCount = static_cast<std::uint16_t>(records.size());
+    share.RecordCount = static_cast<std::uint16_t>(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
-      gShare.Records[i + 1].Day.Set(static_cast<DayNo>(records[i].Day));
-      gShare.Records[i + 1].Price.Set(static_cast<Price>(records[i].Price));
+      share.Records[i + 1].Day.Set(static_cast<DayNo>(records[i].Day));
+      share.Records[i + 1].Price.Set(static_cast<Price>(records[i].Price));
     }
   }
   std::vector<Rec> Records() const {
     std::vector<Rec> records;
-    for (int i = 1; i <= gShare.RecordCount; ++i)
-      records.push_back({gShare.Records[i].Day.Get(), gShare.Records[i].Price.Get()});
+    for (int i = 1; i <= share.RecordCount; ++i)
+      records.push_back({share.Records[i].Day.Get(), share.Records[i].Price.Get()});
     return records;
   }
   void SetWeek(std::vector<int> prices) {
@@ -406,9 +405,9 @@ TEST_F(WeekMergeTest, TheWeekReplacesTheShareRecordsOfTheWeek) {
     SCOPED_TRACE(c.what);
     SetRecords(c.records);
     SetWeek(c.week);
-    EXPECT_EQ(MergeWeekIntoShare(1), c.changed);
+    EXPECT_EQ(MergeWeekIntoShare(share, 1), c.changed);
     EXPECT_EQ(Records(), c.merged);
-    EXPECT_FALSE(MergeWeekIntoShare(1)) << "the merge is idempotent";
+    EXPECT_FALSE(MergeWeekIntoShare(share, 1)) << "the merge is idempotent";
     EXPECT_EQ(Records(), c.merged);
   }
 }
@@ -418,13 +417,13 @@ TEST_F(WeekMergeTest, AFullHistoryMakesRoomForTheWeek) {
   ASSERT_LT(records.back().Day, base_);
   SetRecords(records);
   SetWeek({1100, 1101, 1, 1103, 1104});
-  EXPECT_TRUE(MergeWeekIntoShare(1));
-  ASSERT_EQ(gShare.RecordCount, kMaxPriceRecords);
-  EXPECT_EQ(gShare.Records[1].Day.Get(), records[5].Day);
-  EXPECT_EQ(gShare.Records[kMaxPriceRecords - 5].Day.Get(), records.back().Day);
-  EXPECT_EQ(gShare.Records[kMaxPriceRecords].Day.Get(), base_ + 5);
-  EXPECT_EQ(gShare.Records[kMaxPriceRecords - 2].Price.Get(), 1);
-  EXPECT_FALSE(MergeWeekIntoShare(1));
+  EXPECT_TRUE(MergeWeekIntoShare(share, 1));
+  ASSERT_EQ(share.RecordCount, kMaxPriceRecords);
+  EXPECT_EQ(share.Records[1].Day.Get(), records[5].Day);
+  EXPECT_EQ(share.Records[kMaxPriceRecords - 5].Day.Get(), records.back().Day);
+  EXPECT_EQ(share.Records[kMaxPriceRecords].Day.Get(), base_ + 5);
+  EXPECT_EQ(share.Records[kMaxPriceRecords - 2].Price.Get(), 1);
+  EXPECT_FALSE(MergeWeekIntoShare(share, 1));
 }
 
 TEST_F(WeekMergeTest, OpenShareWithWeekLaysTheWeekOverTheFile) {
@@ -433,15 +432,15 @@ TEST_F(WeekMergeTest, OpenShareWithWeekLaysTheWeekOverTheFile) {
   WriteCache(Version3(c));
   const Bytes file = ShareFileBytes(3, "FTSE", {}, {{base_ - 3, 24000}, {base_ + 1, 1}});
   WriteData("FTSE.SH3", file);
-  OpenShareWithWeek("Ftse.Sh3");
+  OpenShareWithWeek(share, "Ftse.Sh3");
   ASSERT_TRUE(gWeeksCache.Loaded);
   EXPECT_EQ(Records(),
             (std::vector<Rec>{{base_ - 3, 24000}, {base_ + 1, 25000}, {base_ + 2, 25100}}));
   EXPECT_EQ(ReadData("FTSE.SH3"), file);  // nothing is written
 
   WriteData("OTHER.SH3", file);  // not on the roster: the file as it is
-  OpenShareWithWeek("OTHER.SH3");
-  EXPECT_EQ(gShare.RecordCount, 2);
+  OpenShareWithWeek(share, "OTHER.SH3");
+  EXPECT_EQ(share.RecordCount, 2);
 }
 
 TEST_F(WeekMergeTest, FillEntryFromShare) {
@@ -472,7 +471,7 @@ TEST_F(WeekMergeTest, FillEntryFromShare) {
     SCOPED_TRACE(c.what);
     SetRecords(c.records);
     SetWeek({9, 9, 9, 9, 9});
-    FillEntryFromShare(1);
+    FillEntryFromShare(share, 1);
     for (int j = 0; j < 5; ++j) EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[j].Get(), c.week[j]) << j;
     EXPECT_EQ(gWeeksCache.Entry(1).LastPrice.Get(), c.last);
   }
@@ -488,8 +487,8 @@ class LinkWeekEventsTest : public WeekMergeTest {
     gWeeksCache.Entry(1).Name = "TESCO.SH3";
   }
   void SetEvents(const std::vector<Event>& events) {
-    gShare.Header.EventCount.Set(static_cast<std::int16_t>(events.size()));
-    for (std::size_t i = 0; i < events.size(); ++i) gShare.Events[i + 1] = MakeEvent(events[i]);
+    share.Header.EventCount.Set(static_cast<std::int16_t>(events.size()));
+    for (std::size_t i = 0; i < events.size(); ++i) share.Events[i + 1] = MakeEvent(events[i]);
   }
   std::vector<int> DayEvents() const {
     std::vector<int> days;
@@ -550,12 +549,12 @@ TEST_F(LinkWeekEventsTest, TheEventsShownOnEachDay) {
     gWeeksCache.EventCount = 1;
     SetEvents(c.events);
     SetRecords(c.records);
-    LinkWeekEvents(1);
+    LinkWeekEvents(share, 1);
     EXPECT_EQ(DayEvents(), c.days);
     ASSERT_EQ(gWeeksCache.EventCount, 1 + static_cast<int>(c.copied.size()));
     for (std::size_t i = 0; i < c.copied.size(); ++i) {
       const EventRecord& copy = gWeeksCache.EventList[2 + i];
-      const EventRecord& original = gShare.Events[c.copied[i]];
+      const EventRecord& original = share.Events[c.copied[i]];
       EXPECT_EQ(copy.Code, original.Code);
       EXPECT_EQ(copy.Day.Get(), original.Day.Get());
       EXPECT_EQ(copy.Value1.Get(), original.Value1.Get());
@@ -571,13 +570,13 @@ TEST_F(LinkWeekEventsTest, AFullListDropsTheEventAndWarnsOnce) {
   gWeeksCache.WeekBase = static_cast<DayNo>(base_);
   gWeeksCache.EventCount = gWeeksCache.EventCapacity - 1;
   SetEvents({{7, base_ + 2}, {8, base_ + 4}});
-  LinkWeekEvents(1);
+  LinkWeekEvents(share, 1);
   const int last = gWeeksCache.EventCapacity;
   EXPECT_EQ(DayEvents(), (std::vector<int>{0, last, last, 0, 0}));
   EXPECT_EQ(gWeeksCache.EventCount, last);
   EXPECT_NE(ScreenText(11).find(" Warning "), std::string::npos);
   EXPECT_NE(ScreenText(13).find("Loosing adjustments"), std::string::npos);
-  LinkWeekEvents(1);  // no second warning: the script is used up
+  LinkWeekEvents(share, 1);  // no second warning: the script is used up
   EXPECT_EQ(DayEvents(), (std::vector<int>{0, 0, 0, 0, 0}));
 }
 

@@ -1,38 +1,17 @@
 #include "support/test_machine.h"
 
-#include "analysis/chart_graphics.h"
-#include "analysis/mood.h"
-#include "analysis/signals.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/video.h"
-#include "shell/error_window.h"
-#include "shell/profile.h"
-#include "shell/shell_state.h"
-#include "ui/calendar.h"
-#include "ui/fields.h"
-#include "ui/key_reader.h"
+#include "shell/program_reset.h"
 #include "ui/screen.h"
-#include "ui/text_scheme.h"
 
 void StartProgramMachine(const std::string& keyScript, platform::Adapter adapter) {
   platform::PlatformOptions options;
   options.DisplayAdapter = adapter;
   options.SnapDir = MakeTempFolder();
   platform::StartTestMachine(keyScript, options);
-  ResetScreenState();
-  InitScreen();
-  ResetKeyReader();
-  ResetTextColours();
-  ApplyTextScheme();
-  ResetShellState();
-  ResetCalendar();
-  ResetFields();
-  ResetErrorWindow();
-  ResetProfile();
-  ResetMood();
-  ResetSignals();
-  ResetChartGraphics();
+  ResetProgramState();
 }
 
 std::uint8_t ScreenChar(int column, int row) {

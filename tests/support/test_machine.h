@@ -1,5 +1,5 @@
 // Test support: a headless machine driven by a key script, with the
-// program's screen, key reader, colours and shell state reset.
+// whole program state reset.
 #pragma once
 
 #include <gtest/gtest.h>

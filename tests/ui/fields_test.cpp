@@ -215,7 +215,7 @@ TEST_F(FieldsTest, EditMaskedKeys) {
 
 TEST_F(FieldsTest, EditPriceOffersThePriceInPence) {
   struct Case {
-    Price price;
+    std::uint16_t price;
     const char* shown;
   } cases[] = {
       {2020, "   202"}, {2025, " 202.5"},  {5, "    .5"},     {10, "     1"},
@@ -223,7 +223,7 @@ TEST_F(FieldsTest, EditPriceOffersThePriceInPence) {
   };
   for (const auto& c : cases) {
     Start("<Enter>");
-    Price price = c.price;
+    std::uint16_t price = c.price;
     EditPrice(price, kColumn, kRow, kAttr);
     EXPECT_EQ(ScreenText(kRow, kColumn, kColumn + 5), c.shown) << c.price;
     EXPECT_EQ(CursorColumn(), kColumn + 5);
@@ -236,9 +236,9 @@ TEST_F(FieldsTest, EditPriceOffersThePriceInPence) {
 
 TEST_F(FieldsTest, EditPriceReadsTheTypedPrice) {
   struct Case {
-    Price initial;
+    std::uint16_t initial;
     const char* script;
-    Price stored;
+    std::uint16_t stored;
     int bells;
     std::uint8_t exitKey;
   } cases[] = {
@@ -261,7 +261,7 @@ TEST_F(FieldsTest, EditPriceReadsTheTypedPrice) {
   };
   for (const auto& c : cases) {
     Start(c.script);
-    Price price = c.initial;
+    std::uint16_t price = c.initial;
     EditPrice(price, kColumn, kRow, kAttr);
     EXPECT_EQ(price, c.stored) << c.initial << " " << c.script;
     EXPECT_EQ(platform::HeadlessBellCount(), c.bells) << c.initial << " " << c.script;
@@ -271,7 +271,7 @@ TEST_F(FieldsTest, EditPriceReadsTheTypedPrice) {
 
 TEST_F(FieldsTest, EditPriceShowsTheUnchangedPriceAgainAfterTheBell) {
   Start("<Backspace><Backspace><Backspace><Backspace><Backspace>7000<Enter><Esc>");
-  Price price = 2025;
+  std::uint16_t price = 2025;
   EditPrice(price, kColumn, kRow, kAttr);
   EXPECT_EQ(ScreenText(kRow, kColumn, kColumn + 5), " 202.5");
   EXPECT_EQ(price, 2025);

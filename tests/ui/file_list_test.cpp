@@ -31,10 +31,12 @@ constexpr std::uint8_t kDistinct[8] = {0x07, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06,
 
 constexpr std::uint8_t kVertical = 186;
 
-// The hook calls whatever the running test put here.
+// The hook calls whatever the running test put here, reached through the
+// list's hook context.
 std::function<void()> gOnFunctionKey;
-void CallOnFunctionKey() {
-  if (gOnFunctionKey) gOnFunctionKey();
+void CallOnFunctionKey(FileList&, void* context) {
+  auto& call = *static_cast<std::function<void()>*>(context);
+  if (call) call();
 }
 
 std::string Pad(std::string text, std::size_t width = 14) {
@@ -182,6 +184,7 @@ TEST_F(FileListTest, ScrollsByWholeColumnsAndShowsTheEdgeMarkers) {
       "<End><F1><Left><Left><Left><Left><Left><F1><Home><F1><Enter>");
   FillColumns(150);
   List().KeyHook = CallOnFunctionKey;
+  List().HookContext = &gOnFunctionKey;
   gOnFunctionKey = [&] {
     seen.push_back({List().FirstVisible, List().Current, ScreenChar(1, 12), ScreenChar(78, 12),
                     ScreenText(4, 3, 16)});
@@ -253,6 +256,7 @@ TEST_F(FileListTest, MarksSwitchBetweenOneAndTwoWithTheirColours) {
   Fill({"ALPHA", "BETA", "CAROL", "DELTA"}, {0, 1, 2, 2});
   std::copy(kDistinct, kDistinct + 8, List().Colours);
   List().KeyHook = CallOnFunctionKey;
+  List().HookContext = &gOnFunctionKey;
   gOnFunctionKey = [&] {
     seen.push_back(
         {AttrAt(1), AttrAt(2), AttrAt(2, 1), AttrAt(3), AttrAt(3, 1), AttrAt(4), AttrAt(4, 1)});
@@ -299,6 +303,7 @@ TEST_F(FileListTest, StatusTextShowsTheHighlightedName) {
   Fill({"ALPHA.SH3", "BP.SH3"});
   List().StatusPrefix = "Share: ";
   List().KeyHook = CallOnFunctionKey;
+  List().HookContext = &gOnFunctionKey;
   gOnFunctionKey = [&] { atStart = ScreenText(24, 30, 50); };
   EXPECT_EQ(RunFileList(List()), 2);
   // "Share: " and 14 characters, centred on the frame's bottom edge.
@@ -313,6 +318,7 @@ TEST_F(FileListTest, FunctionKeysCallTheHookWithTheirClass) {
   Start("<F1><F5><F10><Down><Enter>");
   Fill({"A", "B"});
   List().KeyHook = CallOnFunctionKey;
+  List().HookContext = &gOnFunctionKey;
   gOnFunctionKey = [&] { classes.push_back(gKeyReader.LastClass); };
   EXPECT_EQ(RunFileList(List()), 2);
   EXPECT_EQ(classes, (std::vector<int>{kcF1, kcF5, kcF10}));

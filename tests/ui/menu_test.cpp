@@ -7,21 +7,22 @@
 #include <vector>
 
 #include "platform/video.h"
-#include "shell/shell_state.h"
 #include "support/test_machine.h"
 #include "ui/key_reader.h"
 
 namespace {
 
+// What the actions ran, reached by the actions only through their menu's
+// context.
 std::vector<int> gCalls;
 
 template <int N>
-void Record() {
-  gCalls.push_back(N);
+void Record(MenuDef& menu) {
+  menu.ContextAs<std::vector<int>>().push_back(N);
 }
-void LeaveAfterRecording() {
-  gCalls.push_back(99);
-  gShell.LeaveMenu = true;
+void LeaveAfterRecording(MenuDef& menu) {
+  menu.ContextAs<std::vector<int>>().push_back(99);
+  menu.LeaveMenu = true;
 }
 
 const MenuAction kActions[] = {Record<1>, Record<2>, Record<3>, Record<4>, Record<5>};
@@ -39,6 +40,7 @@ std::unique_ptr<MenuDef> PopUp(const std::vector<std::string>& texts, int width 
   menu->ItemCount = static_cast<std::uint8_t>(texts.size());
   menu->Current = 1;
   menu->Bottom = static_cast<std::uint8_t>(menu->Top + menu->ItemCount - 1);
+  menu->Context = &gCalls;
   return menu;
 }
 
@@ -180,6 +182,7 @@ std::unique_ptr<MenuDef> Bar(const std::vector<std::string>& texts) {
   menu->ItemCount = static_cast<std::uint8_t>(texts.size());
   menu->Current = 1;
   menu->Title = "Banner";
+  menu->Context = &gCalls;
   return menu;
 }
 

@@ -1,4 +1,4 @@
-#include "shell/runtime_errors.h"
+#include "core/runtime_errors.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,9 +11,9 @@
 #include <new>
 #include <string>
 
+#include "core/error_window.h"
 #include "platform/faults.h"
 #include "platform/machine.h"
-#include "shell/error_window.h"
 #include "support/test_machine.h"
 
 namespace {

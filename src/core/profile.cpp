@@ -1,13 +1,13 @@
-#include "shell/profile.h"
+#include "core/profile.h"
 
 #include <cstring>
 
+#include "core/calendar.h"
+#include "core/error_window.h"
+#include "core/managed_file.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/error_window.h"
-#include "shell/managed_file.h"
-#include "shell/shell_state.h"
-#include "ui/calendar.h"
+#include "platform/program_version.h"
 
 ProfileState gProfile;
 
@@ -160,58 +160,6 @@ void LongToShortLines(const PlotLine (&from)[kPlotLines], ShortPlotLine (&to)[kP
   if (longPeriod && longPeriodsFlag.Get() == 0) longPeriodsFlag.Set(1);
 }
 
-std::string PlotLineLabel(const PlotLine& line) {
-  const char* name = "";
-  bool withPeriod = true;
-  switch (line.GraphType) {
-    case gtClose:
-      name = "Close";
-      withPeriod = false;
-      break;
-    case gtMovingAverage:
-      name = "Ma";
-      break;
-    case gtMomentum:
-      name = "Mom";
-      break;
-    case gtWellesWilder:
-      name = "Wwi";
-      break;
-    case gtRelative:
-      name = "Rel";
-      break;
-    case gtAcceleration:
-      name = "Accel";
-      break;
-    case gtPercentChange:
-      name = "% change";
-      withPeriod = false;
-      break;
-    case gtExponentialMa:
-      name = "Ema";
-      break;
-    case gtVolatility:
-      name = "Volat";
-      break;
-    case gtLaggedMovAve:
-    case gtLaggedChannel:
-      name = "Lma";
-      break;
-    default:
-      withPeriod = false;
-      break;
-  }
-  std::string label = name;
-  if (withPeriod) {
-    std::uint16_t period = line.Period.Get();
-    std::string text =
-        line.PeriodUnit == puDay ? std::to_string(period) : std::to_string(period / 5) + "w";
-    label += text.substr(0, 4);
-  }
-  label.resize(10, ' ');
-  return label + ":";
-}
-
 void SetErrorAdvice(int mode) {
   gErrorWindow.ActivityOverride.clear();
   switch (mode) {
@@ -234,11 +182,11 @@ void SetErrorAdvice(int mode) {
 }
 
 void ProfileStartUp() {
-  gShell.StartAttribute = platform::gConsole.TextAttr;
   std::string advice =
       " Please use \" " + ProgramName() + " CUSTOM \" to correct the error and try again ";
   gProfile.CustomAdvice = advice.substr(0, 80);
-  gErrorWindow.ErrorBanner = "Stockwright   Version 2.01s   Reference: SW/KMT201s";
+  gErrorWindow.ErrorBanner = std::string(kProgramTitle) + "   " + std::string(kProgramVersion) +
+                             "   Reference: " + std::string(kProgramReference);
   gErrorWindow.NoticeLine = kNoticeText;
   gErrorWindow.ErrorWindowOff = false;
   SetErrorAdvice(0);

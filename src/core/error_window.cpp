@@ -1,13 +1,13 @@
-#include "shell/error_window.h"
+#include "core/error_window.h"
 
 #include <algorithm>
 
+#include "core/profile.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "shell/profile.h"
 #include "ui/screen.h"
 
 ErrorWindowState gErrorWindow;

@@ -1,4 +1,4 @@
-#include "ui/calendar.h"
+#include "core/calendar.h"
 
 #include <cstdio>
 

@@ -1,12 +1,13 @@
 // The start and end of graphics for a chart (and for the title screen): the
-// display class, the chart colours taken from the profile, the working plot
-// lines, the text styles and the character cell.
+// display class, the chart colours taken from the profile, the text styles
+// and the character cell; and a chart's working plot lines.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "shell/profile.h"
+#include "analysis/chart_lines.h"
+#include "core/profile.h"
 
 // The chart colours, in the order of the profile's graph colour tables.
 enum ChartColourIndex : int {
@@ -31,9 +32,6 @@ struct ChartGraphicsState {
   std::uint8_t GraphColours[16] = {};
   // The first six chart colours through MapColour (the background maps to 0).
   int Colour[6] = {};
-  // The mapped colour of each working plot line, by line 1 .. kPlotLines
-  // (gChart.Line holds the lines and their labels); 0 means not drawn.
-  int LineColour[kPlotLines + 1] = {};
   // The text cell of the normal text style.
   int CharWidth = 0;
   int CharHeight = 0;
@@ -53,9 +51,11 @@ void ResetChartGraphics();
 // Switches to graphics (the first time since the last LeaveChartGraphics it
 // detects the display and initialises the library, later it sets the mode
 // again), then sets palette, background and colours from the active profile
-// and builds the working plot lines. A graphics failure is fatal through the
-// error window.
+// A graphics failure is fatal through the error window.
 void EnterChartGraphics();
+// The display class's eight plot lines of the active profile without the
+// "None" ones, closed up, each with its mapped colour and its label.
+void BuildWorkingLines(ChartLines& chart);
 // Closes graphics and gives back the saved images.
 void LeaveChartGraphics();
 

@@ -1,4 +1,4 @@
-#include "shell/managed_file.h"
+#include "core/managed_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/error_window.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "shell/error_window.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "shell/managed_file.h"
+#include "core/managed_file.h"
 
 #include <utility>
 
+#include "core/error_window.h"
 #include "platform/pstring.h"
-#include "shell/error_window.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "analysis/chart_graphics.h"
+#include "chart/chart_graphics.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "analysis/indicators.h"
+#include "analysis/graph_types.h"
+#include "core/profile.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
-#include "shell/profile.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -107,21 +107,23 @@ TEST_F(ChartGraphicsTest, WorkingLinesDropNoneLinesAndCarryColoursAndLabels) {
   lines[2].LineColour = 9;  // the background colour: not drawn
   lines[6].LineColour = 0;  // black: drawn in the background colour
   EnterChartGraphics();
+  ChartLines chart;
+  BuildWorkingLines(chart);
 
   // The defaults' eighth line is None as well.
-  ASSERT_EQ(gChart.Count, 5);
+  ASSERT_EQ(chart.Count, 5);
   const int kept[] = {0, 2, 3, 5, 6};
   for (int s = 1; s <= 5; ++s) {
     const PlotLine& from = lines[kept[s - 1]];
-    EXPECT_EQ(gChart.Line[s].GraphType, from.GraphType) << s;
-    EXPECT_EQ(gChart.Line[s].Period.Get(), from.Period.Get()) << s;
-    EXPECT_EQ(gChart.Label[s], PlotLineLabel(from)) << s;
-    EXPECT_EQ(gChartGraphics.LineColour[s], MapColour(from.LineColour)) << s;
+    EXPECT_EQ(chart.Line[s].GraphType, from.GraphType) << s;
+    EXPECT_EQ(chart.Line[s].Period.Get(), from.Period.Get()) << s;
+    EXPECT_EQ(chart.Label[s], PlotLineLabel(from)) << s;
+    EXPECT_EQ(chart.LineColour[s], MapColour(from.LineColour)) << s;
   }
-  EXPECT_EQ(gChart.Label[2], "Ma20      :");
-  EXPECT_EQ(gChartGraphics.LineColour[2], 0);
-  EXPECT_EQ(gChartGraphics.LineColour[5], 9);
-  for (int s = 6; s <= kPlotLines; ++s) EXPECT_EQ(gChart.Line[s].GraphType, gtNone) << s;
+  EXPECT_EQ(chart.Label[2], "Ma20      :");
+  EXPECT_EQ(chart.LineColour[2], 0);
+  EXPECT_EQ(chart.LineColour[5], 9);
+  for (int s = 6; s <= kPlotLines; ++s) EXPECT_EQ(chart.Line[s].GraphType, gtNone) << s;
   // The profile itself is not changed.
   EXPECT_EQ(lines[1].GraphType, gtNone);
   EXPECT_EQ(lines[2].LineColour, 9);
@@ -130,12 +132,14 @@ TEST_F(ChartGraphicsTest, WorkingLinesDropNoneLinesAndCarryColoursAndLabels) {
 TEST_F(ChartGraphicsTest, CgaUsesTheCgaPlotLines) {
   Start(platform::Adapter::Cga);
   EnterChartGraphics();
+  ChartLines chart;
+  BuildWorkingLines(chart);
   // The default CGA set: line 2 has colour 3, line 3 colour 1; no None line
   // but the eighth.
-  EXPECT_EQ(gChart.Count, 7);
-  EXPECT_EQ(gChartGraphics.LineColour[2], 3);
-  EXPECT_EQ(gChartGraphics.LineColour[3], 1);
-  EXPECT_EQ(gChartGraphics.LineColour[7], 2);
+  EXPECT_EQ(chart.Count, 7);
+  EXPECT_EQ(chart.LineColour[2], 3);
+  EXPECT_EQ(chart.LineColour[3], 1);
+  EXPECT_EQ(chart.LineColour[7], 2);
 }
 
 TEST_F(ChartGraphicsTest, LaterStartsSetTheModeAgainAndRebuildTheLines) {
@@ -148,9 +152,11 @@ TEST_F(ChartGraphicsTest, LaterStartsSetTheModeAgainAndRebuildTheLines) {
 
   Profile().EgaPlotLines[0].GraphType = gtNone;
   EnterChartGraphics();
+  ChartLines chart;
+  BuildWorkingLines(chart);
   EXPECT_TRUE(platform::GraphicsActive());
   EXPECT_EQ(platform::GetGraphMode(), platform::kVgaHi);
-  EXPECT_EQ(gChart.Count, 6);  // the eighth default line is None too
+  EXPECT_EQ(chart.Count, 6);  // the eighth default line is None too
   EXPECT_EQ(gChartGraphics.ReadOutState, 0);
   // The saved images belong to this run of graphics: kept until the end.
   EXPECT_EQ(gChartGraphics.StatsBoxImage.size(), 40u);

@@ -1,10 +1,10 @@
-#include "shell/runtime_errors.h"
+#include "core/runtime_errors.h"
 
 #include <cstdio>
 
+#include "core/error_window.h"
 #include "platform/faults.h"
 #include "platform/machine.h"
-#include "shell/error_window.h"
 
 namespace {
 

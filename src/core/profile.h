@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/limits.h"
 #include "platform/le_int.h"
 #include "platform/pstring.h"
 #include "ui/text_scheme.h"
@@ -26,8 +27,6 @@ enum GraphType : std::uint8_t {
 };
 
 enum PeriodUnit : std::uint8_t { puDay = 1, puWeek = 2 };
-
-constexpr int kPlotLines = 8;
 
 // A plot line as the program works with it.
 struct PlotLine {
@@ -129,11 +128,8 @@ void ShortToLongLines(const ShortPlotLine (&from)[kPlotLines], PlotLine (&to)[kP
 void LongToShortLines(const PlotLine (&from)[kPlotLines], ShortPlotLine (&to)[kPlotLines],
                       LeU16& longPeriodsFlag);
 
-// The 11-character label of a plot line: short name, period, blanks, ":".
-std::string PlotLineLabel(const PlotLine& line);
-
 void SetErrorAdvice(int mode);
 
-// Start-up work of the profile: start attribute, error window texts, the
+// Start-up work of the profile: the error window texts, the
 // system-date check, defaults, loading and the reference copies.
 void ProfileStartUp();

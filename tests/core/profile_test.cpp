@@ -1,4 +1,4 @@
-#include "shell/profile.h"
+#include "core/profile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/error_window.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "shell/error_window.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -233,36 +233,6 @@ TEST_F(ProfileTest, ApplyOnlyModeTakesTheActiveRecord) {
   AccessProfile('U');
   EXPECT_EQ(gProfile.LiveWeeksFileName.Str(), "OTHER.BIN");
   EXPECT_FALSE(std::ifstream(folder_ + "/SWCUSTOM.PRF"));
-}
-
-TEST(PlotLineLabel, ShortNamesAndPeriods) {
-  struct Case {
-    int type, period, unit;
-    const char* label;
-  } cases[] = {
-      {gtMovingAverage, 20, puDay, "Ma20      :"},
-      {gtMovingAverage, 100, puWeek, "Ma20w     :"},
-      {gtNone, 5, puDay, "          :"},
-      {gtClose, 1, puDay, "Close     :"},
-      {gtPercentChange, 5, puDay, "% change  :"},
-      {gtMomentum, 3, puDay, "Mom3      :"},
-      {gtWellesWilder, 14, puDay, "Wwi14     :"},
-      {gtRelative, 20, puDay, "Rel20     :"},
-      {gtAcceleration, 1000, puDay, "Accel1000 :"},
-      {gtExponentialMa, 9, puDay, "Ema9      :"},
-      {gtVolatility, 65535, puDay, "Volat6553 :"},
-      {gtLaggedMovAve, 50, puWeek, "Lma10w    :"},
-      {gtLaggedChannel, 50, puDay, "Lma50     :"},
-      {0, 5, puDay, "          :"},
-      {200, 5, puDay, "          :"},
-  };
-  for (const auto& c : cases) {
-    PlotLine line{};
-    line.GraphType = static_cast<std::uint8_t>(c.type);
-    line.Period.Set(static_cast<std::uint16_t>(c.period));
-    line.PeriodUnit = static_cast<std::uint8_t>(c.unit);
-    EXPECT_EQ(PlotLineLabel(line), c.label) << c.type << " " << c.period;
-  }
 }
 
 TEST(ErrorAdvice, ModesSetAdviceAndActivity) {

@@ -1,7 +1,10 @@
-#include "shell/machine_speed.h"
+#include "core/machine_speed.h"
 
 #include "platform/clock.h"
-#include "shell/shell_state.h"
+
+MachineSpeedState gMachineSpeed;
+
+void ResetMachineSpeed() { gMachineSpeed = MachineSpeedState{}; }
 
 std::int32_t TimeOfDayHundredths() {
   platform::DosTime t;
@@ -17,5 +20,5 @@ void CalibrateCursorDelay() {
   // Past midnight, or a span that does not fit 16 bits, counts as fast.
   if (e < 0 || e > 32767) e = 0;
   if (e > 50) e = 50;
-  gShell.CursorDelayMs = static_cast<std::int16_t>(e < 30 ? 125 : 1000 / e);
+  gMachineSpeed.CursorDelayMs = static_cast<std::int16_t>(e < 30 ? 125 : 1000 / e);
 }

@@ -1,4 +1,4 @@
-#include "shell/error_window.h"
+#include "core/error_window.h"
 
 #include <gtest/gtest.h>
 

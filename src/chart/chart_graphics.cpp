@@ -1,10 +1,10 @@
-#include "analysis/chart_graphics.h"
+#include "chart/chart_graphics.h"
 
 #include <algorithm>
 
-#include "analysis/indicators.h"
+#include "analysis/graph_types.h"
+#include "core/error_window.h"
 #include "platform/graph.h"
-#include "shell/error_window.h"
 
 ChartGraphicsState gChartGraphics;
 
@@ -65,29 +65,6 @@ void TakeProfileColours() {
   if (g.CgaClass) platform::SetPalette(0, background);
 }
 
-// The display class's eight plot lines without the "None" ones, closed up,
-// each with its mapped colour and its label.
-void BuildWorkingLines() {
-  ChartGraphicsState& g = gChartGraphics;
-  const CustomProfile& profile = gProfile.ActiveProfile;
-  const PlotLine(&lines)[kPlotLines] = g.CgaClass ? profile.CgaPlotLines : profile.EgaPlotLines;
-  int count = 0;
-  for (const PlotLine& line : lines) {
-    if (line.GraphType == gtNone) continue;
-    ++count;
-    gChart.Line[count] = line;
-    gChart.Label[count] = PlotLineLabel(line);
-    g.LineColour[count] = MapColour(line.LineColour);
-  }
-  gChart.Count = count;
-  for (int s = count + 1; s <= kPlotLines; ++s) {
-    gChart.Line[s] = PlotLine{};
-    gChart.Line[s].GraphType = gtNone;
-    gChart.Label[s].clear();
-    g.LineColour[s] = 0;
-  }
-}
-
 }  // namespace
 
 void ResetChartGraphics() { gChartGraphics = ChartGraphicsState{}; }
@@ -106,7 +83,6 @@ void EnterChartGraphics() {
 
   MeasureCharCell();
   TakeProfileColours();
-  BuildWorkingLines();
   g.ReadOutState = 0;
   platform::SetColor(g.Colour[ccTitlesAxes]);
 }
@@ -137,4 +113,25 @@ void SelectNormalTextStyle() {
 void SelectAxisTextStyle() {
   platform::SetTextStyle(platform::kSmallFont, platform::kHorizDir, 4);
   if (platform::GetMaxX() < 320) platform::SetUserCharSize(5, 7, 1, 1);
+}
+
+void BuildWorkingLines(ChartLines& chart) {
+  ChartGraphicsState& g = gChartGraphics;
+  const CustomProfile& profile = gProfile.ActiveProfile;
+  const PlotLine(&lines)[kPlotLines] = g.CgaClass ? profile.CgaPlotLines : profile.EgaPlotLines;
+  int count = 0;
+  for (const PlotLine& line : lines) {
+    if (line.GraphType == gtNone) continue;
+    ++count;
+    chart.Line[count] = line;
+    chart.Label[count] = PlotLineLabel(line);
+    chart.LineColour[count] = MapColour(line.LineColour);
+  }
+  chart.Count = count;
+  for (int s = count + 1; s <= kPlotLines; ++s) {
+    chart.Line[s] = PlotLine{};
+    chart.Line[s].GraphType = gtNone;
+    chart.Label[s].clear();
+    chart.LineColour[s] = 0;
+  }
 }

@@ -1,0 +1,29 @@
+#include "shell/program_reset.h"
+
+#include "chart/chart_graphics.h"
+#include "core/calendar.h"
+#include "core/error_window.h"
+#include "core/machine_speed.h"
+#include "core/profile.h"
+#include "store/weeks_cache.h"
+#include "ui/fields.h"
+#include "ui/file_list.h"
+#include "ui/key_reader.h"
+#include "ui/screen.h"
+#include "ui/text_scheme.h"
+
+void ResetProgramState() {
+  ResetScreenState();
+  InitScreen();
+  ResetKeyReader();
+  ResetFields();
+  ResetTextColours();
+  ApplyTextScheme();
+  ResetCalendar();
+  ResetErrorWindow();
+  ResetProfile();
+  ResetMachineSpeed();
+  ResetWeeksCache();
+  ResetFileList();
+  ResetChartGraphics();
+}

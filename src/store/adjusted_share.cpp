@@ -1,0 +1,11 @@
+#include "store/adjusted_share.h"
+
+#include "store/events.h"
+#include "store/weeks_cache.h"
+
+bool LoadAdjustedShare(ShareData& share, PriceSeries& series, const std::string& name) {
+  OpenShareWithWeek(share, name);
+  ExpandSeries(share, series);
+  AdjustSeries(share, series);
+  return share.LastIoResult == 0;
+}
