@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/machine.h"
+#include "platform/pc_keys.h"
 #include "platform/terminal_internal.h"
 
 namespace platform {
@@ -69,12 +70,12 @@ TerminalBackend::ReadResult TerminalBackend::ReadOne(int timeoutMs, PcKey& key) 
 // with it. Esc alone is the Esc key; Esc at once followed by a letter is Alt
 // with that letter; Esc [ or Esc O begins a sequence ncurses did not know.
 TerminalBackend::ReadResult TerminalBackend::ReadAfterEscape(PcKey& key) {
-  key = PcKey{27, 0};
+  key = PcKey{pckey::kEsc, 0};
   wint_t ch = 0;
   int kind = RawRead(0, ch);
   if (kind == OK) {
     if (ch == '[' || ch == 'O') return ReadEscapeSequence(static_cast<char>(ch), key);
-    if (std::uint8_t scan = AltLetterScan(static_cast<char32_t>(ch)); scan != 0) {
+    if (std::uint8_t scan = pckey::AltLetter(static_cast<char32_t>(ch)); scan != 0) {
       key = PcKey{0, scan};
       return ReadResult::Key;
     }
@@ -95,7 +96,7 @@ TerminalBackend::ReadResult TerminalBackend::ReadEscapeSequence(char introducer,
       return DecodeEscapeSequence(sequence, key) ? ReadResult::Key : ReadResult::Ignored;
     }
     PushBack(kind, ch);
-    key = PcKey{0, AltLetterScan('O')};
+    key = PcKey{0, pckey::AltLetter('O')};
     return ReadResult::Key;
   }
   if (kind != OK) {  // Esc and then [ typed by themselves
@@ -140,7 +141,7 @@ bool TerminalBackend::KeyWaiting() {
 }
 
 PcKey TerminalBackend::WaitKey() {
-  if (!active_) return PcKey{27, 0};
+  if (!active_) return PcKey{pckey::kEsc, 0};
   Select();
   int failures = 0;
   for (;;) {
