@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "platform/pc_keys.h"
 
 namespace platform {
 namespace {
@@ -33,13 +34,27 @@ bool LookUpKey(const std::string& name, PcKey& key) {
     PcKey Key;
   };
   static const Named kKeys[] = {
-      {"enter", {13, 0}},      {"esc", {27, 0}},         {"tab", {9, 0}},
-      {"backspace", {8, 0}},   {"space", {32, 0}},       {"up", {0, 72}},
-      {"down", {0, 80}},       {"left", {0, 75}},        {"right", {0, 77}},
-      {"home", {0, 71}},       {"end", {0, 79}},         {"pgup", {0, 73}},
-      {"pgdn", {0, 81}},       {"ins", {0, 82}},         {"del", {0, 83}},
-      {"ctrl-left", {0, 115}}, {"ctrl-right", {0, 116}}, {"ctrl-end", {0, 117}},
-      {"ctrl-pgdn", {0, 118}}, {"ctrl-home", {0, 119}},  {"ctrl-pgup", {0, 132}},
+      {"enter", {pckey::kEnter, 0}},
+      {"esc", {pckey::kEsc, 0}},
+      {"tab", {pckey::kTab, 0}},
+      {"backspace", {pckey::kBackspace, 0}},
+      {"space", {pckey::kSpace, 0}},
+      {"up", {0, pckey::kUp}},
+      {"down", {0, pckey::kDown}},
+      {"left", {0, pckey::kLeft}},
+      {"right", {0, pckey::kRight}},
+      {"home", {0, pckey::kHome}},
+      {"end", {0, pckey::kEnd}},
+      {"pgup", {0, pckey::kPgUp}},
+      {"pgdn", {0, pckey::kPgDn}},
+      {"ins", {0, pckey::kIns}},
+      {"del", {0, pckey::kDel}},
+      {"ctrl-left", {0, pckey::kCtrlLeft}},
+      {"ctrl-right", {0, pckey::kCtrlRight}},
+      {"ctrl-end", {0, pckey::kCtrlEnd}},
+      {"ctrl-pgdn", {0, pckey::kCtrlPgDn}},
+      {"ctrl-home", {0, pckey::kCtrlHome}},
+      {"ctrl-pgup", {0, pckey::kCtrlPgUp}},
   };
   for (const Named& k : kKeys) {
     if (name == k.Name) {
@@ -47,7 +62,7 @@ bool LookUpKey(const std::string& name, PcKey& key) {
       return true;
     }
   }
-  // F1 ... F10 are extended codes 59 ... 68.
+  // F1 ... F10.
   if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f') {
     int number = 0;
     for (std::size_t i = 1; i < name.size(); ++i) {
@@ -55,26 +70,17 @@ bool LookUpKey(const std::string& name, PcKey& key) {
       number = number * 10 + (name[i] - '0');
     }
     if (name[1] == '0' || number < 1 || number > 10) return false;
-    key = {0, static_cast<std::uint8_t>(58 + number)};
+    key = {0, static_cast<std::uint8_t>(pckey::kF1 + number - 1)};
     return true;
   }
   if (name.size() == 6 && name.compare(0, 5, "ctrl-") == 0 && name[5] >= 'a' && name[5] <= 'z') {
-    key = {static_cast<std::uint8_t>(name[5] - 'a' + 1), 0};
+    key = {pckey::CtrlLetter(name[5]), 0};
     return true;
   }
   if (name.size() == 5 && name.compare(0, 4, "alt-") == 0) {
-    // Alt-letters carry the scan code of the letter's key, row by row.
-    static const struct {
-      const char* Letters;
-      std::uint8_t First;
-    } kRows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
-    for (const auto& row : kRows) {
-      for (int i = 0; row.Letters[i] != '\0'; ++i) {
-        if (row.Letters[i] == name[4]) {
-          key = {0, static_cast<std::uint8_t>(row.First + i)};
-          return true;
-        }
-      }
+    if (std::uint8_t scan = pckey::AltLetter(static_cast<unsigned char>(name[4])); scan != 0) {
+      key = {0, scan};
+      return true;
     }
   }
   return false;

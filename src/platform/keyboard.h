@@ -1,5 +1,5 @@
 // Console keyboard services: key available and read key. An extended key
-// reads as two codes, 0 and then its extended code.
+// reads as two codes, 0 and then its extended code (pc_keys.h has the codes).
 #pragma once
 
 #include <cstdint>

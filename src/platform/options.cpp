@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/month_lengths.h"
 #include "platform/program_version.h"
 
 namespace platform {
@@ -25,9 +26,8 @@ bool ParseDateValue(std::string_view v, int& y, int& m, int& d) {
   if (!ReadNumber(v.substr(0, 4), 4, y) || !ReadNumber(v.substr(5, 2), 2, m) ||
       !ReadNumber(v.substr(8, 2), 2, d))
     return false;
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (y < 1980 || y > 2099 || m < 1 || m > 12 || d < 1) return false;
-  int last = kDays[m - 1] + ((m == 2 && IsLeapYear(y)) ? 1 : 0);
+  int last = kMonthLength[m] + ((m == 2 && IsLeapYear(y)) ? 1 : 0);
   return d <= last;
 }
 

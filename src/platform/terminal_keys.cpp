@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/pc_keys.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -10,15 +11,11 @@
 namespace platform {
 
 const ModifiedKeyName kModifiedKeyNames[6] = {
-    {"kLFT5", 115}, {"kRIT5", 116}, {"kEND5", 117}, {"kNXT5", 118}, {"kHOM5", 119}, {"kPRV5", 132},
+    {"kLFT5", pckey::kCtrlLeft}, {"kRIT5", pckey::kCtrlRight}, {"kEND5", pckey::kCtrlEnd},
+    {"kNXT5", pckey::kCtrlPgDn}, {"kHOM5", pckey::kCtrlHome},  {"kPRV5", pckey::kCtrlPgUp},
 };
 
 namespace {
-
-constexpr std::uint8_t kScanF1 = 59, kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75,
-                       kScanRight = 77, kScanEnd = 79, kScanDown = 80, kScanPgDn = 81,
-                       kScanIns = 82, kScanDel = 83, kScanF11 = 133, kScanF12 = 134,
-                       kScanShiftTab = 15;
 
 PcKey Extended(std::uint8_t scan) { return PcKey{0, scan}; }
 PcKey Character(std::uint8_t code) { return PcKey{code, 0}; }
@@ -28,34 +25,34 @@ std::uint8_t TildeKeyScan(int number) {
   switch (number) {
     case 1:
     case 7:
-      return kScanHome;
+      return pckey::kHome;
     case 2:
-      return kScanIns;
+      return pckey::kIns;
     case 3:
-      return kScanDel;
+      return pckey::kDel;
     case 4:
     case 8:
-      return kScanEnd;
+      return pckey::kEnd;
     case 5:
-      return kScanPgUp;
+      return pckey::kPgUp;
     case 6:
-      return kScanPgDn;
+      return pckey::kPgDn;
     case 11:
     case 12:
     case 13:
     case 14:
     case 15:
-      return static_cast<std::uint8_t>(kScanF1 + number - 11);
+      return static_cast<std::uint8_t>(pckey::kF1 + number - 11);
     case 17:
     case 18:
     case 19:
     case 20:
     case 21:
-      return static_cast<std::uint8_t>(kScanF1 + 5 + number - 17);
+      return static_cast<std::uint8_t>(pckey::kF1 + 5 + number - 17);
     case 23:
-      return kScanF11;
+      return pckey::kF11;
     case 24:
-      return kScanF12;
+      return pckey::kF12;
     default:
       return 0;
   }
@@ -65,22 +62,22 @@ std::uint8_t TildeKeyScan(int number) {
 std::uint8_t LetterKeyScan(char final) {
   switch (final) {
     case 'A':
-      return kScanUp;
+      return pckey::kUp;
     case 'B':
-      return kScanDown;
+      return pckey::kDown;
     case 'C':
-      return kScanRight;
+      return pckey::kRight;
     case 'D':
-      return kScanLeft;
+      return pckey::kLeft;
     case 'H':
-      return kScanHome;
+      return pckey::kHome;
     case 'F':
-      return kScanEnd;
+      return pckey::kEnd;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return static_cast<std::uint8_t>(kScanF1 + final - 'P');
+      return static_cast<std::uint8_t>(pckey::kF1 + final - 'P');
     default:
       return 0;
   }
@@ -90,18 +87,18 @@ std::uint8_t LetterKeyScan(char final) {
 // the program knows.
 std::uint8_t CtrlScan(std::uint8_t scan) {
   switch (scan) {
-    case kScanLeft:
-      return 115;
-    case kScanRight:
-      return 116;
-    case kScanEnd:
-      return 117;
-    case kScanPgDn:
-      return 118;
-    case kScanHome:
-      return 119;
-    case kScanPgUp:
-      return 132;
+    case pckey::kLeft:
+      return pckey::kCtrlLeft;
+    case pckey::kRight:
+      return pckey::kCtrlRight;
+    case pckey::kEnd:
+      return pckey::kCtrlEnd;
+    case pckey::kPgDn:
+      return pckey::kCtrlPgDn;
+    case pckey::kHome:
+      return pckey::kCtrlHome;
+    case pckey::kPgUp:
+      return pckey::kCtrlPgUp;
     default:
       return 0;
   }
@@ -129,70 +126,70 @@ bool ApplyModifier(std::uint8_t scan, int modifier, PcKey& key) {
 
 bool DecodeCursesKey(int code, const std::vector<ModifiedKeyCode>& modified, PcKey& key) {
   if (code >= KEY_F(1) && code <= KEY_F(10)) {
-    key = Extended(static_cast<std::uint8_t>(kScanF1 + code - KEY_F(1)));
+    key = Extended(static_cast<std::uint8_t>(pckey::kF1 + code - KEY_F(1)));
     return true;
   }
   switch (code) {
     case KEY_F(11):
-      key = Extended(kScanF11);
+      key = Extended(pckey::kF11);
       return true;
     case KEY_F(12):
-      key = Extended(kScanF12);
+      key = Extended(pckey::kF12);
       return true;
     case KEY_HOME:
     case KEY_A1:
     case KEY_FIND:
     case KEY_SHOME:
-      key = Extended(kScanHome);
+      key = Extended(pckey::kHome);
       return true;
     case KEY_UP:
     case KEY_SR:
-      key = Extended(kScanUp);
+      key = Extended(pckey::kUp);
       return true;
     case KEY_PPAGE:
     case KEY_A3:
     case KEY_SPREVIOUS:
-      key = Extended(kScanPgUp);
+      key = Extended(pckey::kPgUp);
       return true;
     case KEY_LEFT:
     case KEY_SLEFT:
-      key = Extended(kScanLeft);
+      key = Extended(pckey::kLeft);
       return true;
     case KEY_RIGHT:
     case KEY_SRIGHT:
-      key = Extended(kScanRight);
+      key = Extended(pckey::kRight);
       return true;
     case KEY_END:
     case KEY_C1:
     case KEY_SELECT:
     case KEY_SEND:
-      key = Extended(kScanEnd);
+      key = Extended(pckey::kEnd);
       return true;
     case KEY_DOWN:
     case KEY_SF:
-      key = Extended(kScanDown);
+      key = Extended(pckey::kDown);
       return true;
     case KEY_NPAGE:
     case KEY_C3:
     case KEY_SNEXT:
-      key = Extended(kScanPgDn);
+      key = Extended(pckey::kPgDn);
       return true;
     case KEY_IC:
     case KEY_SIC:
-      key = Extended(kScanIns);
+      key = Extended(pckey::kIns);
       return true;
     case KEY_DC:
     case KEY_SDC:
-      key = Extended(kScanDel);
+      key = Extended(pckey::kDel);
       return true;
     case KEY_BTAB:
-      key = Extended(kScanShiftTab);
+      key = Extended(pckey::kShiftTab);
       return true;
     case KEY_BACKSPACE:
-      key = Character(8);
+      key = Character(pckey::kBackspace);
       return true;
     case KEY_ENTER:
-      key = Character(13);
+      key = Character(pckey::kEnter);
       return true;
     default:
       break;
@@ -208,11 +205,11 @@ bool DecodeCursesKey(int code, const std::vector<ModifiedKeyCode>& modified, PcK
 
 bool DecodeTypedCharacter(char32_t ch, PcKey& key) {
   if (ch == 0) {  // Ctrl-@ (Ctrl-2) is an extended key on the PC
-    key = Extended(3);
+    key = Extended(pckey::kCtrlAt);
     return true;
   }
   if (ch == 127) {  // what most terminals send for Backspace
-    key = Character(8);
+    key = Character(pckey::kBackspace);
     return true;
   }
   if (ch < 0x80) {
@@ -226,17 +223,6 @@ bool DecodeTypedCharacter(char32_t ch, PcKey& key) {
   return true;
 }
 
-std::uint8_t AltLetterScan(char32_t ch) {
-  // The PC's scan codes follow the rows of the keyboard.
-  static const std::uint8_t kScans[26] = {
-      30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A .. M
-      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N .. Z
-  };
-  if (ch >= 'a' && ch <= 'z') return kScans[ch - 'a'];
-  if (ch >= 'A' && ch <= 'Z') return kScans[ch - 'A'];
-  return 0;
-}
-
 bool DecodeEscapeSequence(std::string_view sequence, PcKey& key) {
   if (sequence.size() < 2) return false;
   char final = sequence.back();
@@ -244,7 +230,7 @@ bool DecodeEscapeSequence(std::string_view sequence, PcKey& key) {
     if (sequence.size() != 2) return false;
     // The numeric keypad in application mode: Enter, digits, signs.
     if (final == 'M') {
-      key = Character(13);
+      key = Character(pckey::kEnter);
       return true;
     }
     static const char kKeypad[] = "pqrstuvwxyjklmnoX";
@@ -275,7 +261,7 @@ bool DecodeEscapeSequence(std::string_view sequence, PcKey& key) {
   int modifier = params[1] < 0 ? 1 : params[1];
   if (final == '~') return params[0] >= 0 && ApplyModifier(TildeKeyScan(params[0]), modifier, key);
   if (final == 'Z' && count == 0) {
-    key = Extended(kScanShiftTab);
+    key = Extended(pckey::kShiftTab);
     return true;
   }
   // ESC [ A .. or ESC [ 1 ; m A

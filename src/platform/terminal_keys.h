@@ -31,10 +31,6 @@ bool DecodeCursesKey(int code, const std::vector<ModifiedKeyCode>& modified, PcK
 // a PC key; false when code page 437 has no such character.
 bool DecodeTypedCharacter(char32_t ch, PcKey& key);
 
-// The PC extended code of Alt with that letter (either case); 0 when ch is
-// not a letter.
-std::uint8_t AltLetterScan(char32_t ch);
-
 // An escape sequence that ncurses did not know, without its leading Esc
 // ("[1;5D", "OP"), as a PC key; false when it stands for no PC key.
 bool DecodeEscapeSequence(std::string_view sequence, PcKey& key);

@@ -1,63 +1,66 @@
 #include "ui/key_reader.h"
 
 #include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 
 KeyReaderState gKeyReader;
 
 void ResetKeyReader() { gKeyReader = KeyReaderState{}; }
 
 std::uint8_t ClassifyKey(std::uint8_t key, bool extended) {
+  namespace pckey = platform::pckey;
   if (extended) {
-    if (key >= 59 && key <= 68) return static_cast<std::uint8_t>(kcF1 + (key - 59));
+    if (key >= pckey::kF1 && key <= pckey::kF10)
+      return static_cast<std::uint8_t>(kcF1 + (key - pckey::kF1));
     switch (key) {
-      case 72:
+      case pckey::kUp:
         return kcUp;
-      case 80:
+      case pckey::kDown:
         return kcDown;
-      case 77:
+      case pckey::kRight:
         return kcRight;
-      case 75:
+      case pckey::kLeft:
         return kcLeft;
-      case 83:
+      case pckey::kDel:
         return kcDel;
-      case 82:
+      case pckey::kIns:
         return kcIns;
-      case 71:
+      case pckey::kHome:
         return kcHome;
-      case 79:
+      case pckey::kEnd:
         return kcEnd;
-      case 73:
+      case pckey::kPgUp:
         return kcPgUp;
-      case 81:
+      case pckey::kPgDn:
         return kcPgDn;
-      case 116:
+      case pckey::kCtrlRight:
         return kcCtrlRight;
-      case 115:
+      case pckey::kCtrlLeft:
         return kcCtrlLeft;
-      case 119:
+      case pckey::kCtrlHome:
         return kcCtrlHome;
-      case 117:
+      case pckey::kCtrlEnd:
         return kcCtrlEnd;
-      case 132:
+      case pckey::kCtrlPgUp:
         return kcCtrlPgUp;
-      case 118:
+      case pckey::kCtrlPgDn:
         return kcCtrlPgDn;
       default:
         return kcNone;
     }
   }
   switch (key) {
-    case 13:
+    case pckey::kEnter:
       return kcEnter;
-    case 9:
+    case pckey::kTab:
       return kcTab;
-    case 8:
+    case pckey::kBackspace:
       return kcBackspace;
-    case 7:
+    case pckey::CtrlLetter('G'):  // Ctrl-G reads as Del
       return kcDel;
-    case 27:
+    case pckey::kEsc:
       return kcEsc;
-    case 32:
+    case pckey::kSpace:
       return kcSpace;
     default:
       break;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc_keys.h"
 #include "platform/terminal_colours.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_test_fixture.h"
@@ -67,15 +68,15 @@ TEST(TerminalKeysTest, TypedCharactersAndAltLetters) {
   EXPECT_FALSE(DecodeTypedCharacter(U'€', key));
   EXPECT_FALSE(DecodeTypedCharacter(U'☺', key));
 
-  EXPECT_EQ(AltLetterScan('q'), 16);
-  EXPECT_EQ(AltLetterScan('P'), 25);
-  EXPECT_EQ(AltLetterScan('a'), 30);
-  EXPECT_EQ(AltLetterScan('l'), 38);
-  EXPECT_EQ(AltLetterScan('z'), 44);
-  EXPECT_EQ(AltLetterScan('M'), 50);
-  EXPECT_EQ(AltLetterScan('x'), 45);
-  EXPECT_EQ(AltLetterScan('1'), 0);
-  EXPECT_EQ(AltLetterScan('['), 0);
+  EXPECT_EQ(pckey::AltLetter('q'), 16);
+  EXPECT_EQ(pckey::AltLetter('P'), 25);
+  EXPECT_EQ(pckey::AltLetter('a'), 30);
+  EXPECT_EQ(pckey::AltLetter('l'), 38);
+  EXPECT_EQ(pckey::AltLetter('z'), 44);
+  EXPECT_EQ(pckey::AltLetter('M'), 50);
+  EXPECT_EQ(pckey::AltLetter('x'), 45);
+  EXPECT_EQ(pckey::AltLetter('1'), 0);
+  EXPECT_EQ(pckey::AltLetter('['), 0);
 }
 
 TEST(TerminalKeysTest, EscapeSequencesNcursesDidNotKnow) {
