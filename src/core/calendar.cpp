@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "platform/clock.h"
+#include "platform/month_lengths.h"
 
-const std::uint8_t kMonthLength[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 const char kMonthAbbreviations[] = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
 
 CalendarState gCalendar;
@@ -20,7 +20,7 @@ constexpr int kLastDayNo = 32767;  // 16 September 2049
 // truncates toward zero as the 16-bit original does.
 int DayCount(int day, int month, int yy) {
   int s = day;
-  for (int m = 1; m < month && m <= 12; ++m) s += kMonthLength[m];
+  for (int m = 1; m < month && m <= 12; ++m) s += platform::kMonthLength[m];
   if (yy % 4 == 0 && month >= 3) ++s;
   return (yy - 60) * 365 + (yy - 57) / 4 + s;
 }
@@ -57,8 +57,8 @@ void DayNoToDate(DayNo n, std::uint8_t& day, std::uint8_t& month, std::uint8_t& 
   }
   if (leap && r > 60) --r;
   unsigned m = 1;
-  while (m <= 12 && kMonthLength[m] < r) {
-    r -= kMonthLength[m];
+  while (m <= 12 && static_cast<unsigned>(platform::kMonthLength[m]) < r) {
+    r -= static_cast<unsigned>(platform::kMonthLength[m]);
     ++m;
   }
   month = static_cast<std::uint8_t>(m);
@@ -88,7 +88,7 @@ DayNo ParseDate(std::string_view text) {
   if (yy < 50) yy += 100;
   if (month < 1 || month > 12) return -1;
   if (day < 1 || day > 31) return -1;
-  const int length = (month == 2 && yy % 4 == 0) ? 29 : kMonthLength[month];
+  const int length = (month == 2 && yy % 4 == 0) ? 29 : platform::kMonthLength[month];
   if (day > length) day = length;
   // Dates after the last day number would wrap to negative numbers.
   if (DayCount(day, month, yy) > kLastDayNo) return -1;

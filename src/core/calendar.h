@@ -8,7 +8,6 @@
 
 using DayNo = std::int16_t;
 
-extern const std::uint8_t kMonthLength[13];  // index 1 to 12
 // Month m is characters 3m - 2 to 3m.
 extern const char kMonthAbbreviations[];
 

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/month_lengths.h"
 #include "platform/options.h"
 
 namespace {
@@ -134,7 +135,7 @@ TEST(Calendar, DateTextOfNoDateAndInvalidDayNumbers) {
 
 TEST(Calendar, MonthTables) {
   int days = 0;
-  for (int m = 1; m <= 12; ++m) days += kMonthLength[m];
+  for (int m = 1; m <= 12; ++m) days += platform::kMonthLength[m];
   EXPECT_EQ(days, 365);
   EXPECT_EQ(std::string(kMonthAbbreviations + 3 * 12 - 3, 3), "DEC");
   EXPECT_EQ(std::string(kMonthAbbreviations + 3 * 2 - 3, 3), "FEB");
