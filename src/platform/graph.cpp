@@ -274,16 +274,6 @@ int GetGraphMode() {
   return gGraph.Mode;
 }
 
-void GetModeRange(int driver, int& low, int& high) {
-  low = 0;
-  high = -1;
-  while (FindMode(driver, high + 1) != nullptr) ++high;
-  if (high < 0) {
-    low = -1;
-    Fail(grInvalidDriver);
-  }
-}
-
 bool GraphicsActive() { return gGraphicsScreen.Active; }
 
 int GetMaxX() { return gGraphicsScreen.Width - 1; }

@@ -97,7 +97,6 @@ void RestoreCrtMode();
 // screen and sets every setting to its default.
 void SetGraphMode(int mode);
 int GetGraphMode();
-void GetModeRange(int driver, int& low, int& high);
 bool GraphicsActive();  // a graphics mode is on now
 
 int GetMaxX();                                    // largest x coordinate of the screen (width - 1)
