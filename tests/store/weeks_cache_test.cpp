@@ -152,12 +152,18 @@ TEST_F(WeeksCacheTest, Version3LoadsAndSavesByteForByte) {
   EXPECT_EQ(gWeeksCache.ShareCount, 3);
 }
 
-TEST_F(WeeksCacheTest, The91stEventMakesTheFileVersion4ForGood) {
+TEST_F(WeeksCacheTest, NinetyEventsStayVersion3AndThe91stMakesItVersion4ForGood) {
   Cache c = ThreeShares(90);
-  WriteCache(Version3(c));
+  const Bytes full3 = Version3(c);
+  WriteCache(full3);
   LoadWeeksCache();
   ASSERT_EQ(gWeeksCache.EventCount, 90);
   ASSERT_GE(gWeeksCache.EventCapacity, 91);
+  SaveWeeksCache();  // the version-3 list is full, not passed
+  EXPECT_EQ(CacheFile(), full3);
+  EXPECT_EQ(gWeeksCache.Roster.Header.Version.Get(), 3);
+  ASSERT_EQ(gWeeksCache.EventCount, 90);
+
   const Event added{7, base_ + 40};
   gWeeksCache.EventList[++gWeeksCache.EventCount] = MakeEvent(added);
   SaveWeeksCache();
