@@ -250,6 +250,25 @@ TEST_F(IndicatorTest, LaggedProjectionContinuesToTheLastSlot) {
   EXPECT_EQ(out_.Last, 99);
 }
 
+// The trend is fitted over the last eighth of a period: for period 32 the
+// slots 56 to 60 of an average ending on 60. An average that bends sharply
+// there gives a slope that any other span would change.
+TEST_F(IndicatorTest, LaggedProjectionTrendSpansTheLastEighthOfAPeriod) {
+  PlotSeries m{};
+  m.Period = 32;
+  m.First = 20;
+  m.Last = 60;
+  for (int i = 20; i <= 60; ++i)
+    m.Values[i] = static_cast<std::uint16_t>(1000 + (i < 50 ? 0 : 1 << (i - 50)));
+  prices_.Fill(1, 64, 1000);  // level prices: the running-sum half stays at 2024
+  ProjectLaggedAverage(64, prices_.Data(), m);
+  EXPECT_EQ(m.First, 61);
+  EXPECT_EQ(m.Last, 64);
+  // Points 56..60 hold 1064, 1128, 1256, 1512, 2024: slope 2304 / 10 = 230.4,
+  // so each slot is the mean of 2024 and 2024 + 230.4 k, truncated.
+  EXPECT_EQ(Slots(m, 61, 64), (std::vector<int>{2139, 2254, 2369, 2484}));
+}
+
 TEST_F(IndicatorTest, ChannelWidthIsTheQuantileOfDeviations) {
   // Alternating prices about a level average of 1050: every deviation 50.
   for (int i = 1; i <= 200; ++i) prices_.Value[i] = i % 2 ? 1000 : 1100;

@@ -281,6 +281,28 @@ TEST_F(ExpandSeriesTest, OnlySixYearsAreKept) {
   EXPECT_EQ(series.SlotDay[series.LastSlot], last);
 }
 
+TEST_F(ExpandSeriesTest, TheSixYearCutFallsOnTheDay2191DaysBeforeTheLast) {
+  const int last = base_ + 1;   // a Monday
+  const int cut = last - 2191;  // a Monday too: 313 weeks
+  struct Case {
+    const char* what;
+    std::vector<Rec> records;
+  } cases[] = {
+      {"the first record on the cut", {{cut, 500}, {cut + 1, 510}, {last, 600}}},
+      {"a later record on the cut", {{cut - 7, 490}, {cut, 500}, {cut + 1, 510}, {last, 600}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetRecords(c.records);
+    ExpandSeries(share, series);
+    EXPECT_EQ(share.RecordCount, 2);
+    EXPECT_EQ(share.Records[1].Day.Get(), cut + 1);  // the day after the cut is kept
+    EXPECT_EQ(share.Records[2].Day.Get(), last);
+    EXPECT_EQ(series.SlotDay[series.FirstSlot], cut + 1);
+    EXPECT_EQ(series.SlotPrice[series.FirstSlot], 510);
+  }
+}
+
 TEST_F(ExpandSeriesTest, AWeekendRecordIsReportedAndPlacedOnTheNextTradingDay) {
   Start("<Enter>");
   SetRecords({{base_ + 5, 400}, {base_ + 6, 410}});  // Friday, Saturday

@@ -152,12 +152,18 @@ TEST_F(WeeksCacheTest, Version3LoadsAndSavesByteForByte) {
   EXPECT_EQ(gWeeksCache.ShareCount, 3);
 }
 
-TEST_F(WeeksCacheTest, The91stEventMakesTheFileVersion4ForGood) {
+TEST_F(WeeksCacheTest, NinetyEventsStayVersion3AndThe91stMakesItVersion4ForGood) {
   Cache c = ThreeShares(90);
-  WriteCache(Version3(c));
+  const Bytes full3 = Version3(c);
+  WriteCache(full3);
   LoadWeeksCache();
   ASSERT_EQ(gWeeksCache.EventCount, 90);
   ASSERT_GE(gWeeksCache.EventCapacity, 91);
+  SaveWeeksCache();  // the version-3 list is full, not passed
+  EXPECT_EQ(CacheFile(), full3);
+  EXPECT_EQ(gWeeksCache.Roster.Header.Version.Get(), 3);
+  ASSERT_EQ(gWeeksCache.EventCount, 90);
+
   const Event added{7, base_ + 40};
   gWeeksCache.EventList[++gWeeksCache.EventCount] = MakeEvent(added);
   SaveWeeksCache();
@@ -531,12 +537,15 @@ TEST_F(LinkWeekEventsTest, TheEventsShownOnEachDay) {
        {{b - 19, 800}, {b - 4, 1}},
        {2, 2, 2, 2, 2},
        {1}},
-      {"an old event is not shown", {{7, b - 8}}, {}, {0, 0, 0, 0, 0}, {}},
+      // The window: from 7 days before the week's Sunday to 27 days after it.
+      {"8 days before is not shown", {{7, b - 8}}, {}, {0, 0, 0, 0, 0}, {}},
+      {"7 days before is shown all week", {{7, b - 7}}, {}, {2, 2, 2, 2, 2}, {1}},
+      {"27 days after is the next event, on Friday", {{7, b + 27}}, {}, {0, 0, 0, 0, 2}, {1}},
+      {"28 days after is not shown", {{7, b + 28}}, {}, {0, 0, 0, 0, 0}, {}},
       {"last week's Saturday is", {{7, b - 1}}, {}, {2, 2, 2, 2, 2}, {1}},
       {"a later event overrides", {{7, b - 3}, {8, b + 3}}, {}, {2, 2, 3, 3, 3}, {1, 2}},
       {"only the first event after the week", {{7, b + 9}, {8, b + 10}}, {}, {0, 0, 0, 0, 2}, {1}},
       {"Friday's own event stays", {{7, b + 5}, {8, b + 9}}, {}, {0, 0, 0, 0, 2}, {1}},
-      {"past four weeks", {{7, b + 28}}, {}, {0, 0, 0, 0, 0}, {}},
       {"a pending last event of any date",
        {{7, b - 40}, {33, b + 400, 100, 1000, 2500}},
        {},

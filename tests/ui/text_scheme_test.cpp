@@ -46,6 +46,19 @@ TEST(TextScheme, ApplyFillsEveryGroupFromTheLiveScheme) {
   EXPECT_EQ(t.EventsEditorColours.SelectionBar, SchemeIndex(ssPopUpMenus, seSelectionBar));
   EXPECT_EQ(t.FileListColours.Slot[6], SchemeIndex(ssSelectFile, sePrompts));
   EXPECT_EQ(t.DateRangeColours.ReverseVideo, SchemeIndex(ssDateRange, seReverseVideo));
+  // The TimeSaver group member by member: a swap of two shows.
+  const TimeSaverColourSet& ts = t.TimeSaverColours;
+  const struct {
+    std::uint8_t member;
+    int element;
+  } timeSaver[] = {{ts.Border, seBorder},
+                   {ts.HighlightedText, seHighlightedText},
+                   {ts.Instructions, seInstructions},
+                   {ts.NormalText, seNormalText},
+                   {ts.ReverseVideo, seReverseVideo},
+                   {ts.TitleText, seTitleText}};
+  for (const auto& m : timeSaver)
+    EXPECT_EQ(m.member, SchemeIndex(ssTimeSaver, m.element)) << kScreenElementNames[m.element];
 }
 
 }  // namespace
