@@ -1,9 +1,11 @@
 # Stockwright: the two everyday commands.
 #   make run   build and start the program in this terminal (data in demo/)
 #   make test  build with sanitizers and run every test
+# and the checks that every build type and clang build and pass the tests:
+#   make test-release, test-relwithdebinfo, test-clang, or all of them: test-all
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-test setup bench clean
+.PHONY: run test build build-test setup bench clean test-release test-relwithdebinfo test-clang test-all
 
 setup:
 	@scripts/setup
@@ -22,6 +24,24 @@ build-test: setup
 
 test: build-test
 	@cd build/test && ctest --output-on-failure -j $(JOBS)
+
+# Configures build/$(1) with the CMake options $(2), builds it and runs its tests.
+define build_and_test
+	@cmake -S . -B build/$(1) $(2) >/dev/null
+	@cmake --build build/$(1) -j $(JOBS)
+	@cd build/$(1) && ctest --output-on-failure -j $(JOBS)
+endef
+
+test-release: setup
+	$(call build_and_test,release,-DCMAKE_BUILD_TYPE=Release)
+
+test-relwithdebinfo: setup
+	$(call build_and_test,relwithdebinfo,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+
+test-clang: setup
+	$(call build_and_test,clang,-DCMAKE_BUILD_TYPE=Debug -DSTOCKWRIGHT_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++)
+
+test-all: test test-release test-relwithdebinfo test-clang
 
 bench: setup
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DSTOCKWRIGHT_TESTS=OFF >/dev/null

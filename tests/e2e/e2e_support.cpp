@@ -6,30 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
+#include <system_error>
 
 #include "support/temp_folders.h"
 
 namespace {
-
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// Splits a UTF-8 line into its code points, one string each.
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> cells;
-  for (std::size_t i = 0; i < line.size();) {
-    auto c = static_cast<unsigned char>(line[i]);
-    std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    cells.push_back(line.substr(i, n));
-    i += n;
-  }
-  return cells;
-}
 
 std::string Quote(const std::string& s) {
   std::string q = "'";
@@ -39,33 +22,19 @@ std::string Quote(const std::string& s) {
 
 }  // namespace
 
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 bool ProgramRun::HasSnap(const std::string& name) const {
   return std::filesystem::exists(Folder + "/" + name + ".txt");
 }
 
 std::vector<std::string> ProgramRun::Text(const std::string& name) const {
   return ReadLines(Folder + "/" + name + ".txt");
-}
-
-std::vector<std::string> ProgramRun::Attr(const std::string& name) const {
-  return ReadLines(Folder + "/" + name + ".attr");
-}
-
-int ProgramRun::AttrAt(const std::string& name, int column, int row) const {
-  auto lines = Attr(name);
-  if (row < 1 || row > static_cast<int>(lines.size())) return -1;
-  const std::string& line = lines[row - 1];
-  if (static_cast<int>(line.size()) < column * 2) return -1;
-  return std::stoi(line.substr((column - 1) * 2, 2), nullptr, 16);
-}
-
-std::string ProgramRun::TextAt(const std::string& name, int row, int from, int to) const {
-  auto lines = Text(name);
-  if (row < 1 || row > static_cast<int>(lines.size())) return {};
-  auto cells = Cells(lines[row - 1]);
-  std::string out;
-  for (int c = from; c <= to && c <= static_cast<int>(cells.size()); ++c) out += cells[c - 1];
-  return out;
 }
 
 std::string NewStartFolder(bool withEmptyCache) {
@@ -93,13 +62,22 @@ ProgramRun RunProgramIn(const std::string& folder, const std::string& script,
                         const std::vector<std::string>& args) {
   ProgramRun run;
   run.Folder = folder;
-  for (const char* old : {"/end.txt", "/end.attr"}) std::filesystem::remove(folder + old);
+  // A folder used again keeps no snapshot of an earlier run that this one
+  // would write: the script's and the end snapshot.
+  static const std::regex kSnap("<snap +([^>]+)>", std::regex::icase);
+  std::vector<std::string> snaps = {"end"};
+  for (std::sregex_iterator m(script.begin(), script.end(), kSnap), none; m != none; ++m)
+    snaps.push_back((*m)[1]);
+  std::error_code ignored;
+  for (const auto& snap : snaps)
+    for (const char* extension : {".txt", ".attr", ".png"})
+      std::filesystem::remove(folder + "/" + snap + extension, ignored);
   {
     std::ofstream keys(run.Folder + "/script.keys");
     keys << script;
   }
   std::string command = "cd " + Quote(run.Folder) + " && " + Quote(STOCKWRIGHT_BINARY) +
-                        " --headless --keys=script.keys --today=2026-12-22";
+                        " --headless --keys=script.keys --today=2026-12-22 --time=09:00:00";
   for (const auto& a : args) command += " " + Quote(a);
   command += " 2>stderr.txt </dev/null";
   int status = std::system(command.c_str());

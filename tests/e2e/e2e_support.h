@@ -1,5 +1,5 @@
 // Runs the real program headless on a key script in a fresh start folder and
-// reads back its snapshots.
+// reads back its snapshots; golden_snapshots.h compares them with goldens.
 #pragma once
 
 #include <string>
@@ -11,13 +11,9 @@ struct ProgramRun {
   std::string Stderr;
 
   bool HasSnap(const std::string& name) const;
-  // Lines of NAME.txt (25 screen rows, then the cursor line) and NAME.attr.
+  // Lines of NAME.txt: 25 screen rows and the cursor line, or a graphics
+  // screen's text log.
   std::vector<std::string> Text(const std::string& name) const;
-  std::vector<std::string> Attr(const std::string& name) const;
-  // The attribute byte of a cell of a snapshot (1-based).
-  int AttrAt(const std::string& name, int column, int row) const;
-  // Columns from..to of a row of a snapshot's text (UTF-8, one code point a cell).
-  std::string TextAt(const std::string& name, int row, int from, int to) const;
 };
 
 // A fresh start folder; with a cache, its data directory (SHARES/DATA)
@@ -25,7 +21,10 @@ struct ProgramRun {
 // start of a new installation.
 std::string NewStartFolder(bool withEmptyCache = true);
 
-// Runs stockwright --headless (today 22/12/2026) with the script and extra
+// The lines of a text file.
+std::vector<std::string> ReadLines(const std::string& path);
+
+// Runs stockwright --headless (today 22/12/2026 at 09:00:00) with the script and extra
 // arguments in a fresh start folder with an empty cache, or in a given one.
 ProgramRun RunProgram(const std::string& script, const std::vector<std::string>& args = {});
 ProgramRun RunProgramIn(const std::string& folder, const std::string& script,

@@ -3,43 +3,16 @@
 #include <string>
 
 #include "e2e/e2e_support.h"
+#include "e2e/golden_snapshots.h"
 
 namespace {
 
-const char* const kItems[] = {"Analyze", "Update Prices", "TimeSaver", "Info", "Customise", "Exit"};
-// First columns of the six items: five columns of spacing before each.
-const int kItemColumn[] = {6, 18, 36, 50, 59, 73};
-
 TEST(MainMenu, ShowsBannerRuleItemsAndBackgroundThenExits) {
+  // The banner and the double rule, the six items with Analyze current, the
+  // background below, the cursor hidden where the Info screens left it.
   ProgramRun run = RunProgram("<Space><Space><snap menu>e<Space><Space>");
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
-  ASSERT_TRUE(run.HasSnap("menu"));
-
-  EXPECT_EQ(run.TextAt("menu", 1, 1, 27), "  Stockwright Version 2.01s");
-  EXPECT_EQ(run.TextAt("menu", 1, 69, 78), "SW/KMT201s");
-  EXPECT_EQ(run.TextAt("menu", 1, 79, 80), "  ");
-  EXPECT_EQ(run.TextAt("menu", 2, 1, 80).size(), 80u * 3);  // 80 double lines, 3 bytes each
-  EXPECT_EQ(run.TextAt("menu", 2, 1, 1), "\u2550");
-  for (int c = 1; c <= 80; ++c) {
-    EXPECT_EQ(run.AttrAt("menu", c, 1), 0x70) << c;
-    EXPECT_EQ(run.AttrAt("menu", c, 2), 0x70) << c;
-  }
-  for (int i = 0; i < 6; ++i) {
-    std::string text = kItems[i];
-    int col = kItemColumn[i];
-    EXPECT_EQ(run.TextAt("menu", 3, col, col + static_cast<int>(text.size()) - 1), text);
-    EXPECT_EQ(run.AttrAt("menu", col, 3), i == 0 ? 0x4F : 0x74) << text;
-    EXPECT_EQ(run.AttrAt("menu", col + 1, 3), i == 0 ? 0x4F : 0x70) << text;
-  }
-  EXPECT_EQ(run.AttrAt("menu", 1, 3), 0x70);
-  EXPECT_EQ(run.AttrAt("menu", 80, 3), 0x70);
-  for (int r = 4; r <= 25; ++r) {
-    EXPECT_EQ(run.TextAt("menu", r, 1, 80), std::string(80, ' ')) << r;
-    EXPECT_EQ(run.AttrAt("menu", 1, r), 0x9E) << r;
-    EXPECT_EQ(run.AttrAt("menu", 80, r), 0x9E) << r;
-  }
-  // Hidden where the start-up Info screens left it: column 1 of row 25.
-  EXPECT_EQ(run.Text("menu").at(25), "cursor 1 25 hidden");
+  EXPECT_TRUE(MatchesGolden(run, "menu"));
 }
 
 TEST(MainMenu, LeftAndRightMoveTheHighlightWithWrapAround) {
@@ -47,11 +20,7 @@ TEST(MainMenu, LeftAndRightMoveTheHighlightWithWrapAround) {
       "<Space><Space><Left><snap last><Right><snap first><Right><Right><snap third>"
       "e<Space><Space>");
   EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(run.AttrAt("last", kItemColumn[5], 3), 0x4F);
-  EXPECT_EQ(run.AttrAt("last", kItemColumn[0], 3), 0x74);
-  EXPECT_EQ(run.AttrAt("first", kItemColumn[0], 3), 0x4F);
-  EXPECT_EQ(run.AttrAt("first", kItemColumn[5], 3), 0x74);
-  EXPECT_EQ(run.AttrAt("third", kItemColumn[2], 3), 0x4F);
+  for (const char* snap : {"last", "first", "third"}) EXPECT_TRUE(MatchesGolden(run, snap));
 }
 
 TEST(MainMenu, ItemsRunOnTheirInitialEnterOrDown) {
@@ -85,13 +54,11 @@ TEST(MainMenu, ItemsRunOnTheirInitialEnterOrDown) {
 }
 
 TEST(MainMenu, ChoosingAnItemMovesTheHighlightToIt) {
+  // The used-up script leaves an end snapshot of the screen it waited on.
   ProgramRun run = RunProgram("<Space><Space>c<snap after>");
   EXPECT_EQ(run.ExitCode, 99);
-  EXPECT_EQ(run.AttrAt("after", kItemColumn[4], 3), 0x4F);
-  EXPECT_EQ(run.AttrAt("after", kItemColumn[0], 3), 0x74);
-  // The used-up script leaves an end snapshot of the screen it waited on.
-  ASSERT_TRUE(run.HasSnap("end"));
-  EXPECT_EQ(run.AttrAt("end", kItemColumn[4], 3), 0x4F);
+  EXPECT_TRUE(MatchesGolden(run, "after"));
+  EXPECT_TRUE(MatchesGolden(run, "end", "after"));
 }
 
 TEST(StartUp, EmergencyCustomisationSwitchEndsWithoutTheMenu) {
@@ -118,7 +85,7 @@ TEST(StartUp, BadOptionsExitWithCode2BeforeAnyScreen) {
 TEST(StartUp, MonochromeAdapterRunsTheSameMenu) {
   ProgramRun run = RunProgram("<Space><Space><snap menu>e<Space><Space>", {"--adapter=mono"});
   EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(run.TextAt("menu", 3, 6, 12), "Analyze");
+  EXPECT_TRUE(MatchesGolden(run, "menu"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "e2e/e2e_support.h"
+#include "e2e/golden_snapshots.h"
 
 namespace {
 
@@ -11,19 +12,19 @@ TEST(NewInstallation, FirstStartCreatesAnEmptyWeeksCacheAndSaysSo) {
   std::string folder = NewStartFolder(false);
   ProgramRun run = RunProgramIn(folder, "<Space><Space><snap info><Esc><snap menu>e<Space><Space>");
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
-  ASSERT_TRUE(run.HasSnap("info"));
-  EXPECT_NE(run.TextAt("info", 11, 1, 80).find(" Info "), std::string::npos);
-  EXPECT_NE(run.TextAt("info", 13, 1, 80).find("SHWEEKS3.BIN"), std::string::npos);
-  EXPECT_EQ(run.TextAt("menu", 3, 6, 12), "Analyze");
+  // The Info window names the new cache; the menu follows.
+  EXPECT_TRUE(MatchesGolden(run, "info"));
+  EXPECT_TRUE(MatchesGolden(run, "menu"));
   // The empty version-3 cache: 7 record slots, no events.
   std::string cache = folder + "/SHARES/DATA/SHWEEKS3.BIN";
   ASSERT_TRUE(std::filesystem::exists(cache));
   EXPECT_EQ(std::filesystem::file_size(cache), 48u * 8 + 1 + 810);
 
-  // The second start finds it and goes straight to the menu.
+  // The second start finds it and goes straight to the menu, whose hidden
+  // cursor no window has moved this time.
   ProgramRun again = RunProgramIn(folder, "<Space><Space><snap menu>e<Space><Space>");
   EXPECT_EQ(again.ExitCode, 0);
-  EXPECT_EQ(again.TextAt("menu", 3, 6, 12), "Analyze");
+  EXPECT_TRUE(MatchesGolden(again, "menu", "second-menu"));
 }
 
 TEST(NewInstallation, MissingCacheBesideShareFilesIsFatal) {
@@ -32,9 +33,7 @@ TEST(NewInstallation, MissingCacheBesideShareFilesIsFatal) {
   std::ofstream(folder + "/SHARES/DATA/FTSE.SH3", std::ios::binary) << std::string(20, '\0');
   ProgramRun run = RunProgramIn(folder, "<Space><Space><snap fatal><Esc>");
   EXPECT_EQ(run.ExitCode, 1);
-  ASSERT_TRUE(run.HasSnap("fatal"));
-  EXPECT_NE(run.TextAt("fatal", 11, 1, 80).find(" Fatal Error "), std::string::npos);
-  EXPECT_NE(run.TextAt("fatal", 11, 1, 80).find("accessing Weeks Cache file"), std::string::npos);
+  EXPECT_TRUE(MatchesGolden(run, "fatal"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,22 +18,19 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t kUntouched = 0xEE;
 
-// An item in the window form (left, top 1-based) with the stream as given.
+// An item in the window form (left, top 1-based) with the stream as given:
+// the length word, width, top, height, left, four zero bytes, the stream.
 Bytes WindowItem(int left, int top, int width, int height, const Bytes& stream) {
-  Bytes item = {0,
-                0,
-                static_cast<std::uint8_t>(width),
-                static_cast<std::uint8_t>(top - 1),
-                static_cast<std::uint8_t>(height),
-                static_cast<std::uint8_t>(left - 1),
-                0,
-                0,
-                0,
-                0};
-  item.insert(item.end(), stream.begin(), stream.end());
+  constexpr std::size_t kHeader = 10;
+  Bytes item(kHeader + stream.size(), 0);
   const std::size_t n = item.size() - 2;
   item[0] = static_cast<std::uint8_t>(n & 0xFF);
   item[1] = static_cast<std::uint8_t>(n >> 8);
+  item[2] = static_cast<std::uint8_t>(width);
+  item[3] = static_cast<std::uint8_t>(top - 1);
+  item[4] = static_cast<std::uint8_t>(height);
+  item[5] = static_cast<std::uint8_t>(left - 1);
+  std::copy(stream.begin(), stream.end(), item.begin() + kHeader);
   return item;
 }
 

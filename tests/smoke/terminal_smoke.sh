@@ -15,16 +15,21 @@ fi
 binary=$(realpath "$binary")  # the program starts in a folder of its own
 command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
 
-socket="stockwright-smoke-$$-$RANDOM"
+# Everything lives in one work folder, the private tmux server's socket too,
+# and goes with it at the end.
 work=$(mktemp -d "${TMPDIR:-/tmp}/stockwright-smoke.XXXXXX")
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+export TMUX_TMPDIR=$work
+tmux_() { tmux -L smoke -f /dev/null "$@"; }
 cleanup() {
   tmux_ kill-server >/dev/null 2>&1
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
+
+# All waits together stay inside this budget, well inside CTest's time-out:
+# a run killed by CTest could not clean up after itself.
+deadline=$(($(date +%s) + 100))
 
 screen() { tmux_ capture-pane -p -t smoke 2>/dev/null; }
 row() { screen | sed -n "${1}p"; }
@@ -91,6 +96,7 @@ title_seen=0
 info_seen=0
 wait_for() {
   local limit=$(($(date +%s) + $1))
+  ((limit > deadline)) && limit=$deadline
   while (($(date +%s) < limit)); do
     "$2" && return 0
     program_ended && return 1

@@ -4,35 +4,57 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
-#include <vector>
 
 namespace {
 
-std::vector<std::string>& TempFolders() {
-  static std::vector<std::string> folders;
-  return folders;
-}
+// Every folder of a test program lies inside one root folder, which only the
+// process that made it removes at exit. A death test's child makes its
+// folders inside the same root: a forked child through the copied state, a
+// child run afresh (the "threadsafe" style) through the environment. So a
+// child's folders go with the root even when the child ends through _exit
+// or a signal, where no exit handler of its own runs.
+constexpr const char* kRootVariable = "STOCKWRIGHT_TEST_TEMP_ROOT";
 
-pid_t gTempFolderOwner = 0;
+std::string gRoot;
+pid_t gRootOwner = 0;
 
-// Only the process that made the folders removes them: a death test's child
-// ends through the same exit handlers.
-void RemoveTempFolders() {
-  if (getpid() != gTempFolderOwner || std::getenv("STOCKWRIGHT_KEEP_TEMP") != nullptr) return;
+void RemoveRoot() {
+  if (getpid() != gRootOwner || std::getenv("STOCKWRIGHT_KEEP_TEMP") != nullptr) return;
   std::error_code ignored;
-  for (const auto& f : TempFolders()) std::filesystem::remove_all(f, ignored);
+  std::filesystem::remove_all(gRoot, ignored);
 }
+
+const std::string& Root() {
+  if (!gRoot.empty()) return gRoot;
+  std::error_code error;
+  const char* inherited = std::getenv(kRootVariable);
+  if (inherited != nullptr && std::filesystem::is_directory(inherited, error)) {
+    gRoot = inherited;
+    return gRoot;
+  }
+  std::string pattern =
+      (std::filesystem::temp_directory_path(error) / "stockwright-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return gRoot;
+  gRoot = pattern;
+  gRootOwner = getpid();
+  setenv(kRootVariable, gRoot.c_str(), 1);
+  std::atexit(RemoveRoot);
+  return gRoot;
+}
+
+// Made at start-up, before any test runs: a death test's child that made
+// the root itself would take it away with it, or leave it behind when it
+// dies of a signal.
+[[maybe_unused]] const bool gRootMadeAtStart = !Root().empty();
 
 }  // namespace
 
 std::string MakeTempFolder(const std::string& prefix) {
-  if (TempFolders().empty()) {
-    gTempFolderOwner = getpid();
-    std::atexit(RemoveTempFolders);
-  }
-  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  const std::string& root = Root();
+  if (root.empty()) return std::string();
+  std::string pattern = root + "/" + prefix + "-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) return std::string();
-  TempFolders().push_back(pattern);
   return pattern;
 }
