@@ -57,10 +57,9 @@ bool ReadKeyScript(const std::string& file, std::string& script, std::string& me
 
 // The snap folder, made with its parents when it is not there yet.
 bool PrepareSnapFolder(const std::string& dir, std::string& message) {
-  std::error_code error;
-  if (std::filesystem::is_directory(dir, error)) return true;
-  if (std::filesystem::create_directories(dir, error) || std::filesystem::is_directory(dir))
-    return true;
+  std::error_code error, ignored;
+  std::filesystem::create_directories(dir, error);
+  if (std::filesystem::is_directory(dir, ignored)) return true;
   message = "stockwright: cannot create the snap folder " + dir +
             (error ? ": " + error.message() : std::string(": a file is in the way"));
   return false;

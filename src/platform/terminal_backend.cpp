@@ -53,13 +53,15 @@ bool TerminalTypeIsUsable(const char* termType, int outFd, std::string& message)
   int found = 0;
   TERMINAL* previous = cur_term;
   if (setupterm(name, outFd, &found) != OK) {
-    message = found == -1 ? std::string(
-                                "stockwright: no terminal descriptions (terminfo) were "
-                                "found to look up TERM=") +
-                                name
-                          : std::string("stockwright: the terminal type '") + name +
-                                "' (TERM) is not known on this system; set TERM to a type it "
-                                "knows (for example xterm-256color) or install its description";
+    if (found == -1)
+      message = std::string(
+                    "stockwright: no terminal descriptions (terminfo) were found to look "
+                    "up TERM=") +
+                name;
+    else
+      message = std::string("stockwright: the terminal type '") + name +
+                "' (TERM) is not known on this system; set TERM to a type it knows (for example "
+                "xterm-256color) or install its description";
     return false;
   }
   bool placesCursor = !TerminfoString("cup").empty();
