@@ -3,6 +3,11 @@
 #   make test  build with sanitizers and run every test
 # and the checks that every build type and clang build and pass the tests:
 #   make test-release, test-relwithdebinfo, test-clang, or all of them: test-all
+# A plain `make` builds the program (into build/run).
+.DEFAULT_GOAL := build
+# CMake's own make runs below this one: without this every run would print
+# its "Entering directory" lines, even when there is nothing to build.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build build-test setup bench clean test-release test-relwithdebinfo test-clang test-all

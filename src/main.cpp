@@ -19,9 +19,9 @@ int main(int argc, char** argv) {
     case platform::ParseOutcome::Run:
       break;
   }
-  if (!platform::StartMachine(options, message)) {
+  if (int exitCode = platform::StartMachine(options, message); exitCode != 0) {
     std::fprintf(stderr, "%s\n", message.c_str());
-    return 2;
+    return exitCode;
   }
   RunStockwright();
   platform::Halt(0);

@@ -1,8 +1,10 @@
 #include "platform/headless_backend.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@ namespace platform {
 namespace {
 
 constexpr int kScriptUsedUpExitCode = 99;
+constexpr int kSnapshotFailedExitCode = 1;
 
 SnapshotWriter gSnapshotWriter = nullptr;  // nullptr = text snapshots
 int gBellCount = 0;
@@ -93,13 +96,16 @@ class HeadlessBackend final : public Backend {
     lastMoment_ = now_;
   }
 
+  // A snapshot that cannot be written ends the run at once: whoever reads
+  // the snapshots would otherwise compare against files that are not there.
   void Snapshot(const std::string& name) {
     const SnapshotWriter writer = gSnapshotWriter ? gSnapshotWriter : WriteTextSnapshot;
-    if (writer(snapDir_, name) || reportedSnapFailure_) return;
-    // Told once: a missing snap folder would otherwise repeat it for every snapshot.
-    std::fprintf(stderr, "stockwright: cannot write the snapshot %s in %s\n", name.c_str(),
-                 snapDir_.c_str());
-    reportedSnapFailure_ = true;
+    errno = 0;
+    if (writer(snapDir_, name)) return;
+    const int error = errno;
+    std::fprintf(stderr, "stockwright: cannot write the snapshot %s in %s%s%s\n", name.c_str(),
+                 snapDir_.c_str(), error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+    Halt(kSnapshotFailedExitCode);
   }
 
   std::vector<ScriptItem> items_;
@@ -108,7 +114,6 @@ class HeadlessBackend final : public Backend {
   std::int64_t now_ = 0;         // the virtual clock
   std::int64_t lastMoment_ = 0;  // when the previous item happened
   std::string snapDir_;
-  bool reportedSnapFailure_ = false;
 };
 
 }  // namespace

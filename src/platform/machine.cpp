@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -33,15 +34,35 @@ bool ReadKeyScript(const std::string& file, std::string& script, std::string& me
   if (file == "-") {
     text << std::cin.rdbuf();
   } else {
+    // A folder opens like a file on Linux and reads as nothing at all.
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+      message = "stockwright: the key script " + file + " is a folder, not a file";
+      return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
       message = "stockwright: cannot read the key script " + file;
       return false;
     }
     text << in.rdbuf();
+    if (in.bad()) {
+      message = "stockwright: cannot read the key script " + file;
+      return false;
+    }
   }
   script = text.str();
   return true;
+}
+
+// The snap folder, made with its parents when it is not there yet.
+bool PrepareSnapFolder(const std::string& dir, std::string& message) {
+  std::error_code error, ignored;
+  std::filesystem::create_directories(dir, error);
+  if (std::filesystem::is_directory(dir, ignored)) return true;
+  message = "stockwright: cannot create the snap folder " + dir +
+            (error ? ": " + error.message() : std::string(": a file is in the way"));
+  return false;
 }
 
 void ResetMachineState(const PlatformOptions& options) {
@@ -58,19 +79,24 @@ void ResetMachineState(const PlatformOptions& options) {
 
 }  // namespace
 
-bool StartMachine(const PlatformOptions& options, std::string& message) {
+int StartMachine(const PlatformOptions& options, std::string& message) {
   ResetMachineState(options);
   if (options.Headless) {
     std::string script;
-    if (!ReadKeyScript(options.KeysFile, script, message)) return false;
+    if (!ReadKeyScript(options.KeysFile, script, message)) return kUnusableKeyScriptExitCode;
     std::string snapDir = options.SnapDir.empty() ? gMachine.StartDirectory : options.SnapDir;
     gMachine.ActiveBackend = MakeHeadlessBackend(script, snapDir, message);
+    if (!gMachine.ActiveBackend) return kUnusableKeyScriptExitCode;
+    if (!PrepareSnapFolder(snapDir, message)) {
+      gMachine.ActiveBackend.reset();
+      return kUnusableOutputExitCode;
+    }
   } else {
     gMachine.ActiveBackend = MakeTerminalBackend(nullptr, nullptr, nullptr, message);
+    if (!gMachine.ActiveBackend) return kUnusableOutputExitCode;
   }
-  if (!gMachine.ActiveBackend) return false;
   StartClock(options);
-  return true;
+  return 0;
 }
 
 void StartTestMachine(const std::string& keyScript, const PlatformOptions& options) {

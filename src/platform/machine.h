@@ -22,10 +22,15 @@ struct MachineState {
 
 extern MachineState gMachine;
 
-// Brings the machine up: video, clock, console and the chosen backend.
-// Returns false with a message when the backend cannot start (for example an
-// unreadable key script); the caller exits with code 2.
-bool StartMachine(const PlatformOptions& options, std::string& message);
+// Exit codes of a machine that could not start: the key script cannot be
+// used (like a bad option), or the terminal or the snap folder cannot.
+inline constexpr int kUnusableKeyScriptExitCode = 2;
+inline constexpr int kUnusableOutputExitCode = 1;
+
+// Brings the machine up: video, clock, console and the chosen backend, and
+// the snap folder (created when missing). Returns 0 when it runs; otherwise
+// the exit code to end with, and a one-line reason in message.
+int StartMachine(const PlatformOptions& options, std::string& message);
 
 // Starts the machine for unit tests: headless, with the given key script
 // text and virtual clock; snapshots go to snapDir.

@@ -44,7 +44,7 @@ bool ParseTimeValue(std::string_view v, int& h, int& m, int& s) {
 std::string UsageLine() {
   return "usage: stockwright [PARAMETERS] [--headless --keys=FILE [--snap-dir=DIR]] "
          "[--today=YYYY-MM-DD] [--time=HH:MM:SS] [--adapter=vga|ega|cga|mono] [--root=DIR] "
-         "[--lpt1=PATH] [--lpt2=PATH] [--lpt3=PATH] [--help] [--version]";
+         "[--lpt1=PATH] [--lpt2=PATH] [--lpt3=PATH] [-h|--help] [-V|--version]";
 }
 
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions& options,
@@ -59,6 +59,9 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions
 
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    // The two short forms every command-line user tries first.
+    if (arg == "-h") arg = "--help";
+    if (arg == "-V") arg = "--version";
     if (arg.substr(0, 2) != "--") {
       options.Parameters.emplace_back(arg);
       continue;
@@ -85,7 +88,8 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions
                 "  --adapter=KIND     vga (default), ega, cga or mono\n"
                 "  --root=DIR         the folder DOS absolute paths lie under (default: here)\n"
                 "  --lpt1=PATH        where printer port output goes (also --lpt2, --lpt3)\n"
-                "  --help, --version  print and exit\n";
+                "  -h, --help         print this and exit\n"
+                "  -V, --version      print the version and exit\n";
       return ParseOutcome::PrintedAndExit;
     }
     if (name == "--version" && !hasValue) {

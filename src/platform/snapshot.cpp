@@ -47,12 +47,11 @@ std::string TextSnapshotAttributes() {
 
 bool WriteTextSnapshot(const std::string& dir, const std::string& name) {
   std::string base = (dir.empty() ? std::string(".") : dir) + "/" + name;
+  // One file at a time, so that errno tells why the one that failed did.
   std::ofstream text(base + ".txt", std::ios::binary | std::ios::trunc);
+  if (!(text << TextSnapshotText()) || !text.flush()) return false;
   std::ofstream attr(base + ".attr", std::ios::binary | std::ios::trunc);
-  if (!text || !attr) return false;
-  text << TextSnapshotText();
-  attr << TextSnapshotAttributes();
-  return static_cast<bool>(text) && static_cast<bool>(attr);
+  return static_cast<bool>(attr << TextSnapshotAttributes()) && attr.flush();
 }
 
 }  // namespace platform

@@ -12,6 +12,9 @@
 
 #include "platform/terminal_internal.h"
 
+// After curses.h: the low-level terminfo calls (setupterm, cur_term).
+#include <term.h>
+
 namespace platform {
 namespace {
 
@@ -23,6 +26,52 @@ void UseUtf8Characters() {
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// The process's own standard input and output must both be the terminal:
+// a file or a pipe on either side would get screen codes or give no keys.
+bool StandardStreamsAreATerminal(std::string& message) {
+  const char* which = !isatty(STDIN_FILENO) ? "input" : !isatty(STDOUT_FILENO) ? "output" : nullptr;
+  if (which == nullptr) return true;
+  message = std::string("stockwright: standard ") + which +
+            " is not a terminal; run it in a terminal, or use --headless --keys=FILE to "
+            "drive it from a key script";
+  return false;
+}
+
+// The terminal type must be one this system describes, and able to place
+// the cursor anywhere. Read once on its own so that a refusal leaves nothing
+// behind (a failed newterm keeps what it allocated).
+bool TerminalTypeIsUsable(const char* termType, int outFd, std::string& message) {
+  const char* name = termType != nullptr ? termType : std::getenv("TERM");
+  if (name == nullptr || *name == '\0') {
+    message =
+        "stockwright: TERM is not set, so the terminal's type is unknown; set it (for "
+        "example TERM=xterm-256color)";
+    return false;
+  }
+  int found = 0;
+  TERMINAL* previous = cur_term;
+  if (setupterm(name, outFd, &found) != OK) {
+    if (found == -1)
+      message = std::string(
+                    "stockwright: no terminal descriptions (terminfo) were found to look "
+                    "up TERM=") +
+                name;
+    else
+      message = std::string("stockwright: the terminal type '") + name +
+                "' (TERM) is not known on this system; set TERM to a type it knows (for example "
+                "xterm-256color) or install its description";
+    return false;
+  }
+  bool placesCursor = !TerminfoString("cup").empty();
+  del_curterm(set_curterm(previous));
+  if (!placesCursor) {
+    message = std::string("stockwright: the terminal type '") + name +
+              "' (TERM) cannot place the cursor; Stockwright needs a full-screen terminal";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -51,6 +100,9 @@ bool TerminalBackend::Start(std::FILE* in, std::FILE* out, const char* termType,
   if (out == nullptr) out = stdout;
   outFile_ = out;
   outFd_ = fileno(out);
+  // Refused before anything reaches the terminal.
+  if (ownTerminal_ && !StandardStreamsAreATerminal(message)) return false;
+  if (!TerminalTypeIsUsable(termType, outFd_, message)) return false;
   UseUtf8Characters();
 
   termios saved{};

@@ -21,6 +21,9 @@ constexpr std::size_t kLongestSequence = 16;
 // A blocking read that keeps failing means the keyboard input has gone.
 constexpr int kReadFailuresBeforeGivingUp = 20;
 constexpr auto kReadFailurePause = std::chrono::milliseconds(50);
+// Leaving from the too-small notice is the user's interrupt, as a shell
+// reports one (128 + SIGINT), whichever of its keys ended the program.
+constexpr int kLeftFromNoticeExitCode = 130;
 
 }  // namespace
 
@@ -121,9 +124,22 @@ TerminalBackend::ReadResult TerminalBackend::ReadEscapeSequence(char introducer,
 }
 
 // Keys typed while the terminal is too small to show the screen are dropped:
-// the user cannot see what they would act on.
+// the user cannot see what they would act on. The notice's own keys (q, Esc,
+// Ctrl-C) end the program there; everywhere else Ctrl-C is an ordinary key.
 void TerminalBackend::Keep(const PcKey& key) {
-  if (LargeEnough() && typeAhead_.size() < kTypeAheadCapacity) typeAhead_.push_back(key);
+  if (LargeEnough()) {
+    if (typeAhead_.size() < kTypeAheadCapacity) typeAhead_.push_back(key);
+    return;
+  }
+  if (key.Scan == 0 && (key.Code == 'q' || key.Code == 'Q' || key.Code == pckey::kEsc ||
+                        key.Code == pckey::CtrlLetter('C')))
+    LeaveFromTooSmallNotice();
+}
+
+void TerminalBackend::LeaveFromTooSmallNotice() {
+  Shutdown();
+  std::fprintf(stderr, "stockwright: ended from the notice that the terminal is too small\n");
+  Halt(kLeftFromNoticeExitCode);
 }
 
 bool TerminalBackend::KeyWaiting() {
@@ -156,6 +172,7 @@ PcKey TerminalBackend::WaitKey() {
       case ReadResult::Key:
         failures = 0;
         if (LargeEnough()) return key;
+        Keep(key);
         break;
       case ReadResult::Resized:
       case ReadResult::Ignored:

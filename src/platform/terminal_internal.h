@@ -90,6 +90,7 @@ class TerminalBackend final : public Backend {
   ReadResult ReadAfterEscape(PcKey& key);
   ReadResult ReadEscapeSequence(char introducer, PcKey& key);
   void Keep(const PcKey& key);
+  [[noreturn]] void LeaveFromTooSmallNotice();
   [[noreturn]] void InputLost();
 
   SCREEN* screen_ = nullptr;

@@ -13,7 +13,9 @@ namespace platform {
 namespace {
 
 constexpr const char* kTooSmallNotice =
-    "Stockwright needs a terminal of at least 80 x 25 characters; please enlarge this one.";
+    "Stockwright needs a terminal of at least 80 x 25 characters; please enlarge this one";
+constexpr const char* kTooSmallWayOut =
+    "or press q, Esc or Ctrl-C to end Stockwright without saving.";
 
 }  // namespace
 
@@ -150,7 +152,7 @@ void TerminalBackend::ShowTooSmallNotice() {
   werase(stdscr);
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
   std::string text = std::string(kTooSmallNotice) + " (now " + std::to_string(COLS) + " x " +
-                     std::to_string(LINES) + ")";
+                     std::to_string(LINES) + "), " + kTooSmallWayOut;
   // Word-wrapped to the terminal's width.
   int width = std::max(COLS, 1), row = 0;
   std::size_t pos = 0;

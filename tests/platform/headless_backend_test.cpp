@@ -147,15 +147,6 @@ TEST_F(Headless, TimedSnapCatchesTheScreenDuringADelay) {
   EXPECT_TRUE(Exists("mid.attr"));
 }
 
-TEST_F(Headless, SnapshotFailureIsToldOnceAndThePlayGoesOn) {
-  Start("<snap a><snap b>x", dir_ + "/missing");
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(ReadKey(), 'x');
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("cannot write the snapshot a"), std::string::npos) << err;
-  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
-}
-
 std::string gWritten;
 
 // Stands in for a graphics snapshot: notes the names and accepts only "g".
@@ -165,19 +156,17 @@ bool RecordingWriter(const std::string&, const std::string& name) {
 }
 
 TEST_F(Headless, InstalledSnapshotWriterReplacesTheTextOne) {
-  Start("<snap g><snap t>x");
+  Start("<snap g><snap g>x");
   gWritten.clear();
   platform::SetSnapshotWriter(RecordingWriter);
-  testing::internal::CaptureStderr();
   EXPECT_EQ(ReadKey(), 'x');
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("snapshot t"), std::string::npos);
-  EXPECT_EQ(gWritten, "g;t;");
+  EXPECT_EQ(gWritten, "g;g;");
   EXPECT_FALSE(Exists("g.txt"));
   // A new backend starts in text mode again.
   Start("<snap back>x");
   EXPECT_EQ(ReadKey(), 'x');
   EXPECT_TRUE(Exists("back.txt"));
-  EXPECT_EQ(gWritten, "g;t;");
+  EXPECT_EQ(gWritten, "g;g;");
 }
 
 TEST_F(Headless, BellIsCounted) {
@@ -201,6 +190,34 @@ TEST_F(HeadlessDeathTest, UsedUpScriptWritesEndAndExitsWith99) {
       },
       ::testing::ExitedWithCode(99), "");
   EXPECT_EQ(Read("end.txt").substr(0, 1), "Z");
+}
+
+TEST_F(HeadlessDeathTest, SnapshotThatCannotBeWrittenEndsTheRunWithCode1) {
+  // A folder where the text snapshot's file would go, a graphics writer that
+  // refuses, and the end snapshot of a used-up script: each is an error of
+  // its own (1), not a script that ran out (99).
+  std::filesystem::create_directory(dir_ + "/a.txt");
+  EXPECT_EXIT(
+      {
+        Start("<snap a>x");
+        ReadKey();
+      },
+      ::testing::ExitedWithCode(1), "cannot write the snapshot a in .*: Is a directory");
+  EXPECT_EXIT(
+      {
+        Start("<snap g><snap t>x");
+        platform::SetSnapshotWriter(RecordingWriter);
+        ReadKey();
+      },
+      ::testing::ExitedWithCode(1), "cannot write the snapshot t in ");
+  std::filesystem::create_directory(dir_ + "/end.txt");
+  EXPECT_EXIT(
+      {
+        Start("a");
+        ReadKey();
+        ReadKey();
+      },
+      ::testing::ExitedWithCode(1), "cannot write the snapshot end in ");
 }
 
 TEST_F(HeadlessDeathTest, DelaysDoNotUseUpTheScript) {

@@ -8,10 +8,14 @@ using platform::ParseCommandLine;
 using platform::ParseOutcome;
 using platform::PlatformOptions;
 
-ParseOutcome Parse(std::vector<const char*> args, PlatformOptions& options) {
+ParseOutcome Parse(std::vector<const char*> args, PlatformOptions& options,
+                   std::string* message = nullptr) {
   args.insert(args.begin(), "stockwright");
-  std::string message;
-  return ParseCommandLine(static_cast<int>(args.size()), args.data(), options, message);
+  std::string text;
+  ParseOutcome outcome =
+      ParseCommandLine(static_cast<int>(args.size()), args.data(), options, text);
+  if (message != nullptr) *message = text;
+  return outcome;
 }
 
 TEST(CommandLine, OptionsAreTakenOutOfTheParameters) {
@@ -56,10 +60,34 @@ TEST(CommandLine, BadOptionsAreRefused) {
   }
 }
 
-TEST(CommandLine, HelpAndVersionPrint) {
+TEST(CommandLine, HelpAndVersionPrintInLongAndShortForm) {
   PlatformOptions o;
-  EXPECT_EQ(Parse({"--help"}, o), ParseOutcome::PrintedAndExit);
-  EXPECT_EQ(Parse({"--version"}, o), ParseOutcome::PrintedAndExit);
+  std::string help, version;
+  ASSERT_EQ(Parse({"--help"}, o, &help), ParseOutcome::PrintedAndExit);
+  ASSERT_EQ(Parse({"--version"}, o, &version), ParseOutcome::PrintedAndExit);
+  EXPECT_EQ(help.rfind("usage: stockwright", 0), 0u) << help;
+  EXPECT_NE(help.find("-h, --help"), std::string::npos) << help;
+  EXPECT_NE(help.find("-V, --version"), std::string::npos) << help;
+  EXPECT_EQ(version, "Stockwright Version 2.01s\n");
+
+  // The short forms print the same, wherever they stand; other single-dash
+  // words stay the program's own parameters.
+  struct Case {
+    std::vector<const char*> Args;
+    const std::string& Printed;
+  } cases[] = {
+      {{"-h"}, help},
+      {{"-V"}, version},
+      {{"CUSTOM", "-h"}, help},
+      {{"--adapter=ega", "-V", "--bogus"}, version},
+  };
+  for (const Case& c : cases) {
+    std::string message;
+    EXPECT_EQ(Parse(c.Args, o, &message), ParseOutcome::PrintedAndExit) << c.Args.back();
+    EXPECT_EQ(message, c.Printed) << c.Args.back();
+  }
+  ASSERT_EQ(Parse({"-v", "-x"}, o), ParseOutcome::Run);
+  EXPECT_EQ(o.Parameters, (std::vector<std::string>{"-v", "-x"}));
 }
 
 }  // namespace

@@ -229,6 +229,34 @@ TEST_F(TerminalBackendTest, SmallTerminalShowsANotice) {
   std::string shown = NewOutput();
   EXPECT_NE(shown.find("at least 80 x 25"), std::string::npos) << shown;
   EXPECT_EQ(shown.find('Q'), std::string::npos);
+  // Other keys typed meanwhile are dropped, Ctrl-A and Ctrl-Q among them.
+  Type("x\x01\x11\x1b[A\r");
+  EXPECT_FALSE(backend_->KeyWaiting());
+  backend_->Delay(40);
+  EXPECT_FALSE(backend_->KeyWaiting());
+}
+
+using TerminalBackendDeathTest = TerminalBackendTest;
+
+TEST_F(TerminalBackendDeathTest, TooSmallNoticeNamesTheKeysThatEndTheProgram) {
+  Start(24, 200);  // one row short; the notice fits one line
+  backend_->Present();
+  std::string notice = NewOutput();
+  EXPECT_NE(notice.find("or press q, Esc or Ctrl-C to end Stockwright without saving."),
+            std::string::npos)
+      << notice;
+  for (std::string_view key : {"q", "Q", "\x1b", "\x03"}) {
+    SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(key[0]));
+    EXPECT_EXIT(
+        {
+          alarm(5);  // a key that failed to end it would wait for ever
+          Type(key);
+          backend_->WaitKey();
+        },
+        ::testing::ExitedWithCode(130), "ended from the notice that the terminal is too small");
+    // The child gave the terminal back before it ended.
+    EXPECT_NE(NewOutput().find("\x1b[?1049l"), std::string::npos);
+  }
 }
 
 TEST_F(TerminalBackendTest, ShutdownGivesTheTerminalBackOnce) {
