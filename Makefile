@@ -1,5 +1,6 @@
 # Stockwright: the two everyday commands.
-#   make run   build and start the program in this terminal (data in demo/)
+#   make run   build and start the program in this terminal (data in demo/,
+#              a demo installation when it has none yet)
 #   make test  build with sanitizers and run every test
 # and the checks that every build type and clang build and pass the tests:
 #   make test-release, test-relwithdebinfo, test-clang, or all of them: test-all
@@ -17,11 +18,13 @@ setup:
 
 build: setup
 	@cmake -S . -B build/run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOCKWRIGHT_TESTS=OFF -DSTOCKWRIGHT_BENCH=OFF >/dev/null
-	@cmake --build build/run -j $(JOBS) --target stockwright
+	@cmake --build build/run -j $(JOBS) --target stockwright make_demo
 
+# A demo/ without an installation gets the demo one first; one that has its
+# own profile or data directory is left as it is.
 run: build
 	@mkdir -p demo
-	@cd demo && ../build/run/stockwright $(ARGS)
+	@cd demo && ../build/run/make_demo $(ARGS) && ../build/run/stockwright $(ARGS)
 
 build-test: setup
 	@cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DSTOCKWRIGHT_SANITIZE=ON >/dev/null
