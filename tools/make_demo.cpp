@@ -445,9 +445,9 @@ int main(int argc, char** argv) {
   // A run without keys: any window that waits for one ends it.
   options.Headless = true;
   options.KeysFile = "/dev/null";
-  if (!platform::StartMachine(options, message)) {
+  if (int refused = platform::StartMachine(options, message); refused != 0) {
     std::fprintf(stderr, "%s\n", message.c_str());
-    return 2;
+    return refused;
   }
   platform::AddExitProcedure(ReportUnfinished);
   InitScreen();
