@@ -3,15 +3,17 @@
 #include <cstring>
 #include <string>
 
+#include "analyse/analyse_screen.h"
 #include "platform/program_version.h"
 #include "shell/info_screens.h"
 #include "ui/text_scheme.h"
 
 namespace {
 
-// The screens behind Analyze, Update Prices, TimeSaver and Customise arrive
-// with their own subsystems; until then choosing one comes straight back.
-void AnalyzeAction(MenuDef&) {}
+void AnalyzeAction(MenuDef& menu) { AnalyseScreen(menu.ContextAs<ProgramSession>().Mood); }
+
+// The screens behind Update Prices, TimeSaver and Customise arrive with their
+// own subsystems; until then choosing one comes straight back.
 void UpdatePricesAction(MenuDef&) {}
 void TimeSaverAction(MenuDef&) {}
 void CustomiseAction(MenuDef&) {}

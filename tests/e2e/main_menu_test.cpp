@@ -28,8 +28,9 @@ TEST(MainMenu, ItemsRunOnTheirInitialEnterOrDown) {
     const char* script;
     int exitCode;
   } cases[] = {
-      // Items whose screens come back at once keep the menu running; a
-      // digit does nothing; the script then runs out (exit code 99).
+      // An item's screen waits for keys (Analyze's share list) or comes back
+      // to the running menu; a digit does nothing; the script then runs out
+      // (exit code 99).
       {"a", 99},
       {"U", 99},
       {"t", 99},
@@ -43,7 +44,8 @@ TEST(MainMenu, ItemsRunOnTheirInitialEnterOrDown) {
       {"E", 0},
       {"<Left><Enter>", 0},
       {"<Left><Down>", 0},
-      {"atui<Space><Space><Space><Space>cE", 0},
+      // Analyze opens the share list, which Esc leaves.
+      {"a<Esc>tui<Space><Space><Space><Space>cE", 0},
   };
   for (const auto& c : cases) {
     // Keys for the start-up Info screens first, and for the closing ones after.

@@ -1,0 +1,16 @@
+// Filling a pop-up menu built with InitMenu.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ui/menu.h"
+
+// Item i gets the text, padded with blanks to the menu's width, and the
+// action.
+inline void SetPopUpItem(MenuDef& menu, int i, std::string_view text, MenuAction action) {
+  std::string padded(text);
+  padded.resize(static_cast<std::size_t>(menu.Right - menu.Left - 1), ' ');
+  menu.Item(i).ItemText = padded;
+  menu.Item(i).Action = action;
+}

@@ -1,0 +1,13 @@
+// Whole text screens of in-process runs compared with golden snapshots.
+//
+// A key script's <snap NAME> writes NAME.txt and NAME.attr into the test
+// machine's snap folder; ScreenMatchesGolden compares them with
+// goldens/<Suite>.<Test>/NAME.* in the folder of the running test's source.
+// STOCKWRIGHT_UPDATE_GOLDENS=1 writes the goldens that are missing or differ.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+::testing::AssertionResult ScreenMatchesGolden(const std::string& snap);
