@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,60 @@ TEST_F(ProfileTest, UnusableFilesGiveTheDefaults) {
       EXPECT_NE(ScreenText(13, 1, 80).find("SWCUSTOM.PRF"), std::string::npos) << c.what;
     }
     EXPECT_TRUE(gErrorWindow.ErrorAdvice.empty()) << c.what;
+  }
+}
+
+// The directory and file names of a record with the right size and version
+// must be names a file can have; otherwise the record is damaged.
+TEST_F(ProfileTest, NamesNoFileCanHaveMakeTheProfileDamaged) {
+  auto withString = [](std::size_t at, int length, const std::string& text) {
+    Bytes b = DefaultProfileBytes();
+    b[at] = static_cast<std::uint8_t>(length);
+    std::memcpy(&b[at + 1], text.data(), text.size());
+    return b;
+  };
+  auto with = [&](std::size_t at, const std::string& text) {
+    return withString(at, static_cast<int>(text.size()), text);
+  };
+  std::mt19937 random(3);
+  Bytes noise(1024);
+  for (auto& byte : noise) byte = static_cast<std::uint8_t>(random());
+  noise[0] = 2, noise[1] = 0;
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    bool damaged;
+  };
+  std::vector<Case> cases = {
+      {"a control character in the directory", with(2, "\\SHARES\x01\\"), true},
+      {"a blank in the weeks file", with(53, "SH WEEKS.BIN"), true},
+      {"a star in the mood file", with(66, "M*.SH3"), true},
+      {"a backslash in the relative file", with(79, "\\FTSE.SH3"), true},
+      {"a colon inside the directory", with(2, "\\A:B\\"), true},
+      {"a code-page letter", with(53, "SHWEEKS\x82.BIN"), true},
+      {"a length over the capacity", withString(53, 13, "SHWEEKS3.BIN"), true},
+      {"no weeks file name", with(53, ""), true},
+      {"random bytes", noise, true},
+      {"random bytes, 370 of them", Bytes(noise.begin(), noise.begin() + 370), true},
+      {"a drive and lower case", with(2, "d:\\shares\\data\\"), false},
+      {"a host folder", with(2, "/home/me/shares/"), false},
+      {"a relative folder and every other name character", with(2, "DATA~1\\@!#$%&'()-^_`{}\\"),
+       false},
+      {"no mood file", with(66, ""), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start("<Esc>");
+    WriteProfileFile(c.bytes);
+    AccessProfile('R');
+    EXPECT_EQ(WarningShown(), c.damaged);
+    if (c.damaged) {
+      EXPECT_EQ(Active(), DefaultProfileBytes());
+      EXPECT_NE(ScreenText(13).find("SWCUSTOM.PRF"), std::string::npos);
+      EXPECT_NE(ScreenText(18).find("stockwright CUSTOM"), std::string::npos);
+    } else {
+      EXPECT_EQ(Active(), c.bytes);
+    }
   }
 }
 
