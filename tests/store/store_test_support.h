@@ -145,13 +145,6 @@ class StoreTest : public TempRootTest {
   PriceSeries series{};
 };
 
-// A key script of n Enter keys.
-inline std::string Enters(int n) {
-  std::string script;
-  for (int i = 0; i < n; ++i) script += "<Enter>";
-  return script;
-}
-
 // For death tests: when the program ends, the text of rows 11 and 13 of the
 // error window goes to standard error, where EXPECT_EXIT can match it.
 inline void ReportWindowAtExit(int) {
