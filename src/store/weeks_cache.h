@@ -90,7 +90,8 @@ void ReloadWeeksCache();
 void SaveWeeksCache();
 // Loads the share and lays the current week's prices of its roster entry (if
 // it has one) over it.
-void OpenShareWithWeek(ShareData& share, const std::string& name);
+void OpenShareWithWeek(ShareData& share, const std::string& name,
+                       ShareLoadReport report = ShareLoadReport::Report);
 // The week of roster entry into the share's records; true when that changed
 // them.
 bool MergeWeekIntoShare(ShareData& share, int entry);
