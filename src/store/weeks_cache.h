@@ -83,8 +83,12 @@ void ResetWeeksCache();
 void InitWeeksCache();
 // A new installation: when the weeks cache file is missing and the data
 // directory holds no share files, creates the directory if need be and an
-// empty cache for the current week, and says so in an Info window.
+// empty cache for the current week, and says so in an Info window. A folder
+// that cannot be made, and a cache that cannot be written, are fatal; the
+// cache is written through .TMP, so a failure leaves no cache file.
 void CreateWeeksCacheIfNew();
+// Loads the cache unless it is loaded. A missing or unreadable cache, and one
+// shorter than its header says (damaged, never loaded in part), are fatal.
 void LoadWeeksCache();
 void ReloadWeeksCache();
 void SaveWeeksCache();

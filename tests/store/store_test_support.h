@@ -145,10 +145,12 @@ class StoreTest : public TempRootTest {
   PriceSeries series{};
 };
 
-// For death tests: when the program ends, the text of rows 11 and 13 of the
-// error window goes to standard error, where EXPECT_EXIT can match it.
+// For death tests: when the program ends, the text of rows 11, 13, 14 and 18
+// of the error window (heading, detail lines, advice) goes to standard
+// error, where EXPECT_EXIT can match it.
 inline void ReportWindowAtExit(int) {
-  std::fprintf(stderr, "[%s|%s]\n", ScreenText(11).c_str(), ScreenText(13).c_str());
+  std::fprintf(stderr, "[%s|%s|%s|%s]\n", ScreenText(11).c_str(), ScreenText(13).c_str(),
+               ScreenText(14).c_str(), ScreenText(18).c_str());
 }
 
 }  // namespace store_test
