@@ -96,10 +96,10 @@ void LoadShare(ShareData& share, const std::string& name, ShareLoadReport report
   std::memset(&share.Header, 0, sizeof share.Header);
   std::memset(share.Events, 0, sizeof share.Events);
   share.RecordCount = 0;
-  share.FilePath = DataPath(name);
 
   ManagedFile file;
-  OpenManaged(mmRead, file, share.FilePath, report == ShareLoadReport::Report ? svError : svSilent);
+  OpenManaged(mmRead, file, DataPath(name), report == ShareLoadReport::Report ? svError : svSilent);
+  share.FilePath = file.ReportName;  // the full path
   std::size_t done = 0;
   if (file.ErrorCode == 0) {
     auto* header = reinterpret_cast<std::uint8_t*>(&share.Header);

@@ -41,8 +41,8 @@ struct ShareData {
   std::uint16_t RecordCount;
   PriceRecord Records[kMaxPriceRecords + 2];
   std::uint16_t LastIoResult;
-  // The data directory and name the last load read, to name the file in
-  // reports; empty for a share built in memory.
+  // The full path of the file the last load read, to name it in reports;
+  // empty for a share built in memory.
   std::string FilePath;
 };
 
