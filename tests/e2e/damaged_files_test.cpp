@@ -57,12 +57,29 @@ std::map<std::string, Bytes> DataFiles(const std::string& folder) {
   return files;
 }
 
-// A version-3 share file of the records (day, price).
+// A share file of the version holding the records (day, price).
 Bytes ShareFile(int version, const std::vector<std::pair<int, int>>& records) {
   ByteWriter w;
   w.U16(version).U16(1).Str("MARKET", 13).U16(0);
   for (const auto& [day, price] : records) w.U16(day).U16(price);
   return w.Data;
+}
+
+// Starts the program in the folder and runs it to a window of the start-up,
+// compared with its golden; a fatal window ends the program (exit code 1),
+// any other is followed by the main menu and Exit. Starting writes nothing.
+void ExpectStartShowsTheWindowAndLeavesTheFiles(const std::string& folder, const std::string& snap,
+                                                bool fatal) {
+  const auto before = DataFiles(folder);
+  std::string script = std::string(kToMenu) + "<snap " + snap + "><Esc>";
+  if (!fatal) script += std::string("<snap menu>") + kExit;
+  ProgramRun run = RunProgramIn(folder, script);
+  EXPECT_EQ(run.ExitCode, fatal ? 1 : 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, snap));
+  if (!fatal) {
+    EXPECT_TRUE(MatchesGolden(run, "menu"));
+  }
+  EXPECT_EQ(DataFiles(folder), before) << "the files are left as they were";
 }
 
 // A start folder whose profile names MOOD.SH3 as the market mood file, which
@@ -83,27 +100,14 @@ TEST(DamagedFiles, SequenceErrorsOfTheMoodFileShowInOneWindowOverTheTitle) {
   std::vector<std::pair<int, int>> records = {{monday, 20000}};
   for (int i = 1; records.size() < 101; ++i)
     if ((monday - i) % 7 != 2 && (monday - i) % 7 != 3) records.push_back({monday - i, 20000 + i});
-  std::string folder = FolderWithMoodFile(ShareFile(3, records));
-  const auto before = DataFiles(folder);
-
-  ProgramRun run =
-      RunProgramIn(folder, std::string(kToMenu) + "<snap sequence><Esc><snap menu>" + kExit);
-  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   // The window in text mode, the title gone; one Esc and the menu follows.
-  EXPECT_TRUE(MatchesGolden(run, "sequence"));
-  EXPECT_TRUE(MatchesGolden(run, "menu"));
-  EXPECT_EQ(DataFiles(folder), before) << "loading writes nothing";
+  ExpectStartShowsTheWindowAndLeavesTheFiles(FolderWithMoodFile(ShareFile(3, records)), "sequence",
+                                             false);
 }
 
 TEST(DamagedFiles, AMoodFileThatCannotBeUsedSwitchesTheFilterOffAndTheProgramGoesOn) {
-  std::string folder = FolderWithMoodFile(ShareFile(7, {{kWeekBase + 1, 20000}}));
-  const auto before = DataFiles(folder);
-  ProgramRun run =
-      RunProgramIn(folder, std::string(kToMenu) + "<snap warning><Esc><snap menu>" + kExit);
-  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
-  EXPECT_TRUE(MatchesGolden(run, "warning"));
-  EXPECT_TRUE(MatchesGolden(run, "menu"));
-  EXPECT_EQ(DataFiles(folder), before);
+  ExpectStartShowsTheWindowAndLeavesTheFiles(
+      FolderWithMoodFile(ShareFile(7, {{kWeekBase + 1, 20000}})), "warning", false);
 }
 
 TEST(DamagedFiles, AJunkProfileGivesTheDefaultsAndNothingIsMadeFromItsNames) {
@@ -144,33 +148,20 @@ TEST(DamagedFiles, ACacheShorterThanItsHeaderIsDamagedAndTheBackupIsAdvised) {
   const Bytes whole = ReadBytes(cache);
   WriteBytes(fs::path(folder) / "SHARES/DATA/SHWEEKS3.BAK", whole);
   WriteBytes(cache, Bytes(whole.begin(), whole.begin() + 1024));
-  const auto before = DataFiles(folder);
-
-  ProgramRun run = RunProgramIn(folder, std::string(kToMenu) + "<snap damaged><Esc>");
-  EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
-  EXPECT_TRUE(MatchesGolden(run, "damaged"));
-  EXPECT_EQ(DataFiles(folder), before) << "neither the cache nor its backup is touched";
+  ExpectStartShowsTheWindowAndLeavesTheFiles(folder, "damaged", true);
 }
 
 TEST(DamagedFiles, AnEmptyCacheIsEmptyOrDamaged) {
   std::string folder = NewStartFolder();
   WriteBytes(fs::path(folder) / "SHARES/DATA/SHWEEKS3.BIN", Bytes());
-  const auto before = DataFiles(folder);
-  ProgramRun run = RunProgramIn(folder, std::string(kToMenu) + "<snap empty><Esc>");
-  EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
-  EXPECT_TRUE(MatchesGolden(run, "empty"));
-  EXPECT_EQ(DataFiles(folder), before);
+  ExpectStartShowsTheWindowAndLeavesTheFiles(folder, "empty", true);
 }
 
 TEST(DamagedFiles, ADataFolderThatCannotBeMadeIsNamedWithTheReason) {
   // A file named SHARES where the data directory's parent should go.
   std::string folder = NewStartFolder(false);
   WriteBytes(fs::path(folder) / "SHARES", Bytes{'n', 'o', 't', 'e', 's'});
-  const auto before = DataFiles(folder);
-  ProgramRun run = RunProgramIn(folder, std::string(kToMenu) + "<snap folder><Esc>");
-  EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
-  EXPECT_TRUE(MatchesGolden(run, "folder"));
-  EXPECT_EQ(DataFiles(folder), before) << "nothing made, the file left as it is";
+  ExpectStartShowsTheWindowAndLeavesTheFiles(folder, "folder", true);
 }
 
 TEST(DamagedFiles, AReadOnlyParentOfTheDataFolderIsNamedWithTheReason) {

@@ -36,6 +36,14 @@ using platform::DosCall;
 constexpr const char* kToMenu = "<Space><Space>";
 constexpr const char* kExit = "e<Space><Space>";
 
+// A fault of the DOS call with its code, on the paths that hold path, after
+// skip such calls have gone through.
+platform::DosFault Fault(DosCall call, std::uint16_t code, const char* path = "", int skip = 0) {
+  platform::DosFault fault;
+  fault.Call = call, fault.Code = code, fault.PathContains = path, fault.Skip = skip;
+  return fault;
+}
+
 // The window's heading, detail and advice rows, trailing blanks removed, on
 // standard error when the program ends: "row 11:...|".
 void PrintWindowRows(int) {
@@ -56,17 +64,6 @@ class DamagedFilesTest : public TempRootTest {
     gErrorWindow.ErrorWindowOff = false;
     gErrorWindow.ErrorBanner = "Stockwright";
     gProfile.CustomAdvice = " stockwright CUSTOM ";
-  }
-
-  static void Inject(DosCall call, std::uint16_t code, const std::string& path, int skip = 0,
-                     std::size_t shortBy = 0) {
-    platform::DosFault fault;
-    fault.Call = call;
-    fault.Code = code;
-    fault.PathContains = path;
-    fault.Skip = skip;
-    fault.ShortBy = shortBy;
-    platform::InjectDosFault(fault);
   }
 
   void Write(const std::string& name, const Bytes& bytes) {
@@ -100,7 +97,7 @@ TEST_F(DamagedFilesTest, AFirstStartOnAFullDiskLeavesNoCacheAndTheNextStartMakes
   EXPECT_EXIT(
       {
         Start(std::string(kToMenu) + "<Esc>");
-        Inject(DosCall::Write, platform::kDosDiskFull, "SHWEEKS3", 9);
+        platform::InjectDosFault(Fault(DosCall::Write, platform::kDosDiskFull, "SHWEEKS3", 9));
         platform::AddExitProcedure(PrintWindowRows);
         RunStockwright();
         std::exit(0);
@@ -126,7 +123,7 @@ TEST_F(DamagedFilesTest, AStartThatCannotMakeTheDataFolderNamesItAndWhy) {
   EXPECT_EXIT(
       {
         Start(std::string(kToMenu) + "<Esc>");
-        Inject(DosCall::MakeDir, platform::kDosAccessDenied, "");
+        platform::InjectDosFault(Fault(DosCall::MakeDir, platform::kDosAccessDenied));
         platform::AddExitProcedure(PrintWindowRows);
         RunStockwright();
         std::exit(0);
@@ -149,9 +146,7 @@ TEST_F(DamagedFilesTest, AFailedSaveLeavesTheOldFileAloneAndNamesIt) {
   Write("SWCUSTOM.PRF", profile);
   auto before = Files();
   BuildDefaultProfile(gProfile.ActiveProfile);
-  platform::DosFault noRoom;
-  noRoom.Call = DosCall::FreeSpace;
-  platform::InjectDosFault(noRoom);
+  platform::InjectDosFault(Fault(DosCall::FreeSpace, 0));  // no bytes free
   AccessProfile('W');
   EXPECT_NE(ScreenText(11).find(" Error performing Input/Output "), std::string::npos);
   EXPECT_NE(ScreenText(13).find(" File info: C:\\SWCUSTOM.PRF "), std::string::npos);
@@ -165,7 +160,10 @@ TEST_F(DamagedFilesTest, AFailedSaveLeavesTheOldFileAloneAndNamesIt) {
   before = Files();
   ShareData data{};
   LoadShare(data, "TESCO.SH3");
-  Inject(DosCall::Write, 0, "TESCO", 1, 2);  // the header gets out, the record half
+  // The header gets out, the record only half.
+  platform::DosFault halfRecord = Fault(DosCall::Write, 0, "TESCO", 1);
+  halfRecord.ShortBy = 2;
+  platform::InjectDosFault(halfRecord);
   SaveShare(data, "TESCO.SH3");
   EXPECT_EQ(data.LastIoResult, platform::kDosDiskFull);
   EXPECT_NE(ScreenText(13).find(" File info: C:\\SHARES\\DATA\\TESCO.SH3 "), std::string::npos);
@@ -180,7 +178,7 @@ TEST_F(DamagedFilesTest, AFailedSaveLeavesTheOldFileAloneAndNamesIt) {
       {
         Start("<Esc>");
         LoadWeeksCache();
-        Inject(DosCall::Write, platform::kDosDiskFull, "SHWEEKS3.TMP", 20);
+        platform::InjectDosFault(Fault(DosCall::Write, platform::kDosDiskFull, "SHWEEKS3.TMP", 20));
         platform::AddExitProcedure(PrintWindowRows);
         SaveWeeksCache();
         std::exit(0);
