@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "analysis/indicators.h"
+#include "core/error_window.h"
 #include "core/profile.h"
+#include "platform/dos.h"
 #include "store/adjusted_share.h"
 
 namespace {
@@ -14,6 +16,18 @@ namespace {
 // Slope limits of the 15-slot average, in price units a slot.
 constexpr int kRisingSlope = 25;
 constexpr int kFallingSlope = -10;
+
+void WarnUnusableMoodFile(const std::string& path, std::uint16_t result) {
+  const std::string reason =
+      result == kShareHeaderIncorrect ? "data header is incorrect" : DosErrorText(result);
+  SetErrorAdvice(0);
+  gErrorWindow.ErrorAdvice =
+      " Name another Market Mood File, or none, under Customise, Directories/Files ";
+  ShowErrorLines(svWarning, "reading the Market Mood file ",
+                 {FileInfoLine(path), ReasonLine(reason), "",
+                  "The market mood filter is off for this run: every buy signal is given."});
+  SetErrorAdvice(0);
+}
 
 }  // namespace
 
@@ -28,16 +42,24 @@ void OpenMood(MoodState& mood, const std::string& name) {
 
 void LoadMood(MoodState& mood, const std::string& name) {
   const std::string path = gProfile.LiveDataDirectory.Str() + name;
-  if (!mood.MoodPath.empty() && path == mood.MoodPath) return;  // already loaded
+  if (!mood.MoodPath.empty() && path == mood.MoodPath) return;  // already loaded, or refused
   mood.MoodBaseDay = 0;
   mood.MoodPath.clear();
-  // A missing file leaves the filter off; it is looked for again the next
-  // time the settings are applied.
-  if (name.empty() || !ShareExists(path)) return;
+  if (name.empty()) return;
 
   auto share = std::make_unique<ShareData>();
   auto series = std::make_unique<PriceSeries>();
-  LoadAdjustedShare(*share, *series, name);
+  if (!LoadAdjustedShare(*share, *series, name, ShareLoadReport::Quiet)) {
+    // A missing file leaves the filter off; it is looked for again the next
+    // time the settings are applied.
+    const std::uint16_t result = share->LastIoResult;
+    if (result == platform::kDosFileNotFound || result == platform::kDosPathNotFound) return;
+    // One that cannot be used leaves it off for the run, and the user is told
+    // how to name another.
+    mood.MoodPath = path;
+    WarnUnusableMoodFile(share->FilePath, result);
+    return;
+  }
   mood.MoodPath = path;
   mood.MoodBaseDay = series->SlotDay[1];
   mood.MoodFirst = series->FirstSlot;

@@ -16,8 +16,9 @@ constexpr int kMoodWarmUp = 20;
 // The mood file's flags as the settings opened them; its owner passes it to
 // every signal scan.
 struct MoodState {
-  // Data directory and file name of the mood file whose flags are held;
-  // empty while the filter is off, so that naming a file again loads it.
+  // Data directory and file name of the mood file whose flags are held, or
+  // of one that could not be used (not tried again in the run); empty while
+  // the filter is off otherwise, so that naming a file again loads it.
   std::string MoodPath;
   DayNo MoodBaseDay = 0;  // day of the mood file's slot 1; 0: the filter is off
   int MoodFirst = 0;      // FirstSlot and LastSlot of the mood file as loaded
@@ -45,7 +46,8 @@ enum MoodStateCode : std::uint8_t {
 // An empty name switches the filter off; any other loads that mood file.
 void OpenMood(MoodState& mood, const std::string& name);
 // Loads the mood file from the data directory (into a share of its own) and
-// builds its flags; a missing file leaves the filter off.
+// builds its flags; a missing file leaves the filter off, and so does one
+// that cannot be used, after a warning.
 void LoadMood(MoodState& mood, const std::string& name);
 // Makes the averages of the mood file's series and runs the mood machine
 // over it.

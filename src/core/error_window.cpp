@@ -70,38 +70,29 @@ void WaitForEsc() {
   }
 }
 
-// Draws the window and waits for Esc.
-void DrawErrorWindowAndWait(std::uint8_t severity, int code, const std::string& text) {
+// Draws the window with its detail lines, centred together from the column
+// of the longest, and waits for Esc.
+void DrawWindowAndWait(std::uint8_t severity, std::string activity,
+                       std::vector<std::string> lines) {
   LeaveGraphicsForErrorWindow();
   platform::gConsole.TextAttr = kWindowAttr;
   ClearArea(1, 6, 80, 20, kWindowAttr);
   DoubleBox(1, 6, 80, 21, kWindowAttr);
-  const std::string info = code < 0 ? platform::FExpand(text) : text;
   WriteCentred(8, gErrorWindow.ErrorBanner, kWindowAttr);
 
-  std::string lineA = " File info: " + info;
-  std::string lineB = " Reason   : ";
-  std::string activity;
-  if (code == 0) {
-    lineA = info;
-    lineB = gErrorWindow.RunTimeErrorText;
-  } else if (code > 0) {
-    activity = "performing Input/Output ";
-    lineB += DosErrorText(code);
-  } else {
-    activity = "performing graphics operations ";
-    lineB += GraphicsErrorMessage(code);
-    MoveBracketedFile(lineA, lineB);
-  }
   if (!gErrorWindow.ActivityOverride.empty()) activity = gErrorWindow.ActivityOverride;
   WriteCentred(11, HeadingWord(severity) + activity, kHeadingAttr);
 
   // A long path is cut at the frame rather than pushed off the screen.
-  if (lineA.size() > kLineLimit) lineA.resize(kLineLimit);
-  if (lineB.size() > kLineLimit) lineB.resize(kLineLimit);
-  int column = (79 - static_cast<int>(std::max(lineA.size(), lineB.size()))) / 2 + 1;
-  WriteAt(column, 13, lineA, kWindowAttr);
-  WriteAt(column, 14, lineB, kWindowAttr);
+  if (lines.size() > kErrorWindowLines) lines.resize(kErrorWindowLines);
+  std::size_t longest = 0;
+  for (std::string& line : lines) {
+    if (line.size() > kLineLimit) line.resize(kLineLimit);
+    longest = std::max(longest, line.size());
+  }
+  int column = (79 - static_cast<int>(longest)) / 2 + 1;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    WriteAt(column, 13 + static_cast<int>(i), lines[i], kWindowAttr);
 
   WriteCentred(18, gErrorWindow.ErrorAdvice, kAdviceAttr);
   WriteCentred(20, gErrorWindow.NoticeLine, kWindowAttr);
@@ -117,6 +108,26 @@ void DrawErrorWindowAndWait(std::uint8_t severity, int code, const std::string& 
   WaitForEsc();
 }
 
+// The window of ShowErrorWindow: lines A and B and the activity from the code.
+void DrawErrorWindowAndWait(std::uint8_t severity, int code, const std::string& text) {
+  const std::string info = code < 0 ? platform::FExpand(text) : text;
+  std::string lineA = FileInfoLine(info);
+  std::string lineB = ReasonLine("");
+  std::string activity;
+  if (code == 0) {
+    lineA = info;
+    lineB = gErrorWindow.RunTimeErrorText;
+  } else if (code > 0) {
+    activity = "performing Input/Output ";
+    lineB += DosErrorText(code);
+  } else {
+    activity = "performing graphics operations ";
+    lineB += GraphicsErrorMessage(code);
+    MoveBracketedFile(lineA, lineB);
+  }
+  DrawWindowAndWait(severity, activity, {lineA, lineB});
+}
+
 [[noreturn]] void EndAfterFatalWindow() {
   platform::WriteLn();
   platform::Halt(1);
@@ -130,6 +141,15 @@ void ShowErrorWindow(std::uint8_t severity, int code, const std::string& text) {
   DrawErrorWindowAndWait(severity, code, text);
   if (severity == svFatal) EndAfterFatalWindow();
 }
+
+void ShowErrorLines(std::uint8_t severity, const std::string& activity,
+                    const std::vector<std::string>& lines) {
+  DrawWindowAndWait(severity, activity, lines);
+  if (severity == svFatal) EndAfterFatalWindow();
+}
+
+std::string FileInfoLine(const std::string& name) { return " File info: " + name; }
+std::string ReasonLine(const std::string& reason) { return " Reason   : " + reason; }
 
 std::string DosErrorText(int code) {
   if (code == 0 || code == 18) return std::string();

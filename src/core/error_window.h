@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum Severity : std::uint8_t {
   svSilent = 0,  // managed files: errors are kept but never reported
@@ -33,6 +34,17 @@ void ResetErrorWindow();
 // program with exit code 1, every other severity returns with the window
 // left on the screen and the current attribute 112.
 void ShowErrorWindow(std::uint8_t severity, int code, const std::string& text);
+// The same window with the caller's own detail lines (rows 13 to 17, at most
+// kErrorWindowLines, centred together) in place of the file and reason
+// lines; the heading is the severity's word and the activity, which the
+// activity override replaces as in ShowErrorWindow.
+constexpr int kErrorWindowLines = 5;
+void ShowErrorLines(std::uint8_t severity, const std::string& activity,
+                    const std::vector<std::string>& lines);
+// The detail lines a file error shows: " File info: " + name and
+// " Reason   : " + reason.
+std::string FileInfoLine(const std::string& name);
+std::string ReasonLine(const std::string& reason);
 // "ERROR <code> (<message>)"; empty for 0 and 18.
 std::string DosErrorText(int code);
 // The graphics library's message for one of its (negative) result codes; a

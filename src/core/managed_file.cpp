@@ -35,6 +35,22 @@ std::uint16_t CloseHandle(ManagedFile& file) {
   return result;
 }
 
+bool FileExists(const std::string& name) {
+  platform::DosHandle probe;
+  bool exists = platform::DosOpen(name, platform::DosAccess::Read, probe) == 0;
+  if (exists) platform::DosClose(probe);
+  return exists;
+}
+
+// A file this open made and that failed before it was complete goes, before
+// any report (a fatal one ends the program).
+void DiscardCreated(ManagedFile& file) {
+  if (!file.Created) return;
+  file.Created = false;
+  CloseHandle(file);
+  platform::DosDelete(file.Name);  // what cannot be removed is no second error
+}
+
 }  // namespace
 
 ManagedFile::ManagedFile(ManagedFile&& other) noexcept { *this = std::move(other); }
@@ -49,6 +65,9 @@ ManagedFile& ManagedFile::operator=(ManagedFile&& other) noexcept {
   ReplaceMode = other.ReplaceMode;
   ReplacedExt = std::move(other.ReplacedExt);
   Name = std::move(other.Name);
+  ReportName = std::move(other.ReportName);
+  OldFileExists = other.OldFileExists;
+  Created = std::exchange(other.Created, false);
   Handle = std::exchange(other.Handle, platform::kNoHandle);
   PendingResult = other.PendingResult;
   return *this;
@@ -67,20 +86,25 @@ void OpenManaged(std::uint8_t mode, ManagedFile& file, const std::string& name,
   file.ReplaceMode = 0;
   file.ReplacedExt.clear();
   file.Name = platform::FExpand(name);
+  file.ReportName = file.Name;
+  file.OldFileExists = false;
+  file.Created = false;
   file.ErrorCode = 0;
   file.PendingResult = 0;
 
+  const bool writing = mode == mmReplace || mode == mmReplaceKeepBak || mode == mmWriteInPlace;
+  bool exists = writing && FileExists(file.Name);
   if (mode == mmReplace || mode == mmReplaceKeepBak) {
-    platform::DosHandle probe;
-    bool exists = platform::DosOpen(file.Name, platform::DosAccess::Read, probe) == 0;
-    if (exists) platform::DosClose(probe);
     std::string extension = Extension(file.Name);
-    if (exists && !SameTextNoCase(extension, ".BAK") && !SameTextNoCase(extension, ".TMP")) {
+    if (!SameTextNoCase(extension, ".BAK") && !SameTextNoCase(extension, ".TMP")) {
       file.ReplaceMode = mode;
       file.ReplacedExt = extension;
+      file.OldFileExists = exists;
       std::string base = WithoutExtension(file.Name);
-      platform::DosDelete(base + ".BAK");  // an old backup that will not go is no error here
+      if (exists)
+        platform::DosDelete(base + ".BAK");  // an old backup that will not go is no error here
       file.Name = base + ".TMP";
+      exists = false;  // a .TMP left by an earlier run is this save's to replace
     }
   }
 
@@ -97,7 +121,9 @@ void OpenManaged(std::uint8_t mode, ManagedFile& file, const std::string& name,
     case mmWriteInPlace: {
       std::uint64_t freeBytes = 0;
       if (platform::DosFreeSpace(file.Name, freeBytes) == 0 && freeBytes > 0) {
-        Pend(file, platform::DosCreate(file.Name, file.Handle));
+        std::uint16_t created = platform::DosCreate(file.Name, file.Handle);
+        file.Created = created == 0 && !exists;
+        Pend(file, created);
         file.State = msWriting;
       } else {
         file.ErrorCode = platform::kDosDiskFull;
@@ -121,9 +147,11 @@ void CheckManaged(ManagedFile& file) {
   std::uint16_t result = std::exchange(file.PendingResult, 0);
   if (!file.ReportPending) return;
   if (file.ErrorCode == 0) file.ErrorCode = result;
-  if (file.ErrorCode == 0 || file.Severity == 0) return;
+  if (file.ErrorCode == 0) return;
+  DiscardCreated(file);
+  if (file.Severity == 0) return;
   file.ReportPending = false;
-  ShowErrorWindow(file.Severity, file.ErrorCode, file.Name);
+  ShowErrorWindow(file.Severity, file.ErrorCode, file.ReportName);
 }
 
 void ReadWriteManaged(ManagedFile& file, void* buffer, std::size_t count, std::size_t& done) {
@@ -163,14 +191,19 @@ void CloseManaged(ManagedFile& file) {
   std::uint16_t closed = CloseHandle(file);
   Pend(file, flushed != 0 ? flushed : closed);
   CheckManaged(file);
+  // Complete now: a failed rename below keeps it (and the old content) on disk.
+  file.Created = false;
 
   if (file.ReplaceMode != 0 && file.ErrorCode == 0) {
     std::string base = WithoutExtension(file.Name);
     std::string extension = file.ReplacedExt;
-    std::uint8_t replaceMode = file.ReplaceMode;
-    if (RenameManaged(base, extension, ".BAK", file.Severity, file.ErrorCode) &&
-        RenameManaged(base, ".TMP", extension, file.Severity, file.ErrorCode) &&
-        replaceMode == mmReplace)
+    const bool dropBackup = file.OldFileExists && file.ReplaceMode == mmReplace;
+    // The old file becomes the backup (a new file has none), the new one
+    // takes the file's own name, and mode 1 deletes the backup.
+    bool oldMoved = !file.OldFileExists ||
+                    RenameManaged(base, extension, ".BAK", file.Severity, file.ErrorCode);
+    if (oldMoved && RenameManaged(base, ".TMP", extension, file.Severity, file.ErrorCode) &&
+        dropBackup)
       OpenManaged(mmDelete, file, base + ".BAK", file.Severity);
   }
   file.State = msClosed;

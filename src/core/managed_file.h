@@ -46,19 +46,31 @@ struct ManagedFile {
   std::uint8_t ReplaceMode = 0;
   std::string ReplacedExt;  // with its dot
   std::string Name;         // full path of the file the handle names
+  // Full path of the file the caller named: errors are reported with it, so
+  // that a replacement names the file it was writing, not its .TMP.
+  std::string ReportName;
+  // A replacement found a file under the name: the close keeps it as the
+  // backup. A new file is written through .TMP too and only renamed.
+  bool OldFileExists = false;
+  // This open made the file under Name (a .TMP, or a new file written in
+  // place): it is removed again when an error strikes before it is complete,
+  // so that a failed save leaves nothing of its own behind.
+  bool Created = false;
   platform::DosHandle Handle = platform::kNoHandle;
   // The result of the last input/output operation, until CheckManaged
   // collects it; a later operation does not replace a failure not yet collected.
   std::uint16_t PendingResult = 0;
 };
 
-// Any handle the record still holds is closed first.
+// Any handle the record still holds is closed first. Modes 1 and 2 write
+// through base.TMP also when no file stands under the name yet.
 void OpenManaged(std::uint8_t mode, ManagedFile& file, const std::string& name,
                  std::uint8_t severity);
 void ReadWriteManaged(ManagedFile& file, void* buffer, std::size_t count, std::size_t& done);
 // Closes, and completes a replacement: the new content is written through to
 // the disk before the renames, so the old or the new content always stands
-// under the names a replacement documents.
+// under the names a replacement documents. A file this open made that failed
+// before its close completed is gone afterwards.
 void CloseManaged(ManagedFile& file);
 void CheckManaged(ManagedFile& file);
 // Size of an open file (0 when it has an error).

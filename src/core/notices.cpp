@@ -1,18 +1,7 @@
 #include "core/notices.h"
 
-#include "platform/console.h"
 #include "ui/key_reader.h"
 #include "ui/screen.h"
-
-void NoticeLineUntilEnter(const std::string& text) {
-  platform::WriteLn(text);
-  std::uint8_t key = 0;
-  bool extended = false;
-  std::uint8_t keyClass = kcNone;
-  do {
-    ReadKeyClass(key, extended, keyClass);
-  } while (keyClass != kcEnter);
-}
 
 void CentredNoticeUntilKey(int row, const std::string& text, std::uint8_t attribute) {
   WriteCentred(row, text, attribute);

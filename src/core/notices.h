@@ -5,7 +5,5 @@
 #include <cstdint>
 #include <string>
 
-// Writes the line at the cursor of the text window and waits for Enter.
-void NoticeLineUntilEnter(const std::string& text);
 // Writes the text centred on a row and waits for any key.
 void CentredNoticeUntilKey(int row, const std::string& text, std::uint8_t attribute);

@@ -1,6 +1,7 @@
 #include "core/profile.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "core/calendar.h"
 #include "core/error_window.h"
@@ -36,6 +37,43 @@ void ApplyProfile() {
   gTextColours.LiveTextScheme = p.TextColours;
 }
 
+// The characters a DOS file name may hold: letters (either case), digits
+// and @ ! # $ % & ' ( ) - . ^ _ ` { } ~.
+bool IsNameCharacter(char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("@!#$%&'()-.^_`{}~").find(c) != std::string_view::npos;
+}
+
+// A length within the field and only name characters; a directory may also
+// hold separators and a drive letter's colon.
+template <std::size_t N>
+bool HoldsAName(const PString<N>& text, bool directory) {
+  if (text.Length > N) return false;
+  std::string_view name = text.View();
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (IsNameCharacter(c)) continue;
+    if (directory && (c == '\\' || c == '/')) continue;
+    if (directory && c == ':' && i == 1 && IsNameCharacter(name[0])) continue;
+    return false;
+  }
+  return true;
+}
+
+// Whether the directory and file names of a loaded record are names at all:
+// a damaged record would have the program make folders and files of junk.
+bool NamesAreUsable(const CustomProfile& p) {
+  return HoldsAName(p.DataDirectory, true) && HoldsAName(p.WeeksFileName, false) &&
+         !p.WeeksFileName.Empty() && HoldsAName(p.MoodFileName, false) &&
+         HoldsAName(p.RelativeFileName, false);
+}
+
+void WarnDamagedProfile(std::uint16_t error) {
+  SetErrorAdvice(2);
+  ShowErrorWindow(svWarning, error, kProfileFileName);
+  SetErrorAdvice(0);
+}
+
 // Reads SWCUSTOM.PRF into the active profile; false when it cannot be used.
 bool LoadProfileFile() {
   ManagedFile file;
@@ -50,11 +88,7 @@ bool LoadProfileFile() {
   }
   std::uint16_t error = file.ErrorCode;
   CloseManaged(file);
-  if (!loaded) {
-    SetErrorAdvice(2);
-    ShowErrorWindow(svWarning, error, kProfileFileName);
-    SetErrorAdvice(0);
-  }
+  if (!loaded) WarnDamagedProfile(error);
   return loaded;
 }
 
@@ -65,7 +99,12 @@ void LoadProfile() {
   active.PrinterProtocol = defaults.PrinterProtocol;
   active.PrinterPort = defaults.PrinterPort;
   active.PrinterBlackOnly = defaults.PrinterBlackOnly;
-  if (!LoadProfileFile() || active.ProfileVersion.Get() != kProfileVersion) active = defaults;
+  bool usable = LoadProfileFile() && active.ProfileVersion.Get() == kProfileVersion;
+  if (usable && !NamesAreUsable(active)) {
+    WarnDamagedProfile(0);
+    usable = false;
+  }
+  if (!usable) active = defaults;
   if (active.LongPeriodsFlag.Get() == 0) {
     ShortToLongLines(active.EgaPlotLinesShort, active.EgaPlotLines);
     ShortToLongLines(active.CgaPlotLinesShort, active.CgaPlotLines);

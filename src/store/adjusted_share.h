@@ -7,5 +7,7 @@
 #include "store/share_file.h"
 
 // OpenShareWithWeek, ExpandSeries and AdjustSeries on the caller's share and
-// series; false when the file could not be read (reported by the store).
-bool LoadAdjustedShare(ShareData& share, PriceSeries& series, const std::string& name);
+// series; false when the file could not be read (reported by the store
+// unless the report is Quiet).
+bool LoadAdjustedShare(ShareData& share, PriceSeries& series, const std::string& name,
+                       ShareLoadReport report = ShareLoadReport::Report);

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/error_window.h"
 #include "core/managed_file.h"
-#include "core/notices.h"
 #include "core/profile.h"
 #include "store/weeks_cache.h"
 
@@ -31,14 +32,40 @@ std::string RightAligned(int value, int width) {
   return text;
 }
 
-// A header that does not describe this program's files: nothing of it is kept.
-void RejectShareFile(ShareData& share, ManagedFile& file, const std::string& name) {
+// The sequence errors listed in the window; all of them are counted.
+constexpr int kListedSequenceErrors = 3;
+
+// A header that does not describe this program's files, or could not be
+// read: nothing of it is kept.
+void RejectShareFile(ShareData& share, ManagedFile& file, const std::string& name,
+                     ShareLoadReport report) {
   CloseManaged(file);
   std::memset(&share.Header, 0, sizeof share.Header);
   share.RecordCount = 0;
   share.Records[1].Day.Set(0);
-  share.LastIoResult = 1;
-  ShowErrorWindow(svFatal, 0, name + " data header is incorrect");
+  share.LastIoResult = file.ErrorCode != 0 ? file.ErrorCode : kShareHeaderIncorrect;
+  if (report == ShareLoadReport::Report)
+    ShowErrorWindow(svFatal, 0, name + " data header is incorrect");
+}
+
+std::string SequenceErrorLine(DayNo day, DayNo expected) {
+  return "Data sequence error, dayno=" + RightAligned(day, 6) + " (expected" +
+         RightAligned(expected, 6) + ")";
+}
+
+// One window for all the records a series placed on another day than their
+// own: the file, how many, and the first of them.
+void ReportSequenceErrors(const ShareData& share, int count,
+                          const std::vector<std::string>& listed) {
+  std::string what = share.FilePath.empty() ? share.Header.Name.Str() : share.FilePath;
+  std::vector<std::string> lines;
+  if (!what.empty()) lines.push_back(FileInfoLine(what));
+  lines.push_back(ReasonLine(std::to_string(count) +
+                             (count == 1 ? " price record" : " price records") +
+                             " out of order or on a weekend" +
+                             (count > static_cast<int>(listed.size()) ? ", the first:" : ":")));
+  for (const std::string& line : listed) lines.push_back("   " + line);
+  ShowErrorLines(svWarning, "", lines);
 }
 
 }  // namespace
@@ -65,13 +92,14 @@ bool ShareExists(const std::string& path) {
   return opened;
 }
 
-void LoadShare(ShareData& share, const std::string& name) {
+void LoadShare(ShareData& share, const std::string& name, ShareLoadReport report) {
   std::memset(&share.Header, 0, sizeof share.Header);
   std::memset(share.Events, 0, sizeof share.Events);
   share.RecordCount = 0;
 
   ManagedFile file;
-  OpenManaged(mmRead, file, DataPath(name), svError);
+  OpenManaged(mmRead, file, DataPath(name), report == ShareLoadReport::Report ? svError : svSilent);
+  share.FilePath = file.ReportName;  // the full path
   std::size_t done = 0;
   if (file.ErrorCode == 0) {
     auto* header = reinterpret_cast<std::uint8_t*>(&share.Header);
@@ -81,14 +109,14 @@ void LoadShare(ShareData& share, const std::string& name) {
     if (done == 2 && version == 4) headerBytes = kShareHeaderBytes;
     if (done == 2 && version == 3) headerBytes = kShareHeaderV3Bytes;
     if (headerBytes == 0) {
-      RejectShareFile(share, file, name);
+      RejectShareFile(share, file, name, report);
       return;
     }
     // The version is already in place; the rest of the header follows it.
     ReadWriteManaged(file, header + 2, static_cast<std::size_t>(headerBytes - 2), done);
     int eventCount = share.Header.EventCount.Get();
     if (eventCount < 0 || eventCount > kMaxShareEvents) {
-      RejectShareFile(share, file, name);
+      RejectShareFile(share, file, name, report);
       return;
     }
     // A name longer than its field would be read past the field by every reader.
@@ -172,13 +200,16 @@ void ExpandSeries(ShareData& share, PriceSeries& series) {
     series.SlotDay[j] = static_cast<DayNo>(series.SlotDay[j - 5] + 7);
 
   int k = d;
+  int sequenceErrors = 0;
+  std::vector<std::string> listed;
   for (int r = i; r <= count; ++r) {
     DayNo day = records[r].Day.Get();
     // Records out of order or past the capacity end up in the last slot.
     while (k < kMaxSlots && series.SlotDay[k] < day) ++k;
     if (series.SlotDay[k] != day) {
-      NoticeLineUntilEnter("Data sequence error, dayno=" + RightAligned(day, 6) + " (expected" +
-                           RightAligned(series.SlotDay[k], 6) + ")");
+      ++sequenceErrors;
+      if (static_cast<int>(listed.size()) < kListedSequenceErrors)
+        listed.push_back(SequenceErrorLine(day, series.SlotDay[k]));
     }
     Price price = records[r].Price.Get();
     if (price == kClosedPrice)
@@ -188,6 +219,7 @@ void ExpandSeries(ShareData& share, PriceSeries& series) {
   }
   series.LastSlot = static_cast<std::uint16_t>(k);
   series.SeriesValid = true;
+  if (sequenceErrors > 0) ReportSequenceErrors(share, sequenceErrors, listed);
 }
 
 void BuildDefaultCalendar(ShareData& share, PriceSeries& series) {
@@ -202,6 +234,7 @@ void BuildDefaultCalendar(ShareData& share, PriceSeries& series) {
   share.Records[2].Day.Set(static_cast<DayNo>(t));
   share.Records[2].Price.Set(kDefaultCalendarPrice);
   share.RecordCount = 2;
+  share.FilePath.clear();  // the calendar is no file's
   ExpandSeries(share, series);
   series.FirstSlot = 1;
 }

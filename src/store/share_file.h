@@ -41,6 +41,21 @@ struct ShareData {
   std::uint16_t RecordCount;
   PriceRecord Records[kMaxPriceRecords + 2];
   std::uint16_t LastIoResult;
+  // The full path of the file the last load read, to name it in reports;
+  // empty for a share built in memory.
+  std::string FilePath;
+};
+
+// LastIoResult of a file whose header does not describe this program's files.
+constexpr std::uint16_t kShareHeaderIncorrect = 1;
+
+// How a load reports a file it cannot use.
+enum class ShareLoadReport : std::uint8_t {
+  // The " Error " window for a file that cannot be read, the " Fatal Error "
+  // window (which ends the program) for a header this program cannot read.
+  Report,
+  // Nothing: LastIoResult tells the caller.
+  Quiet,
 };
 
 // The daily series, indexed by slot 1 .. 1576 (one past for the mark after
@@ -66,9 +81,11 @@ std::string UpperName(const std::string& text);
 bool ShareExists(const std::string& path);
 // Reads the share file of the data directory into share; LastIoResult holds
 // the file's error code (0 when all went well).
-void LoadShare(ShareData& share, const std::string& name);
+void LoadShare(ShareData& share, const std::string& name,
+               ShareLoadReport report = ShareLoadReport::Report);
 void SaveShare(ShareData& share, const std::string& name);
 // Builds the series' slots from the share's records (which lose what lies
-// before the six-year window).
+// before the six-year window). Records on a weekend or out of order are
+// placed on the next slot and reported together in one window.
 void ExpandSeries(ShareData& share, PriceSeries& series);
 void BuildDefaultCalendar(ShareData& share, PriceSeries& series);

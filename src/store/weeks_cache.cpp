@@ -52,9 +52,9 @@ void InitWeeksCache() {
   CreateFileList(gFileList, kFileListCapacity);
 }
 
-void OpenShareWithWeek(ShareData& share, const std::string& name) {
+void OpenShareWithWeek(ShareData& share, const std::string& name, ShareLoadReport report) {
   LoadWeeksCache();
-  LoadShare(share, name);
+  LoadShare(share, name, report);
   for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
     if (SameTextNoCase(gWeeksCache.Entry(i).Name.View(), name)) {
       MergeWeekIntoShare(share, i);

@@ -83,14 +83,19 @@ void ResetWeeksCache();
 void InitWeeksCache();
 // A new installation: when the weeks cache file is missing and the data
 // directory holds no share files, creates the directory if need be and an
-// empty cache for the current week, and says so in an Info window.
+// empty cache for the current week, and says so in an Info window. A folder
+// that cannot be made, and a cache that cannot be written, are fatal; the
+// cache is written through .TMP, so a failure leaves no cache file.
 void CreateWeeksCacheIfNew();
+// Loads the cache unless it is loaded. A missing or unreadable cache, and one
+// shorter than its header says (damaged, never loaded in part), are fatal.
 void LoadWeeksCache();
 void ReloadWeeksCache();
 void SaveWeeksCache();
 // Loads the share and lays the current week's prices of its roster entry (if
 // it has one) over it.
-void OpenShareWithWeek(ShareData& share, const std::string& name);
+void OpenShareWithWeek(ShareData& share, const std::string& name,
+                       ShareLoadReport report = ShareLoadReport::Report);
 // The week of roster entry into the share's records; true when that changed
 // them.
 bool MergeWeekIntoShare(ShareData& share, int entry);

@@ -2,6 +2,7 @@
 // file a new installation starts with.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/error_window.h"
 #include "core/managed_file.h"
@@ -80,6 +81,37 @@ void RefuseCacheFile(ManagedFile& file, const char* reason) {
   ShowErrorWindow(svFatal, 0, reason);
 }
 
+// The bytes a cache needs for what its header (and, in version 3, its event
+// count byte) says it holds: the roster area, then a version 3 file's event
+// slots (at least 90) or a version 4 file's events.
+std::uint32_t CacheBytesNeeded(int version, int shareCount, int recordSlots, int eventCount) {
+  const std::uint32_t records = static_cast<std::uint32_t>(std::max(shareCount, recordSlots)) + 1;
+  const std::uint32_t events = static_cast<std::uint32_t>(eventCount) * sizeof(EventRecord);
+  if (version == 3)
+    return static_cast<std::uint32_t>(kV3RecordBytes) * records + 1 +
+           std::max<std::uint32_t>(events, kV3EventSlots * sizeof(EventRecord));
+  return static_cast<std::uint32_t>(kV4RecordBytes) * records + events;
+}
+
+// A cache that does not hold what it says is never used in part: the fatal
+// window of an unreadable cache, advising the backup a save left when there
+// is one.
+void RefuseDamagedCache(ManagedFile& file, const std::string& reason) {
+  CloseManaged(file);
+  const std::string name = gProfile.LiveWeeksFileName.Str();
+  const std::string backup = name.substr(0, name.rfind('.')) + ".BAK";
+  if (!SameTextNoCase(backup, name) && ShareExists(gProfile.LiveDataDirectory.Str() + backup))
+    gErrorWindow.ErrorAdvice =
+        " Restore " + backup + " (the cache before its last save) as " + name + " ";
+  ShowErrorLines(svFatal, "", {FileInfoLine(file.ReportName), ReasonLine(reason)});
+}
+
+std::string DamagedReason(std::uint32_t size, std::uint32_t needed) {
+  if (size == 0) return "the file is empty or damaged";
+  return "the file is damaged: " + std::to_string(size) + " bytes, its header needs " +
+         std::to_string(needed);
+}
+
 void WriteVersion3(ManagedFile& file) {
   RosterBlock& roster = gWeeksCache.Roster;
   int shareCount = roster.Header.ShareCount.Get();
@@ -125,12 +157,33 @@ void WriteVersion4(ManagedFile& file) {
                      done);
 }
 
-// Every directory level of the path that is missing is made.
+// What stands under a path: nothing, a file or a folder.
+enum class Entry { None, File, Folder };
+Entry EntryAt(const std::string& path) {
+  platform::SearchRec found;
+  Entry entry = Entry::None;
+  if (platform::FindFirst(path, platform::kAttrAnyFile, found) == 0)
+    entry = (found.Attr & platform::kAttrDirectory) != 0 ? Entry::Folder : Entry::File;
+  platform::FindClose(found);
+  return entry;
+}
+
+// Every directory level of the path that is missing is made; a level that
+// cannot be made is reported in the fatal window with its own name and why.
 void MakeDataDirectory(const std::string& directory) {
   for (std::size_t i = 1; i < directory.size(); ++i) {
     if (directory[i] != '\\' && directory[i] != '/') continue;
     if (directory[i - 1] == ':') continue;  // a drive's root
-    platform::DosMakeDir(directory.substr(0, i));
+    const std::string level = directory.substr(0, i);
+    const std::uint16_t result = platform::DosMakeDir(level);
+    if (result == 0) continue;
+    const Entry entry = EntryAt(level);
+    if (entry == Entry::Folder) continue;  // there already
+    const std::string reason =
+        entry == Entry::File ? "a file of that name is in the way" : DosErrorText(result);
+    SetErrorAdvice(2);
+    ShowErrorLines(svFatal, "creating the data directory ",
+                   {" Folder   : " + platform::FExpand(level), ReasonLine(reason)});
   }
 }
 
@@ -175,11 +228,16 @@ void LoadWeeksCache() {
   SetErrorAdvice(1);
   ManagedFile file;
   OpenManaged(mmRead, file, WeeksCachePath(), svFatal);
+  const std::uint32_t size = ManagedFileSize(file);
 
   RosterHeader header;
   std::memset(&header, 0, sizeof header);
   std::size_t done = 0;
   ReadWriteManaged(file, &header, kV3HeaderBytes, done);
+  if (done < kV3HeaderBytes) {
+    RefuseDamagedCache(file, DamagedReason(size, kV3HeaderBytes));
+    return;
+  }
   int version = header.Version.Get();
   int shareCount = header.ShareCount.Get();
   if (version != 3 && version != 4) {
@@ -190,10 +248,18 @@ void LoadWeeksCache() {
     RefuseCacheFile(file, "Cache file too large for this version of the program");
     return;
   }
+  int recordSlots = header.RecordSlots.Get();
+  // Version 3 keeps its event count after the roster; the 90 slots it always
+  // has are counted first.
+  std::uint32_t needed = CacheBytesNeeded(version, shareCount, recordSlots,
+                                          version == 4 ? header.EventListCount.Get() : 0);
+  if (size < needed) {
+    RefuseDamagedCache(file, DamagedReason(size, needed));
+    return;
+  }
 
   RosterBlock& roster = gWeeksCache.Roster;
   std::memset(&roster, 0, sizeof roster);
-  int recordSlots = header.RecordSlots.Get();
   std::uint32_t recordsEnd = 0;
   std::uint32_t areaEnd = 0;
   int eventCount = 0;
@@ -220,6 +286,11 @@ void LoadWeeksCache() {
     std::uint8_t countByte = 0;
     ReadWriteManaged(file, &countByte, 1, done);
     eventCount = done == 1 ? countByte : 0;
+    needed = CacheBytesNeeded(version, shareCount, recordSlots, eventCount);
+    if (size < needed) {
+      RefuseDamagedCache(file, DamagedReason(size, needed));
+      return;
+    }
   }
 
   if (!gWeeksCache.EventList) {

@@ -211,6 +211,48 @@ TEST_F(MoodFileTest, AnEmptyNameOrAMissingFileSwitchesTheFilterOff) {
   EXPECT_EQ(mood.MoodBaseDay, base_ + 1);
 }
 
+// A mood file that is there but cannot be used leaves the filter off for the
+// run, with one warning that names it and says where to name another.
+TEST_F(MoodFileTest, AMoodFileThatCannotBeUsedSwitchesTheFilterOffWithAWarning) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    bool readError;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"version 7", ShareFileBytes(7, "MARKET", {}, {{base_ + 1, 100}}), false,
+       "Reason   : data header is incorrect"},
+      {"a file of one byte", Bytes{3}, false, "Reason   : data header is incorrect"},
+      {"a read error", market_, true, "Reason   : ERROR 100 (Read error)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start("<Esc>");
+    mood = MoodState{};
+    WriteData("MOOD.SH3", c.file);
+    CacheLoaded();
+    if (c.readError) {
+      platform::DosFault fault;
+      fault.Call = platform::DosCall::Read;
+      fault.Code = platform::kDosReadError;
+      fault.PathContains = "MOOD.SH3";
+      platform::InjectDosFault(fault);
+    }
+    OpenMood(mood, "MOOD.SH3");
+    EXPECT_EQ(mood.MoodBaseDay, 0);
+    EXPECT_NE(ScreenText(11).find(" Warning reading the Market Mood file "), std::string::npos);
+    EXPECT_NE(ScreenText(13).find(" File info: C:\\SHARES\\DATA\\MOOD.SH3"), std::string::npos);
+    EXPECT_NE(ScreenText(14).find(c.reason), std::string::npos);
+    EXPECT_NE(ScreenText(16).find("The market mood filter is off for this run"), std::string::npos);
+    EXPECT_NE(ScreenText(18).find("Market Mood File, or none, under Customise"), std::string::npos);
+    EXPECT_TRUE(gErrorWindow.ErrorAdvice.empty());
+    // Applying the same name again in the run tries it no more (no key is left).
+    OpenMood(mood, "MOOD.SH3");
+    EXPECT_EQ(mood.MoodBaseDay, 0);
+  }
+}
+
 TEST_F(MoodFileTest, ApplyingTheSettingsOpensTheMoodFile) {
   WriteData("MOOD.SH3", market_);
   WriteEmptyCache();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -170,6 +171,33 @@ TEST_F(ErrorWindowTest, LongFileNameIsCutAtTheFrame) {
   std::string lineA = (" File info: " + name).substr(0, 78);
   EXPECT_EQ(ScreenText(13, 1, 78), lineA);
   EXPECT_EQ(ScreenChar(80, 13), 186);
+}
+
+TEST_F(ErrorWindowTest, CallersLinesStandTogetherUnderTheHeading) {
+  Start();
+  const std::vector<std::string> lines = {
+      FileInfoLine("C:\\SHARES\\DATA\\MOOD.SH3"), ReasonLine("2 price records out of order:"), "",
+      "   a line longer than any of the other lines here", "fifth"};
+  ShowErrorLines(svWarning, "reading the file ", lines);
+  EXPECT_EQ(Inside(11).substr(Inside(11).find_first_not_of(' ')), "Warning reading the file");
+  const int column = (79 - static_cast<int>(lines[3].size())) / 2 + 1;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(
+        Inside(13 + static_cast<int>(i)),
+        lines[i].empty() ? "" : std::string(static_cast<std::size_t>(column - 2), ' ') + lines[i])
+        << i;
+  EXPECT_EQ(ScreenText(21, 65, 75), " Press ESC ");
+
+  // More lines than the rows hold are cut off before the advice row; the
+  // activity override takes the place of the caller's activity.
+  Start();
+  gErrorWindow.ActivityOverride = "accessing Weeks Cache file ";
+  gErrorWindow.ErrorAdvice = "advice";
+  ShowErrorLines(svFatalReturns, "ignored ", {"1", "2", "3", "4", "5", "6", "7"});
+  EXPECT_EQ(Inside(11).substr(Inside(11).find_first_not_of(' ')),
+            "Fatal Error accessing Weeks Cache file");
+  EXPECT_EQ(Inside(17).substr(Inside(17).find_first_not_of(' ')), "5");
+  EXPECT_EQ(Inside(18).substr(Inside(18).find_first_not_of(' ')), "advice");
 }
 
 TEST(DosErrorText, EveryCodeOfTheTable) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,21 @@ class ManagedFileTest : public TempRootTest {
                                       : row.substr(first, row.find_last_not_of(' ') - first + 1);
   }
   static bool WindowShown() { return ScreenText(21, 65, 75) == " Press ESC "; }
+  // The file the window names.
+  static std::string FileInfo() {
+    std::string row = ScreenText(13, 2, 79);
+    std::size_t at = row.find("File info: ");
+    return at == std::string::npos ? std::string()
+                                   : row.substr(at + 11, row.find_last_not_of(' ') - at - 10);
+  }
+  // The names in the folder, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 };
 
 TEST_F(ManagedFileTest, ReplaceWritesThroughTmpAndRemovesTheBackup) {
@@ -108,15 +124,14 @@ TEST_F(ManagedFileTest, ReplaceKeepingTheBackup) {
   EXPECT_FALSE(Exists("SWCUSTOM.TMP"));
 }
 
-TEST_F(ManagedFileTest, BackupTempAndNewFilesAreWrittenInPlace) {
+TEST_F(ManagedFileTest, BackupTempAndInPlaceFilesAreWrittenInPlace) {
   struct Case {
     std::uint8_t Mode;
     std::string Name;
     bool Existing;
   } cases[] = {{mmReplace, "DATA.BAK", true},
                {mmReplaceKeepBak, "data.tmp", true},
-               {mmReplace, "NEW.PRF", false},
-               {mmReplaceKeepBak, "NEW.PRF", false},
+               {mmWriteInPlace, "NEW.PRF", false},
                {mmWriteInPlace, "OLD.PRF", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -129,14 +144,33 @@ TEST_F(ManagedFileTest, BackupTempAndNewFilesAreWrittenInPlace) {
     ReadWriteManaged(file, content.data(), content.size(), done);
     CloseManaged(file);
     EXPECT_EQ(file.ErrorCode, 0);
-    // The file alone, no .TMP or .BAK beside it.
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(root_))
-      names.push_back(entry.path().filename());
-    EXPECT_EQ(names, std::vector<std::string>{c.Name});
+    EXPECT_EQ(Names(), std::vector<std::string>{c.Name}) << "no .TMP or .BAK beside it";
     EXPECT_EQ(Content(c.Name), "new");
     fs::remove(fs::path(root_) / c.Name);
   }
+}
+
+TEST_F(ManagedFileTest, ANewFileIsWrittenThroughTmpAndOnlyRenamed) {
+  // A file that is not there yet never stands half written under its name.
+  for (std::uint8_t mode : {mmReplace, mmReplaceKeepBak}) {
+    SCOPED_TRACE(int{mode});
+    ManagedFile file;
+    OpenManaged(mode, file, "NEW.PRF", svError);
+    EXPECT_EQ(file.Name, "C:\\NEW.TMP");
+    EXPECT_EQ(file.ReplaceMode, mode);
+    EXPECT_FALSE(file.OldFileExists);
+    std::string content = "new";
+    std::size_t done = 0;
+    ReadWriteManaged(file, content.data(), content.size(), done);
+    EXPECT_FALSE(Exists("NEW.PRF"));
+    CloseManaged(file);
+    EXPECT_EQ(file.ErrorCode, 0);
+    EXPECT_EQ(Names(), std::vector<std::string>{"NEW.PRF"})
+        << "no backup of a file that was not there";
+    EXPECT_EQ(Content("NEW.PRF"), "new");
+    fs::remove(fs::path(root_) / "NEW.PRF");
+  }
+  EXPECT_FALSE(WindowShown());
 }
 
 TEST_F(ManagedFileTest, ReadsWithEitherAccessAndTellsTheSize) {
@@ -194,6 +228,7 @@ TEST_F(ManagedFileTest, NoFreeSpaceFailsBeforeAnyByte) {
   platform::InjectDosFault(fault);
   EXPECT_EQ(WriteFile(mmReplace, "SWCUSTOM.PRF", "new"), 101);
   EXPECT_EQ(Reason(), "Reason   : ERROR 101 (Write error - Disk Full)");
+  EXPECT_EQ(FileInfo(), "C:\\SWCUSTOM.PRF") << "the .TMP was never made";
   EXPECT_EQ(Content("SWCUSTOM.PRF"), "old");
   EXPECT_FALSE(Exists("SWCUSTOM.TMP"));
 
@@ -208,9 +243,57 @@ TEST_F(ManagedFileTest, ShortWriteIsDiskFullAndKeepsTheOldFile) {
   Inject(DosCall::Write, 0, "SWCUSTOM.TMP", 1);
   EXPECT_EQ(WriteFile(mmReplace, "SWCUSTOM.PRF", "new"), 101);
   EXPECT_EQ(Reason(), "Reason   : ERROR 101 (Write error - Disk Full)");
+  EXPECT_EQ(FileInfo(), "C:\\SWCUSTOM.PRF") << "the file being written, not its .TMP";
   EXPECT_EQ(Content("SWCUSTOM.PRF"), "old");
-  EXPECT_EQ(Content("SWCUSTOM.TMP"), "ne");
-  EXPECT_FALSE(Exists("SWCUSTOM.BAK"));
+  EXPECT_EQ(Names(), std::vector<std::string>{"SWCUSTOM.PRF"}) << "the partial .TMP is gone";
+}
+
+// Every call of a save failing in turn, for a file that is there and for a
+// new one: the old content stays as it was, nothing the save made is left,
+// and the window names the file being saved.
+TEST_F(ManagedFileTest, AFailedSaveLeavesOnlyWhatWasThere) {
+  struct Failure {
+    const char* what;
+    DosCall call;
+    std::uint16_t code;
+    std::size_t shortBy;
+    std::uint16_t error;
+  } failures[] = {
+      {"no free space", DosCall::FreeSpace, 0, 0, 101},
+      {"create refused", DosCall::Create, 5, 0, 5},
+      {"write error", DosCall::Write, 29, 0, 29},
+      {"disk full in a write", DosCall::Write, 0, 2, 101},
+      {"flush error", DosCall::Flush, 29, 0, 29},
+      {"close error", DosCall::Close, 29, 0, 29},
+  };
+  for (const Failure& f : failures) {
+    for (bool existing : {true, false}) {
+      SCOPED_TRACE(std::string(f.what) + (existing ? ", old file" : ", new file"));
+      Start("<Esc>");
+      if (existing) MakeFile("SHWEEKS3.BIN", "old");
+      Inject(f.call, f.code, "SHWEEKS3.TMP", f.shortBy);
+      EXPECT_EQ(WriteFile(mmReplace, "SHWEEKS3.BIN", "new content", svError), f.error);
+      EXPECT_EQ(FileInfo(), "C:\\SHWEEKS3.BIN");
+      EXPECT_EQ(Names(),
+                existing ? std::vector<std::string>{"SHWEEKS3.BIN"} : std::vector<std::string>{});
+      if (existing) {
+        EXPECT_EQ(Content("SHWEEKS3.BIN"), "old");
+      }
+      fs::remove(fs::path(root_) / "SHWEEKS3.BIN");
+    }
+  }
+  platform::ResetDosState();  // a close the hook fails keeps its handle open
+}
+
+TEST_F(ManagedFileTest, AFailedWriteInPlaceRemovesOnlyAFileItMade) {
+  Inject(DosCall::Write, 101, "NEW.SH3");
+  EXPECT_EQ(WriteFile(mmWriteInPlace, "NEW.SH3", "new", svSilent), 101);
+  EXPECT_FALSE(Exists("NEW.SH3"));
+  // A file written over in place cannot be given back: it stays as the write left it.
+  MakeFile("OLD.SH3", "old");
+  Inject(DosCall::Write, 0, "OLD.SH3", 2);
+  EXPECT_EQ(WriteFile(mmWriteInPlace, "OLD.SH3", "new", svSilent), 101);
+  EXPECT_EQ(Content("OLD.SH3"), "n");
 }
 
 TEST_F(ManagedFileTest, FailedFlushKeepsTheOldFile) {
@@ -302,6 +385,19 @@ TEST_F(ManagedFileDeathTest, SeverityZeroNeverShowsAWindow) {
         std::exit(missing == 2 && shortWrite == 101 && rename == 5 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ManagedFileDeathTest, AFatalWriteErrorRemovesTheTmpBeforeTheProgramEnds) {
+  MakeFile("SHWEEKS3.BIN", "old");
+  EXPECT_EXIT(
+      {
+        Inject(DosCall::Write, 101, "SHWEEKS3.TMP");
+        WriteFile(mmReplace, "SHWEEKS3.BIN", "new", svFatal);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(Names(), std::vector<std::string>{"SHWEEKS3.BIN"});
+  EXPECT_EQ(Content("SHWEEKS3.BIN"), "old");
 }
 
 TEST_F(ManagedFileDeathTest, FatalSeverityEndsTheProgram) {

@@ -5,72 +5,21 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/error_window.h"
+#include "e2e/file_bytes.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "support/test_machine.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// The default profile as the file layout defines it, written field by field
-// from the layout's table.
-Bytes DefaultProfileBytes() {
-  Bytes b(1024, 0);
-  auto put = [&](std::size_t at, std::initializer_list<int> values) {
-    for (int v : values) b[at++] = static_cast<std::uint8_t>(v);
-  };
-  auto putString = [&](std::size_t at, const std::string& s) {
-    b[at] = static_cast<std::uint8_t>(s.size());
-    std::memcpy(&b[at + 1], s.data(), s.size());
-  };
-  put(0, {2, 0});
-  putString(2, "\\SHARES\\DATA\\");
-  putString(53, "SHWEEKS3.BIN");
-  putString(79, "FTSE.SH3");
-  putString(92, "*.*");
-  put(161, {16, 0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63});
-  put(178, {9, 15, 0, 0, 10, 12});
-  const int ega[8][5] = {{1, 1, 1, 15, 1}, {2, 5, 1, 13, 1}, {2, 20, 1, 12, 1}, {2, 50, 1, 11, 1},
-                         {3, 3, 1, 13, 2}, {7, 5, 1, 14, 2}, {5, 20, 1, 0, 2},  {8, 3, 1, 14, 2}};
-  const int cga[8][5] = {{1, 1, 1, 3, 1}, {2, 5, 1, 3, 3}, {2, 20, 1, 1, 1}, {2, 50, 1, 2, 1},
-                         {3, 3, 1, 1, 2}, {7, 5, 1, 3, 2}, {5, 20, 1, 2, 2}, {8, 3, 1, 3, 2}};
-  for (int i = 0; i < 8; ++i) {
-    for (int k = 0; k < 5; ++k) {
-      b[194 + i * 5 + k] = static_cast<std::uint8_t>(ega[i][k]);
-      b[251 + i * 5 + k] = static_cast<std::uint8_t>(cga[i][k]);
-    }
-    // Long forms: type, period low and high byte, unit, colour, display.
-    put(372 + i * 6, {ega[i][0], ega[i][1], 0, ega[i][2], ega[i][3], ega[i][4]});
-    put(420 + i * 6, {cga[i][0], cga[i][1], 0, cga[i][2], cga[i][3], cga[i][4]});
-  }
-  put(234, {1});
-  put(235, {7, 3, 3, 2, 1, 2});
-  // Text colours: CAh everywhere but the elements each screen has.
-  for (int i = 0; i < 79; ++i) b[291 + i] = 0xCA;
-  auto scheme = [&](int screen, int element, int value) {
-    b[291 + 13 * (screen - 1) + element] = static_cast<std::uint8_t>(value);
-  };
-  scheme(1, 5, 0x74), scheme(1, 11, 0x4F), scheme(1, 12, 0x70), scheme(1, 13, 0x9E);
-  scheme(2, 1, 0x70), scheme(2, 6, 0x2E), scheme(2, 7, 0x30), scheme(2, 8, 0x70);
-  scheme(2, 10, 0x4E), scheme(2, 12, 0x70);
-  scheme(3, 2, 0x74), scheme(3, 4, 0x4F), scheme(3, 6, 0x4E), scheme(3, 7, 0x07);
-  scheme(3, 8, 0x0E), scheme(3, 9, 0x30), scheme(3, 10, 0x07), scheme(3, 11, 0x70);
-  scheme(3, 12, 0x07), scheme(3, 13, 0x9E);
-  scheme(4, 1, 0x70), scheme(4, 3, 0x78), scheme(4, 5, 0x74), scheme(4, 8, 0x70);
-  scheme(4, 11, 0x0F), scheme(4, 12, 0x70);
-  scheme(5, 1, 0x70), scheme(5, 5, 0x74), scheme(5, 6, 0x71), scheme(5, 8, 0x70);
-  scheme(5, 9, 0x74), scheme(5, 10, 0x1F), scheme(5, 11, 0x0F), scheme(5, 12, 0x70);
-  scheme(5, 13, 0x9E);
-  scheme(6, 1, 0x17), scheme(6, 4, 0x4F), scheme(6, 7, 0x30), scheme(6, 8, 0x1F);
-  scheme(6, 10, 0x70);
-  put(468, {0, 1, 1});
-  return b;
-}
+using file_bytes::Bytes;
+using file_bytes::DefaultProfileBytes;
+using file_bytes::PutProfileString;
 
 class ProfileTest : public TempRootTest {
  protected:
@@ -176,6 +125,58 @@ TEST_F(ProfileTest, UnusableFilesGiveTheDefaults) {
       EXPECT_NE(ScreenText(13, 1, 80).find("SWCUSTOM.PRF"), std::string::npos) << c.what;
     }
     EXPECT_TRUE(gErrorWindow.ErrorAdvice.empty()) << c.what;
+  }
+}
+
+// The directory and file names of a record with the right size and version
+// must be names a file can have; otherwise the record is damaged.
+TEST_F(ProfileTest, NamesNoFileCanHaveMakeTheProfileDamaged) {
+  auto with = [](std::size_t at, const std::string& text) {
+    Bytes b = DefaultProfileBytes();
+    PutProfileString(b, at, text);
+    return b;
+  };
+  Bytes tooLong = with(53, "SHWEEKS3.BIN");
+  tooLong[53] = 13;
+  std::mt19937 random(3);
+  Bytes noise(1024);
+  for (auto& byte : noise) byte = static_cast<std::uint8_t>(random());
+  noise[0] = 2, noise[1] = 0;
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    bool damaged;
+  };
+  std::vector<Case> cases = {
+      {"a control character in the directory", with(2, "\\SHARES\x01\\"), true},
+      {"a blank in the weeks file", with(53, "SH WEEKS.BIN"), true},
+      {"a star in the mood file", with(66, "M*.SH3"), true},
+      {"a backslash in the relative file", with(79, "\\FTSE.SH3"), true},
+      {"a colon inside the directory", with(2, "\\A:B\\"), true},
+      {"a code-page letter", with(53, "SHWEEKS\x82.BIN"), true},
+      {"a length over the capacity", tooLong, true},
+      {"no weeks file name", with(53, ""), true},
+      {"random bytes", noise, true},
+      {"random bytes, 370 of them", Bytes(noise.begin(), noise.begin() + 370), true},
+      {"a drive and lower case", with(2, "d:\\shares\\data\\"), false},
+      {"a host folder", with(2, "/home/me/shares/"), false},
+      {"a relative folder and every other name character", with(2, "DATA~1\\@!#$%&'()-^_`{}\\"),
+       false},
+      {"no mood file", with(66, ""), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start("<Esc>");
+    WriteProfileFile(c.bytes);
+    AccessProfile('R');
+    EXPECT_EQ(WarningShown(), c.damaged);
+    if (c.damaged) {
+      EXPECT_EQ(Active(), DefaultProfileBytes());
+      EXPECT_NE(ScreenText(13).find("SWCUSTOM.PRF"), std::string::npos);
+      EXPECT_NE(ScreenText(18).find("stockwright CUSTOM"), std::string::npos);
+    } else {
+      EXPECT_EQ(Active(), c.bytes);
+    }
   }
 }
 

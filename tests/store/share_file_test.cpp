@@ -132,6 +132,31 @@ TEST_F(ShareFileTest, AFileThatCannotBeOpenedIsReportedAndLeavesAnEmptyShare) {
   EXPECT_FALSE(ShareExists("C:\\SHARES\\DATA\\GONE.SH3"));  // no second window
 }
 
+TEST_F(ShareFileTest, AQuietLoadReportsNothingAndSaysWhyInTheResult) {
+  // No key in the script: any window would end the test with exit code 99.
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::uint16_t result;
+  } cases[] = {
+      {"version 5", ShareFileBytes(5, "X", {}, WeekdayRecords(BaseOfJune1992(), 2)),
+       kShareHeaderIncorrect},
+      {"101 events", ByteWriter{}.U16(4).U16(1).Str("X", 13).U16(101).Zeros(2000).Data,
+       kShareHeaderIncorrect},
+      {"missing", {}, platform::kDosFileNotFound},
+      {"good", ShareFileBytes(3, "X", {}, WeekdayRecords(BaseOfJune1992(), 2)), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(DataDir() / "Q.SH3");
+    if (!c.file.empty()) WriteData("Q.SH3", c.file);
+    LoadShare(share, "Q.SH3", ShareLoadReport::Quiet);
+    EXPECT_EQ(share.LastIoResult, c.result);
+    EXPECT_EQ(share.RecordCount, c.result == 0 ? 2 : 0);
+    EXPECT_EQ(share.FilePath, "C:\\SHARES\\DATA\\Q.SH3");
+  }
+}
+
 using ShareFileDeathTest = ShareFileTest;
 
 TEST_F(ShareFileDeathTest, HeadersOutsideTheDesignAreFatal) {
@@ -181,7 +206,7 @@ TEST_F(ShareFileTest, GarbageFilesLoadAndExpandSafely) {
   };
   for (std::size_t f = 0; f < files.size(); ++f) {
     SCOPED_TRACE(f);
-    Start(Enters(2 * kMaxSlots));
+    Start("<Esc>");  // at most one sequence error window a load
     gWeeksCache.WeekBase = static_cast<DayNo>(base);
     WriteData("G.SH3", files[f]);
     LoadShare(share, "G.SH3");
@@ -304,7 +329,7 @@ TEST_F(ExpandSeriesTest, TheSixYearCutFallsOnTheDay2191DaysBeforeTheLast) {
 }
 
 TEST_F(ExpandSeriesTest, AWeekendRecordIsReportedAndPlacedOnTheNextTradingDay) {
-  Start("<Enter>");
+  Start("<Esc>");
   SetRecords({{base_ + 5, 400}, {base_ + 6, 410}});  // Friday, Saturday
   ExpandSeries(share, series);
   char line[64];
@@ -316,11 +341,27 @@ TEST_F(ExpandSeriesTest, AWeekendRecordIsReportedAndPlacedOnTheNextTradingDay) {
   EXPECT_EQ(series.LastSlot, 6);
 }
 
-TEST_F(ExpandSeriesTest, WaitsForEnterAfterTheSequenceError) {
-  Start("x<Esc><Enter>");
-  SetRecords({{base_ + 1, 400}, {base_ + 6, 410}});
+TEST_F(ExpandSeriesTest, AllTheSequenceErrorsOfALoadShowInOneWindowAndOneKey) {
+  // 100 records a day apart from a Saturday on: weekend days and the weekdays
+  // that follow them out of step.
+  std::vector<Rec> records = {{base_ + 1, 400}};
+  for (int i = 0; i < 100; ++i) records.push_back({base_ + 6 + 7 * i, 500 + i});
+  WriteData("MOOD.SH3", ShareFileBytes(3, "Mood", {}, records));
+  Start("x<Enter><Esc>");
+  gWeeksCache.Loaded = true;
+  LoadShare(share, "MOOD.SH3");
   ExpandSeries(share, series);
-  // Every key up to the Enter was taken; the script is used up.
+  EXPECT_NE(ScreenText(11).find(" Warning "), std::string::npos);
+  EXPECT_NE(RowWith(" File info: C:\\SHARES\\DATA\\MOOD.SH3"), 0);
+  EXPECT_NE(RowWith(" Reason   : 100 price records out of order or on a weekend, the first:"), 0);
+  for (int i = 0; i < 3; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "Data sequence error, dayno=%6d (expected%6d)",
+                  base_ + 6 + 7 * i, base_ + 8 + 7 * i);
+    EXPECT_EQ(RowWith(line), 15 + i) << line;
+  }
+  EXPECT_EQ(series.SlotPrice[6], 500) << "each placed on the next trading day";
+  // Every key up to the Esc was taken by the one window; the script is used up.
   std::uint8_t key = 0;
   bool extended = false;
   std::uint8_t keyClass = 0;
@@ -328,7 +369,7 @@ TEST_F(ExpandSeriesTest, WaitsForEnterAfterTheSequenceError) {
 }
 
 TEST_F(ExpandSeriesTest, RecordsOutOfOrderStayInsideTheSlots) {
-  Start(Enters(2));
+  Start("<Esc>");
   // A record far in the future, then one back in the first week.
   SetRecords({{base_ + 1, 400}, {base_ + 8000, 410}, {base_ + 2, 420}});
   ExpandSeries(share, series);

@@ -16,6 +16,7 @@
 #include "core/calendar.h"
 #include "core/error_window.h"
 #include "core/profile.h"
+#include "e2e/file_bytes.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "store/share_file.h"
@@ -26,38 +27,8 @@ namespace store_test {
 
 namespace fs = std::filesystem;
 
-using Bytes = std::vector<std::uint8_t>;
-
-// Appends little-endian fields to a byte image.
-struct ByteWriter {
-  Bytes Data;
-
-  ByteWriter& U8(int v) {
-    Data.push_back(static_cast<std::uint8_t>(v));
-    return *this;
-  }
-  ByteWriter& U16(int v) {
-    auto u = static_cast<std::uint16_t>(v);
-    Data.push_back(static_cast<std::uint8_t>(u));
-    Data.push_back(static_cast<std::uint8_t>(u >> 8));
-    return *this;
-  }
-  // A length byte and the full capacity.
-  ByteWriter& Str(const std::string& text, std::size_t capacity) {
-    U8(static_cast<int>(text.size()));
-    for (std::size_t i = 0; i < capacity; ++i) U8(i < text.size() ? text[i] : 0);
-    return *this;
-  }
-  ByteWriter& Zeros(std::size_t n) {
-    Data.insert(Data.end(), n, 0);
-    return *this;
-  }
-  ByteWriter& Append(const Bytes& more) {
-    Data.insert(Data.end(), more.begin(), more.end());
-    return *this;
-  }
-  std::size_t Size() const { return Data.size(); }
-};
+using file_bytes::Bytes;
+using file_bytes::ByteWriter;
 
 struct Event {
   int Code;
@@ -145,17 +116,12 @@ class StoreTest : public TempRootTest {
   PriceSeries series{};
 };
 
-// A key script of n Enter keys.
-inline std::string Enters(int n) {
-  std::string script;
-  for (int i = 0; i < n; ++i) script += "<Enter>";
-  return script;
-}
-
-// For death tests: when the program ends, the text of rows 11 and 13 of the
-// error window goes to standard error, where EXPECT_EXIT can match it.
+// For death tests: when the program ends, the text of rows 11, 13, 14 and 18
+// of the error window (heading, detail lines, advice) goes to standard
+// error, where EXPECT_EXIT can match it.
 inline void ReportWindowAtExit(int) {
-  std::fprintf(stderr, "[%s|%s]\n", ScreenText(11).c_str(), ScreenText(13).c_str());
+  std::fprintf(stderr, "[%s|%s|%s|%s]\n", ScreenText(11).c_str(), ScreenText(13).c_str(),
+               ScreenText(14).c_str(), ScreenText(18).c_str());
 }
 
 }  // namespace store_test

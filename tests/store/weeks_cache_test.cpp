@@ -230,7 +230,6 @@ TEST_F(WeeksCacheDeathTest, FilesThisProgramCannotHoldAreFatal) {
       {"161 shares", Version4(big), "Cache file too large for this version of the program"},
       {"version 5", ByteWriter{}.U16(5).U16(big.WeekBase).U16(5).Zeros(1000).Data,
        "Cache file version not supported by this program"},
-      {"empty file", Bytes{}, "Cache file version not supported by this program"},
       {"missing", Bytes{}, "SHWEEKS3.BIN"},
   };
   for (const Case& c : cases) {
@@ -248,9 +247,66 @@ TEST_F(WeeksCacheDeathTest, FilesThisProgramCannotHoldAreFatal) {
   }
 }
 
-// Truncated, oversized and garbage caches load inside the roster and the
-// event list (the sanitizers watch) and leave nothing a reader could follow
-// out of them.
+// A cache shorter than what its header says it holds is never loaded in part:
+// the fatal window names it and why, and advises the backup when there is one.
+TEST_F(WeeksCacheDeathTest, ACacheShorterThanItsHeaderIsDamaged) {
+  const Bytes v3 = Version3(ThreeShares(5));
+  Bytes v3Counting100 = v3;
+  v3Counting100[48 * 8] = 100;  // the event count byte: 100 events, past the 90 slots
+  auto header = [](int version, int shares, int slots, int events) {
+    return ByteWriter{}.U16(version).U16(12000).U16(5).U16(shares).U16(slots).U16(0).U16(0).U16(
+        events);
+  };
+  struct Case {
+    const char* what;
+    Bytes file;
+    const char* reason;
+  } cases[] = {
+      {"empty", Bytes{}, "the file is empty or damaged"},
+      {"a truncated header", Bytes(v3.begin(), v3.begin() + 40),
+       "the file is damaged: 40 bytes, its header needs 48"},
+      {"a torn first cache of 1024 bytes", Bytes(v3.begin(), v3.begin() + 1024),
+       "the file is damaged: 1024 bytes, its header needs 1195"},
+      {"version 3 without its last event slot", Bytes(v3.begin(), v3.end() - 9),
+       "the file is damaged: 1186 bytes, its header needs 1195"},
+      {"version 3 counting more events than it holds", v3Counting100,
+       "the file is damaged: 1195 bytes, its header needs 1285"},
+      {"version 4 without its events", header(4, 3, 3, 20).Zeros(49 + 65 * 3).Data,
+       "the file is damaged: 260 bytes, its header needs 440"},
+      {"version 4 record slots past the end", header(4, 3, 65535, 20).Zeros(49 + 65 * 3).Data,
+       "the file is damaged: 260 bytes, its header needs 4260020"},
+      {"version 3 roster past the end", header(3, 160, 160, 0).Zeros(32 + 48 * 100).Data,
+       "the file is damaged: 4848 bytes, its header needs 8539"},
+  };
+  for (const Case& c : cases) {
+    for (bool backup : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (backup ? ", with a backup" : ""));
+      WriteCache(c.file);
+      if (backup) WriteData("SHWEEKS3.BAK", v3);
+      EXPECT_EXIT(
+          {
+            Start("<Esc>");
+            gProfile.CustomAdvice = " stockwright CUSTOM ";
+            platform::AddExitProcedure(ReportWindowAtExit);
+            LoadWeeksCache();
+            std::exit(0);
+          },
+          ::testing::ExitedWithCode(1),
+          std::string("Fatal Error accessing Weeks Cache file .*File info: "
+                      "C:\\\\SHARES\\\\DATA\\\\SHWEEKS3.BIN[^|]*\\|[^|]*Reason   : ") +
+              c.reason +
+              (backup ? "[^|]*\\|[^|]*Restore SHWEEKS3.BAK \\(the cache before its last save\\) as "
+                        "SHWEEKS3.BIN"
+                      : "[^|]*\\|[^|]*stockwright CUSTOM"));
+      EXPECT_EQ(ReadData("SHWEEKS3.BIN"), c.file) << "the file is left as it is";
+      fs::remove(DataDir() / "SHWEEKS3.BAK");
+    }
+  }
+}
+
+// Oversized and garbage caches that hold what their headers say load inside
+// the roster and the event list (the sanitizers watch) and leave nothing a
+// reader could follow out of them.
 TEST_F(WeeksCacheTest, GarbageCachesLoadSafely) {
   std::mt19937 random(11);
   auto noise = [&random](std::size_t n) {
@@ -266,12 +322,9 @@ TEST_F(WeeksCacheTest, GarbageCachesLoadSafely) {
         events);
   };
   std::vector<Bytes> files = {
-      Bytes(v3.begin(), v3.begin() + 100),                            // truncated version 3
-      Bytes(v3.begin(), v3.begin() + 40),                             // truncated header
-      Version4(full),                                                 // a full roster
-      header(4, 160, 160, 65535).Zeros(49).Append(noise(3000)).Data,  // short and garbage
-      header(4, 3, 65535, 20).Zeros(49).Append(noise(65 * 3)).Data,   // slots past the end
-      header(3, 160, 65535, 0).Zeros(32).Append(noise(48 * 160)).Data,
+      v3,
+      Version4(full),  // a full roster
+      header(3, 160, 160, 0).Zeros(32).Append(noise(48 * 160)).U8(0).Append(noise(810)).Data,
       header(3, 2, 2, 0).Zeros(32).Append(noise(96)).U8(255).Append(noise(9 * 255)).Data,
       header(4, 100, 100, 1200).Zeros(49).Append(noise(65 * 100 + 9 * 1200)).Data,
   };
@@ -335,6 +388,82 @@ TEST_F(WeeksCacheTest, ANewInstallationGetsAnEmptyCache) {
   WriteData("ftse.sh3", ShareFileBytes(3, "FTSE", {}, {}));
   CreateWeeksCacheIfNew();
   EXPECT_FALSE(DataExists("SHWEEKS3.BIN"));
+}
+
+// The first cache goes through the safe replacement: a disk that fills up
+// while it is written leaves no file that a later start could take.
+TEST_F(WeeksCacheDeathTest, ANewCacheThatCannotBeWrittenLeavesNothing) {
+  gCalendar.Today = static_cast<DayNo>(base_ + 3);
+  EXPECT_EXIT(
+      {
+        Start("<Esc>");
+        gCalendar.Today = static_cast<DayNo>(base_ + 3);
+        platform::DosFault fault;
+        fault.Call = platform::DosCall::Write;
+        fault.Code = platform::kDosDiskFull;
+        fault.PathContains = "SHWEEKS3";
+        fault.Skip = 9;  // the header, seven records and the count byte get out
+        platform::InjectDosFault(fault);
+        platform::AddExitProcedure(ReportWindowAtExit);
+        CreateWeeksCacheIfNew();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1),
+      "Fatal Error accessing Weeks Cache file[^|]*\\|[^|]*File info: "
+      "C:\\\\SHARES\\\\DATA\\\\SHWEEKS3.BIN[^|]*\\|[^|]*ERROR 101");
+  EXPECT_TRUE(fs::is_empty(DataDir()));
+
+  Start("<Esc>");
+  gCalendar.Today = static_cast<DayNo>(base_ + 3);
+  CreateWeeksCacheIfNew();
+  EXPECT_EQ(CacheFile().size(), 48u * 8 + 1 + 810);
+}
+
+TEST_F(WeeksCacheDeathTest, ADataDirectoryThatCannotBeMadeIsNamedWithTheReason) {
+  struct Case {
+    const char* what;
+    const char* fileInTheWay;  // under the root
+    std::uint16_t makeDirFault;
+    const char* folder;
+    const char* reason;
+  } cases[] = {
+      {"a file in the way of the parent", "SHARES", 0, "C:\\\\SHARES",
+       "a file of that name is in the way"},
+      {"a file in the way of the folder", "SHARES/DATA", 0, "C:\\\\SHARES\\\\DATA",
+       "a file of that name is in the way"},
+      {"a read-only parent", nullptr, platform::kDosAccessDenied, "C:\\\\SHARES",
+       "ERROR 5 \\(Access denied\\)"},
+      {"a write-protected disk", nullptr, platform::kDosWriteProtected, "C:\\\\SHARES",
+       "ERROR 150 \\(Disk Write Protected\\)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(fs::path(root_) / "SHARES");
+    if (c.fileInTheWay != nullptr) {
+      fs::create_directories((fs::path(root_) / c.fileInTheWay).parent_path());
+      std::ofstream(fs::path(root_) / c.fileInTheWay) << "in the way";
+    }
+    EXPECT_EXIT(
+        {
+          Start("<Esc>");
+          if (c.makeDirFault != 0) {
+            platform::DosFault fault;
+            fault.Call = platform::DosCall::MakeDir;
+            fault.Code = c.makeDirFault;
+            platform::InjectDosFault(fault);
+          }
+          platform::AddExitProcedure(ReportWindowAtExit);
+          CreateWeeksCacheIfNew();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        std::string("Fatal Error creating the data directory[^|]*\\|[^|]*Folder   : ") + c.folder +
+            " [^|]*\\|[^|]*Reason   : " + c.reason);
+    if (c.fileInTheWay != nullptr) {
+      EXPECT_TRUE(fs::is_regular_file(fs::path(root_) / c.fileInTheWay));
+    }
+    EXPECT_FALSE(fs::exists(DataDir() / "SHWEEKS3.BIN"));
+  }
 }
 
 class WeekMergeTest : public WeeksCacheTest {

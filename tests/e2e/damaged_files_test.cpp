@@ -1,0 +1,186 @@
+// Damaged files and folders that cannot be made, met at start-up by the real
+// program: each scenario writes its files, runs a key script, compares the
+// windows with their goldens and checks the files afterwards. (Full disks
+// and write errors need the DOS fault hook: tests/shell/damaged_files_test.cpp.)
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+
+#include "e2e/e2e_support.h"
+#include "e2e/file_bytes.h"
+#include "e2e/golden_snapshots.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using file_bytes::Bytes;
+using file_bytes::ByteWriter;
+
+// The start-up keys up to the main menu (the two prompts of the Info
+// screens), and Exit with the keys of the two closing screens.
+constexpr const char* kToMenu = "<Space><Space>";
+constexpr const char* kExit = "e<Space><Space>";
+// The week base of the empty cache NewStartFolder writes: Sunday 20/12/2026.
+constexpr int kWeekBase = 24461;
+
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file below the folder with its content, the run's own files (key
+// script, snapshots, standard error) left out: what a scenario compares
+// before and after.
+std::map<std::string, Bytes> DataFiles(const std::string& folder) {
+  std::map<std::string, Bytes> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    const std::string extension = entry.path().extension().string();
+    if (name == "script.keys" || name == "stderr.txt" || extension == ".txt" ||
+        extension == ".attr" || extension == ".png")
+      continue;
+    files[name] = entry.is_directory() ? Bytes() : ReadBytes(entry.path());
+  }
+  return files;
+}
+
+// A share file of the version holding the records (day, price).
+Bytes ShareFile(int version, const std::vector<std::pair<int, int>>& records) {
+  ByteWriter w;
+  w.U16(version).U16(1).Str("MARKET", 13).U16(0);
+  for (const auto& [day, price] : records) w.U16(day).U16(price);
+  return w.Data;
+}
+
+// Starts the program in the folder and runs it to a window of the start-up,
+// compared with its golden; a fatal window ends the program (exit code 1),
+// any other is followed by the main menu and Exit. Starting writes nothing.
+void ExpectStartShowsTheWindowAndLeavesTheFiles(const std::string& folder, const std::string& snap,
+                                                bool fatal) {
+  const auto before = DataFiles(folder);
+  std::string script = std::string(kToMenu) + "<snap " + snap + "><Esc>";
+  if (!fatal) script += std::string("<snap menu>") + kExit;
+  ProgramRun run = RunProgramIn(folder, script);
+  EXPECT_EQ(run.ExitCode, fatal ? 1 : 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, snap));
+  if (!fatal) {
+    EXPECT_TRUE(MatchesGolden(run, "menu"));
+  }
+  EXPECT_EQ(DataFiles(folder), before) << "the files are left as they were";
+}
+
+// A start folder whose profile names MOOD.SH3 as the market mood file, which
+// holds the bytes given.
+std::string FolderWithMoodFile(const Bytes& mood) {
+  std::string folder = NewStartFolder();
+  Bytes profile = file_bytes::DefaultProfileBytes();
+  file_bytes::PutProfileString(profile, file_bytes::kProfileMoodFileName, "MOOD.SH3");
+  WriteBytes(fs::path(folder) / "SWCUSTOM.PRF", profile);
+  WriteBytes(fs::path(folder) / "SHARES/DATA/MOOD.SH3", mood);
+  return folder;
+}
+
+TEST(DamagedFiles, SequenceErrorsOfTheMoodFileShowInOneWindowOverTheTitle) {
+  // A good header, one record on a Monday and 100 weekdays before it in
+  // falling order.
+  const int monday = kWeekBase + 1 - 7 * 40;
+  std::vector<std::pair<int, int>> records = {{monday, 20000}};
+  for (int i = 1; records.size() < 101; ++i)
+    if ((monday - i) % 7 != 2 && (monday - i) % 7 != 3) records.push_back({monday - i, 20000 + i});
+  // The window in text mode, the title gone; one Esc and the menu follows.
+  ExpectStartShowsTheWindowAndLeavesTheFiles(FolderWithMoodFile(ShareFile(3, records)), "sequence",
+                                             false);
+}
+
+TEST(DamagedFiles, AMoodFileThatCannotBeUsedSwitchesTheFilterOffAndTheProgramGoesOn) {
+  ExpectStartShowsTheWindowAndLeavesTheFiles(
+      FolderWithMoodFile(ShareFile(7, {{kWeekBase + 1, 20000}})), "warning", false);
+}
+
+TEST(DamagedFiles, AJunkProfileGivesTheDefaultsAndNothingIsMadeFromItsNames) {
+  // Random bytes with the version a record needs, and names of control
+  // characters; both sizes a profile may have.
+  std::mt19937 random(5);
+  Bytes junk(1024);
+  for (auto& byte : junk) byte = static_cast<std::uint8_t>(random());
+  junk[0] = 2, junk[1] = 0;
+  file_bytes::PutProfileString(junk, file_bytes::kProfileDataDirectory, "\\\x01JUNK\x02\\");
+  file_bytes::PutProfileString(junk, file_bytes::kProfileWeeksFileName, "\x07WEEKS.BIN");
+  for (std::size_t size : {std::size_t{1024}, std::size_t{370}}) {
+    SCOPED_TRACE(size);
+    std::string folder = NewStartFolder(false);
+    WriteBytes(fs::path(folder) / "SWCUSTOM.PRF", Bytes(junk.begin(), junk.begin() + size));
+    const auto before = DataFiles(folder);
+
+    ProgramRun run = RunProgramIn(folder, std::string("<snap warning><Esc>") + kToMenu +
+                                              "<snap info><Esc><snap menu>" + kExit);
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_TRUE(MatchesGolden(run, "warning"));
+    // The defaults' new installation: the default data directory and cache.
+    EXPECT_TRUE(MatchesGolden(run, "info"));
+    EXPECT_TRUE(MatchesGolden(run, "menu"));
+    auto after = before;
+    after["SHARES"] = after["SHARES/DATA"] = Bytes();
+    after["SHARES/DATA/SHWEEKS3.BIN"] = ReadBytes(fs::path(folder) / "SHARES/DATA/SHWEEKS3.BIN");
+    EXPECT_EQ(after["SHARES/DATA/SHWEEKS3.BIN"].size(), 48u * 8 + 1 + 810);
+    EXPECT_EQ(DataFiles(folder), after) << "the profile as it was and the defaults' files only";
+  }
+}
+
+TEST(DamagedFiles, ACacheShorterThanItsHeaderIsDamagedAndTheBackupIsAdvised) {
+  // The first 1024 bytes of an empty cache, as a disk with 1 KB free left
+  // them before the cache went through the safe replacement.
+  std::string folder = NewStartFolder();
+  const fs::path cache = fs::path(folder) / "SHARES/DATA/SHWEEKS3.BIN";
+  const Bytes whole = ReadBytes(cache);
+  WriteBytes(fs::path(folder) / "SHARES/DATA/SHWEEKS3.BAK", whole);
+  WriteBytes(cache, Bytes(whole.begin(), whole.begin() + 1024));
+  ExpectStartShowsTheWindowAndLeavesTheFiles(folder, "damaged", true);
+}
+
+TEST(DamagedFiles, AnEmptyCacheIsEmptyOrDamaged) {
+  std::string folder = NewStartFolder();
+  WriteBytes(fs::path(folder) / "SHARES/DATA/SHWEEKS3.BIN", Bytes());
+  ExpectStartShowsTheWindowAndLeavesTheFiles(folder, "empty", true);
+}
+
+TEST(DamagedFiles, ADataFolderThatCannotBeMadeIsNamedWithTheReason) {
+  // A file named SHARES where the data directory's parent should go.
+  std::string folder = NewStartFolder(false);
+  WriteBytes(fs::path(folder) / "SHARES", Bytes{'n', 'o', 't', 'e', 's'});
+  ExpectStartShowsTheWindowAndLeavesTheFiles(folder, "folder", true);
+}
+
+TEST(DamagedFiles, AReadOnlyParentOfTheDataFolderIsNamedWithTheReason) {
+  if (geteuid() == 0) GTEST_SKIP() << "root makes folders in a read-only folder";
+  std::string folder = NewStartFolder(false);
+  const fs::path root = fs::path(folder) / "root";
+  fs::create_directories(root);
+  fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
+  ProgramRun run = RunProgramIn(folder, std::string(kToMenu) + "<snap folder><Esc>",
+                                {"--root=" + root.string()});
+  fs::permissions(root, fs::perms::owner_all);
+  EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+  // The window of the scenario above, with the reason the folder gives.
+  const auto screen = run.Text("folder");
+  ASSERT_GE(screen.size(), 14u);
+  EXPECT_NE(screen[10].find("Fatal Error creating the data directory"), std::string::npos);
+  EXPECT_NE(screen[12].find(" Folder   : C:\\SHARES "), std::string::npos) << screen[12];
+  EXPECT_NE(screen[13].find(" Reason   : ERROR 5 (Access denied)"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(root));
+}
+
+}  // namespace
