@@ -227,16 +227,18 @@ bool NearBox(const StatsBox& box, int x) {
   return x >= box.Left - kFlipDistance && x <= box.Right + kFlipDistance;
 }
 
-// Moves the box over drawing to its other place when x comes near it.
-bool FlipBoxIfNear(Chart& chart, int x) {
-  StatsBox& box = chart.Box;
-  if (box.Blank || !NearBox(box, x)) return false;
-  const int otherLeft = box.FlipBase - box.Right;
-  const Rect both = {std::min(box.Left, otherLeft), box.Top,
-                     std::max(box.Right, otherLeft + box.Width - 1), box.Bottom};
-  CursorLift lift(chart, both);
+// The box's other place when it lies over drawing and x comes near it;
+// otherwise its place now.
+int NextBoxLeft(const StatsBox& box, int x) {
+  if (box.Blank || !NearBox(box, x)) return box.Left;
+  return box.FlipBase - box.Right;
+}
+
+// Moves the box to its place at left: its old background back, the new saved.
+bool MoveBox(StatsBox& box, int left) {
+  if (left == box.Left) return false;
   RestoreUnderBox(box);
-  PlaceBox(box, otherLeft);
+  PlaceBox(box, left);
   SaveUnderBox(box);
   State() = rsAfresh;
   return true;
@@ -306,6 +308,16 @@ void SaveChartPicture(Chart& chart, std::vector<std::uint8_t>& saved) {
 }  // namespace
 
 void OpenReadOut(Chart& chart, bool readOutOnly) {
+  PlaceStatsBox(chart);
+  if (readOutOnly) {
+    const int slot = chart.LastSlot();
+    ShowReadOut(chart, SlotX(chart, chart.Area[kTopArea], slot), slot);
+    return;
+  }
+  RunChartCursor(chart, chart.LastSlot());
+}
+
+void PlaceStatsBox(Chart& chart) {
   const GraphArea& top = chart.Area[kTopArea];
   ChartCursor& cursor = chart.Cursor;
   cursor = ChartCursor{};
@@ -327,29 +339,27 @@ void OpenReadOut(Chart& chart, bool readOutOnly) {
     SaveUnderBox(box);
   }
   State() = rsAfresh;
-
-  if (readOutOnly) {
-    const int slot = chart.LastSlot();
-    ShowReadOut(chart, SlotX(chart, top, slot), slot);
-    return;
-  }
-  RunChartCursor(chart, chart.LastSlot());
 }
 
-void RunChartCursor(Chart& chart, int slot) {
+bool StartCursor(Chart& chart, int slot) {
   const GraphArea& top = chart.Area[kTopArea];
   ChartCursor& cursor = chart.Cursor;
-  const int maxY = platform::GetMaxY();
-  cursor.LineLength = (maxY + 1) / 3;
+  cursor.LineLength = (platform::GetMaxY() + 1) / 3;
   cursor.Slot = slot;
   cursor.X = SlotX(chart, top, slot);
   cursor.LineTop = top.Bottom - cursor.LineLength;
   DrawCursorLine(chart);
+  return ShowReadOut(chart, cursor.X, slot);
+}
+
+void RunChartCursor(Chart& chart, int slot) {
+  ChartCursor& cursor = chart.Cursor;
+  const int maxY = platform::GetMaxY();
   std::vector<std::uint8_t> noticeImage;
 
   // The step of the next read: 1 after a whole read-out, doubled after one a
   // key cut short, so that a held key moves the cursor ever faster.
-  int step = ShowReadOut(chart, cursor.X, slot) ? 2 : 1;
+  int step = StartCursor(chart, slot) ? 2 : 1;
   for (;;) {
     const CursorKeys keys = ReadCursorKeys(chart, cursor.Slot, step, 1);
     HideNotice(chart, noticeImage);
@@ -372,15 +382,20 @@ void RunChartCursor(Chart& chart, int slot) {
 }
 
 bool ShowReadOut(Chart& chart, int x, int slot) {
+  StatsBox& box = chart.Box;
+  const int left = NextBoxLeft(box, x);
   bool moved = false;
   {
-    CursorLift lift(chart, BoxRect(chart.Box));
-    moved = FlipBoxIfNear(chart, x);
+    // The cursor line is off the screen wherever the box goes or was.
+    const Rect area = {std::min(box.Left, left), box.Top, std::max(box.Right, left + box.Width - 1),
+                       box.Bottom};
+    CursorLift lift(chart, area);
+    moved = MoveBox(box, left);
     DrawDatePart(chart, slot);
   }
   if (moved) DiscardTypedKeys();
   if (KeyDuringPause(gMachineSpeed.CursorDelayMs)) return true;
-  CursorLift lift(chart, BoxRect(chart.Box));
+  CursorLift lift(chart, BoxRect(box));
   DrawValues(chart, slot);
   return false;
 }

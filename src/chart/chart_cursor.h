@@ -13,6 +13,12 @@
 // cursor from the last slot until Esc; with readOutOnly it shows the last
 // slot's read-out once and leaves the box on the screen.
 void OpenReadOut(Chart& chart, bool readOutOnly);
+// The box's rows (the lines listed in the statistics), size and place, the
+// screen under it saved; the read-out is to be drawn afresh.
+void PlaceStatsBox(Chart& chart);
+// The cursor line at slot, its top a third of the screen above the top
+// graph's bottom, and its read-out; true when a key cut the read-out short.
+bool StartCursor(Chart& chart, int slot);
 // The cursor's key loop from slot until Esc; then the cursor and the box go.
 void RunChartCursor(Chart& chart, int slot);
 // Shows date, values and event text of slot in the box, the box first moving

@@ -119,7 +119,7 @@ bool NeedsLowGraph(const Chart& chart) {
 }
 
 // Areas 0 (the band for extra scales on the top graph) and 2 (the low
-// graph) made from the top graph.
+// graph, to the screen's last row) made from the top graph.
 void MakeTemplateAreas(Chart& chart) {
   const GraphArea& top = chart.Area[kTopArea];
   GraphArea& band = chart.Area[kBandArea];
@@ -130,7 +130,8 @@ void MakeTemplateAreas(Chart& chart) {
   GraphArea& low = chart.Area[kLowArea];
   if (chart.LowGraph) {
     low = top;
-    low.Top = top.Bottom + 1;
+    // Below the top graph's month names, so that its lines leave them legible.
+    low.Top = top.Bottom + gChartGraphics.CharHeight + 3;
     low.Bottom = platform::GetMaxY();
     low.ClipTop = low.Top;
     low.ClipBottom = low.Bottom;

@@ -80,6 +80,7 @@ TEST_F(ChartCursorTest, KeysMoveTheCursorFasterWhileMoreAreWaiting) {
       {"<Home><PgUp>", 0, 10},
       {"<End><End>", 2, -10},
       {"<PgDn><Right><Right>", 0, -5},  // nothing right of the last slot
+      {"<F10><Left><F10>", 1, 0},       // the printer dump is not there yet
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Keys);

@@ -153,7 +153,10 @@ TEST_F(ChartRenderTest, EveryKindOfLineFindsItsScale) {
   const GraphArea& wilder = chart.Area[chart.LineArea[6]];
   EXPECT_EQ(wilder.Low, 0);
   EXPECT_EQ(wilder.High, 1000);
-  EXPECT_EQ(wilder.ClipTop, chart.Area[kTopArea].Bottom + 1);
+  // The low graph starts below the month names.
+  EXPECT_EQ(wilder.Top, chart.Area[kTopArea].Bottom + gChartGraphics.CharHeight + 3);
+  EXPECT_EQ(wilder.ClipTop, wilder.Top);
+  EXPECT_EQ(wilder.Bottom, platform::GetMaxY());
   // An extra scale holds its lines' values and spans at least 7.5 % of its ends.
   for (int s : {4, 5, 7}) {
     const GraphArea& area = chart.Area[chart.LineArea[s]];
