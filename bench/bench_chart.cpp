@@ -26,15 +26,14 @@ namespace {
 
 constexpr int kDays = 1565;  // six years of trading days: what a share file holds
 
-PlotLine MakeLine(int type, int period, int colour, int display) {
-  PlotLine line{};
-  line.GraphType = static_cast<std::uint8_t>(type);
-  line.Period.Set(static_cast<std::uint16_t>(period));
-  line.PeriodUnit = puDay;
-  line.LineColour = static_cast<std::uint8_t>(colour);
-  line.LineDisplay = static_cast<std::uint8_t>(display);
-  return line;
-}
+// Eight lines: the default seven with the Relative line drawn, and a lagged
+// channel (type, period, unit, colour, display).
+constexpr ShortPlotLine kLines[kPlotLines] = {
+    {gtClose, 1, puDay, 15, 1},          {gtMovingAverage, 5, puDay, 13, 1},
+    {gtMovingAverage, 20, puDay, 12, 1}, {gtMovingAverage, 50, puDay, 11, 1},
+    {gtMomentum, 3, puDay, 13, 2},       {gtPercentChange, 5, puDay, 14, 2},
+    {gtRelative, 20, puDay, 10, 1},      {gtLaggedChannel, 30, puDay, 7, 1},
+};
 
 // A share file of kDays trading days: cycles on a slow climb with some noise.
 void WriteShareFile(const std::string& name, double start, std::uint32_t seed) {
@@ -60,10 +59,7 @@ class ChartFixture {
  public:
   ChartFixture() {
     BuildDefaultProfile(gProfile.ActiveProfile);
-    // The default lines with an eighth: the lagged channel.
-    PlotLine(&lines)[kPlotLines] = gProfile.ActiveProfile.EgaPlotLines;
-    lines[6] = MakeLine(gtRelative, 20, 10, 1);
-    lines[7] = MakeLine(gtLaggedChannel, 30, 7, 1);
+    ShortToLongLines(kLines, gProfile.ActiveProfile.EgaPlotLines);
     gWeeksCache.Loaded = true;
     gWeeksCache.ShareCount = 0;
     gCalendar.Today = DateToDayNo(4, 1, 110);

@@ -14,7 +14,6 @@
 #include "analysis/chart_lines.h"
 #include "chart/chart_fixture.h"
 #include "core/machine_speed.h"
-#include "e2e/golden_snapshots.h"
 #include "platform/graphics_screen.h"
 #include "platform/rounding.h"
 
@@ -24,11 +23,6 @@ using namespace chart_test;
 
 class ChartCursorTest : public ChartTest {
  protected:
-  ::testing::AssertionResult Matches(const std::string& snap) {
-    ProgramRun run;
-    run.Folder = SnapDir();
-    return MatchesGolden(run, snap);
-  }
   std::vector<std::uint8_t> Screen() const {
     const auto& s = platform::gGraphicsScreen;
     return std::vector<std::uint8_t>(s.Pixels, s.Pixels + s.Width * s.Height);

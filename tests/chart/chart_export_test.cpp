@@ -9,7 +9,6 @@
 #include <string>
 
 #include "chart/chart_fixture.h"
-#include "e2e/golden_snapshots.h"
 #include "platform/dos.h"
 
 namespace {
@@ -19,11 +18,6 @@ namespace fs = std::filesystem;
 
 class ChartExportTest : public ChartTest {
  protected:
-  ::testing::AssertionResult Matches(const std::string& snap) {
-    ProgramRun run;
-    run.Folder = SnapDir();
-    return MatchesGolden(run, snap);
-  }
   static std::string Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

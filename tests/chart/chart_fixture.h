@@ -18,8 +18,10 @@
 #include "chart/chart_render.h"
 #include "core/calendar.h"
 #include "core/profile.h"
+#include "e2e/golden_snapshots.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
+#include "store/event_fixture.h"
 #include "store/events.h"
 #include "store/share_file.h"
 #include "store/store_test_support.h"
@@ -159,17 +161,6 @@ class ChartTest : public store_test::StoreTest {
     share_->Header.EventCount.Set(static_cast<std::int16_t>(n));
   }
 
-  static EventRecord MakeEvent(std::uint8_t code, DayNo day, std::uint16_t v1 = 0,
-                               std::int16_t v2 = 0, std::int16_t v3 = 0) {
-    EventRecord e{};
-    e.Code = code;
-    e.Day.Set(day);
-    e.Value1.Set(v1);
-    e.Value2.Set(v2);
-    e.Value3.Set(v3);
-    return e;
-  }
-
   // A relative file (an index) in the data directory over the same days.
   void WriteIndex(const std::string& name, int days) {
     auto index = std::make_unique<ShareData>();
@@ -206,6 +197,14 @@ class ChartTest : public store_test::StoreTest {
   }
 
   std::string SnapDir() const { return platform::gMachine.Options.SnapDir; }
+
+  // The screen snapped as snap by the key script against its golden in
+  // tests/chart/goldens/<Suite>.<Test>/.
+  ::testing::AssertionResult Matches(const std::string& snap) const {
+    ProgramRun run;
+    run.Folder = SnapDir();
+    return MatchesGolden(run, snap);
+  }
 
   std::unique_ptr<ShareData> share_;
   std::unique_ptr<PriceSeries> series_;

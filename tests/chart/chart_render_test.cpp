@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "chart/chart_fixture.h"
-#include "e2e/golden_snapshots.h"
 
 namespace {
 
@@ -14,11 +13,6 @@ using namespace chart_test;
 
 class ChartRenderTest : public ChartTest {
  protected:
-  ::testing::AssertionResult Matches(const std::string& snap) {
-    ProgramRun run;
-    run.Folder = SnapDir();
-    return MatchesGolden(run, snap);
-  }
 };
 
 // The default lines with a low graph (momentum), and the same lines with it
