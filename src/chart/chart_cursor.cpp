@@ -216,7 +216,7 @@ void DrawDatePart(Chart& chart, int slot) {
       pen.Clear(box.Left, eventY, box.Right, eventY + CharHeight() - 1);
       cursor.ShownMark = 0;
     }
-    if (State() == rsValues)
+    if (State() == rsValues && cursor.Rows > 0)
       pen.Clear(ColonX(chart) + CharWidth(), RowY(chart, 1), box.Right, eventY - 1);
   }
   DrawDate(chart, pen, DateText(chart.Series->SlotDay[slot]));

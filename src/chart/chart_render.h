@@ -13,8 +13,9 @@
 // Makes chart the chart of the share: its own nine series and an empty
 // relative cache, the working lines of the active profile, and the hooks by
 // which the line computations reach its areas. Graphics must be on (the
-// working lines depend on the display class). CloseChart gives the series
-// back and puts the series' FirstSlot back as it was given.
+// working lines depend on the display class); chart stays where it is until
+// it is closed (the hooks point at it). CloseChart gives the series back and
+// puts the series' FirstSlot back as it was given.
 void OpenChart(Chart& chart, const std::string& shareName, const std::string& title,
                const ShareData& share, PriceSeries& series, const MoodState& mood);
 void CloseChart(Chart& chart);
