@@ -60,9 +60,18 @@ void TakeProfileColours() {
     platform::SetAllPalette(palette);
   }
   const int background = g.GraphColours[ccBackground];
+  platform::PaletteType before;
+  platform::GetPalette(before);
   platform::SetBkColor(background);
   for (int k = ccBackground; k <= ccSellSignal; ++k) g.Colour[k] = MapColour(g.GraphColours[k]);
-  if (g.CgaClass) platform::SetPalette(0, background);
+  if (g.CgaClass) {
+    platform::SetPalette(0, background);
+  } else if (background > 0 && background < platform::kMaxColours) {
+    // MapColour swaps colour 0 and the background: entry 0 now shows the
+    // background, so the background's entry shows what colour 0 showed, and
+    // an element coloured 0 (black by default) stays visible.
+    platform::SetPalette(background, before.Colors[0]);
+  }
 }
 
 }  // namespace

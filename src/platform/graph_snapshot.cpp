@@ -15,16 +15,33 @@ namespace platform {
 
 namespace {
 
+// libpng's output: every block appended to the caller's bytes.
+void AppendBlock(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void NoFlush(png_structp) {}
+
 bool WritePng(const std::string& path) {
-  const int width = gGraphicsScreen.Width, height = gGraphicsScreen.Height;
-  if (width <= 0 || height <= 0) return false;
+  std::vector<std::uint8_t> bytes;
+  if (!EncodeScreenPng(bytes)) return false;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+bool EncodeScreenPng(std::vector<std::uint8_t>& out) {
+  out.clear();
+  const int width = gGraphicsScreen.Width, height = gGraphicsScreen.Height;
+  if (width <= 0 || height <= 0) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    std::fclose(file);
     return false;
   }
   // The rows are built before libpng is entered, so that its error return
@@ -43,7 +60,7 @@ bool WritePng(const std::string& path) {
   }
   volatile bool ok = false;
   if (setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
+    png_set_write_fn(png, &out, AppendBlock, NoFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -53,10 +70,9 @@ bool WritePng(const std::string& path) {
     ok = true;
   }
   png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0 && ok;
+  if (!ok) out.clear();
+  return ok;
 }
-
-}  // namespace
 
 bool WriteGraphicsSnapshot(const std::string& dir, const std::string& name) {
   const std::string base = (dir.empty() ? std::string(".") : dir) + "/" + name;

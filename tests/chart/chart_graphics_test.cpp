@@ -88,15 +88,19 @@ TEST_F(ChartGraphicsTest, StartsEachDisplayClassInItsModeWithItsCellAndColours) 
   }
 }
 
-TEST_F(ChartGraphicsTest, TheProfilePaletteIsUsedOnEgaAndVga) {
+TEST_F(ChartGraphicsTest, TheProfilePaletteIsUsedOnEgaAndVgaWithColourZeroAndTheBackgroundSwapped) {
   Start(platform::Adapter::Ega);
   Profile().EgaPalette.Colours[3] = 42;
+  Profile().EgaPalette.Colours[0] = 7;
   Profile().EgaGraphColours[ccBackground] = 3;
   EnterChartGraphics();
   platform::PaletteType palette;
   platform::GetPalette(palette);
-  EXPECT_EQ(palette.Colors[3], 42);
   EXPECT_EQ(palette.Colors[0], 42);  // the background shows colour 3
+  // Colour 0, drawn as colour 3 (MapColour), shows what it is in the profile.
+  EXPECT_EQ(palette.Colors[3], 7);
+  EXPECT_EQ(MapColour(0), 3);
+  for (int i : {1, 2, 4, 15}) EXPECT_EQ(palette.Colors[i], Profile().EgaPalette.Colours[i]) << i;
 }
 
 TEST_F(ChartGraphicsTest, WorkingLinesDropNoneLinesAndCarryColoursAndLabels) {

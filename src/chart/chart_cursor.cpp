@@ -1,0 +1,480 @@
+#include "chart/chart_cursor.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "analysis/graph_types.h"
+#include "chart/chart_export.h"
+#include "chart/chart_graphics.h"
+#include "chart/chart_render.h"
+#include "core/calendar.h"
+#include "core/machine_speed.h"
+#include "platform/clock.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "ui/key_reader.h"
+
+namespace {
+
+constexpr int kBoxCells = 18;      // the box's width in character cells
+constexpr int kFlipDistance = 40;  // the box moves away when the cursor comes this close
+constexpr int kLineStep = 5;       // pixels the line moves for Up and Down
+constexpr int kMaxStep = 8;
+constexpr int kDateCell = 5;       // the date starts at this cell of the box
+constexpr int kLabelCells = 10;    // the label's characters before the colon
+constexpr int kDelaySliceMs = 10;  // the cursor's pause is watched for keys this often
+constexpr std::uint8_t kPercentKey = '%';
+
+enum ReadOutState : std::uint8_t { rsAfresh = 0, rsDate = 1, rsValues = 2 };
+
+struct Rect {
+  int Left, Top, Right, Bottom;
+};
+
+int CharWidth() { return gChartGraphics.CharWidth; }
+int CharHeight() { return gChartGraphics.CharHeight; }
+int Colour(int element) { return gChartGraphics.Colour[element]; }
+std::uint8_t& State() { return gChartGraphics.ReadOutState; }
+
+Rect BoxRect(const StatsBox& box) { return {box.Left, box.Top, box.Right, box.Bottom}; }
+
+Rect LineRect(const ChartCursor& cursor) {
+  return {cursor.X, cursor.LineTop, cursor.X, cursor.LineTop + cursor.LineLength - 1};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
+}
+
+// ---- The cursor line ----------------------------------------------------------
+
+void DrawCursorLine(Chart& chart) {
+  ChartCursor& cursor = chart.Cursor;
+  const Rect r = LineRect(cursor);
+  platform::GetImage(r.Left, r.Top, r.Right, r.Bottom, gChartGraphics.CursorLineImage);
+  platform::SetColor(Colour(ccCursorLine));
+  platform::Line(r.Left, r.Top, r.Right, r.Bottom);
+  cursor.Drawn = true;
+}
+
+void RemoveCursorLine(Chart& chart) {
+  ChartCursor& cursor = chart.Cursor;
+  if (!cursor.Drawn) return;
+  platform::PutImage(cursor.X, cursor.LineTop, gChartGraphics.CursorLineImage, platform::kCopyPut);
+  cursor.Drawn = false;
+}
+
+// Takes the cursor line off the screen while something under it is drawn
+// or put back, so that its saved background stays true, and draws it again
+// afterwards.
+class CursorLift {
+ public:
+  CursorLift(Chart& chart, const Rect& area)
+      : chart_(chart), lifted_(chart.Cursor.Drawn && Overlap(LineRect(chart.Cursor), area)) {
+    if (lifted_) RemoveCursorLine(chart_);
+  }
+  ~CursorLift() {
+    if (lifted_) DrawCursorLine(chart_);
+  }
+  CursorLift(const CursorLift&) = delete;
+  CursorLift& operator=(const CursorLift&) = delete;
+
+ private:
+  Chart& chart_;
+  bool lifted_;
+};
+
+// ---- The box -------------------------------------------------------------------
+
+// Saves the screen under the box and notes whether it is empty.
+void SaveUnderBox(StatsBox& box) {
+  std::vector<std::uint8_t>& image = gChartGraphics.StatsBoxImage;
+  platform::GetImage(box.Left, box.Top, box.Right, box.Bottom, image);
+  box.Blank = std::all_of(image.begin() + std::min<std::size_t>(4, image.size()), image.end(),
+                          [](std::uint8_t b) { return b == 0; });
+  box.Saved = true;
+}
+
+void RestoreUnderBox(StatsBox& box) {
+  if (!box.Saved) return;
+  platform::PutImage(box.Left, box.Top, gChartGraphics.StatsBoxImage, platform::kCopyPut);
+  box.Saved = false;
+}
+
+void PlaceBox(StatsBox& box, int left) {
+  box.Left = left;
+  box.Right = left + box.Width - 1;
+}
+
+// Drawing inside the box, clipped to it, in screen coordinates.
+class BoxPen {
+ public:
+  explicit BoxPen(const StatsBox& box) : box_(box) {
+    platform::SetViewPort(box.Left, box.Top, box.Right, box.Bottom, true);
+    SelectNormalTextStyle();
+  }
+  ~BoxPen() {
+    platform::SetViewPort(0, 0, platform::GetMaxX(), platform::GetMaxY(), true);
+    platform::SetTextJustify(platform::kLeftText, platform::kTopText);
+  }
+  BoxPen(const BoxPen&) = delete;
+  BoxPen& operator=(const BoxPen&) = delete;
+
+  void Clear(int left, int top, int right, int bottom) {
+    platform::SetFillStyle(platform::kSolidFill, 0);
+    platform::Bar(left - box_.Left, top - box_.Top, right - box_.Left, bottom - box_.Top);
+  }
+  void Text(int x, int y, int colour, const std::string& text, int horiz = platform::kLeftText) {
+    platform::SetColor(colour);
+    platform::SetTextJustify(horiz, platform::kTopText);
+    platform::OutTextXY(x - box_.Left, y - box_.Top, text);
+  }
+
+ private:
+  const StatsBox& box_;
+};
+
+// y of read-out row r: 0 the date, 1 .. Rows the lines, Rows + 1 the event.
+int RowY(const Chart& chart, int r) { return chart.Box.Top + CharHeight() / 2 + r * CharHeight(); }
+int ColonX(const Chart& chart) { return chart.Box.Left + 1 + kLabelCells * CharWidth(); }
+
+bool InStatistics(const Chart& chart, int s) {
+  const int display = chart.Lines.Line[s].LineDisplay;
+  return display >= 1 && display <= 3 && chart.Lines.LineColour[s] != 0;
+}
+
+void DrawLabels(Chart& chart, BoxPen& pen) {
+  const StatsBox& box = chart.Box;
+  pen.Clear(box.Left, box.Top, box.Right, box.Bottom);
+  for (int r = 1; r <= chart.Cursor.Rows; ++r) {
+    const int s = chart.Cursor.RowLine[r];
+    const int colour = chart.Lines.LineColour[s];
+    pen.Text(box.Left + 1, RowY(chart, r), colour, chart.Lines.Label[s].substr(0, kLabelCells));
+    pen.Text(ColonX(chart), RowY(chart, r), colour, ":");
+  }
+}
+
+// Rewrites the date up to its last character that differs from the one
+// shown (at least 4 characters), a character a cell.
+void DrawDate(Chart& chart, BoxPen& pen, const std::string& date) {
+  const std::string& shown = chart.Cursor.ShownDate;
+  int count = 4;
+  for (int i = 0; i < static_cast<int>(date.size()); ++i)
+    if (i >= static_cast<int>(shown.size()) || shown[i] != date[i]) count = std::max(count, i + 1);
+  count = std::min<int>(count, static_cast<int>(date.size()));
+  const int x = chart.Box.Left + kDateCell * CharWidth();
+  const int y = RowY(chart, 0) - 1;
+  pen.Clear(x, y, x + count * CharWidth() - 1, y + CharHeight() - 1);
+  for (int i = 0; i < count; ++i)
+    pen.Text(x + i * CharWidth(), y, Colour(ccTitlesAxes), std::string(1, date[i]));
+  chart.Cursor.ShownDate = date;
+}
+
+// The value a line shows at a slot: the raw price for a Close line.
+int LineValue(const Chart& chart, int s, int slot) {
+  if (chart.Lines.Line[s].GraphType == gtClose) return chart.Series->SlotPrice[slot];
+  return chart.Lines.Of(s).Values[slot];
+}
+
+// 2020 reads 202.0: the last digit after the point.
+std::string ValueText(int value) {
+  return std::to_string(value / 10) + "." + std::to_string(value % 10);
+}
+
+void DrawValues(Chart& chart, int slot) {
+  BoxPen pen(chart.Box);
+  const StatsBox& box = chart.Box;
+  for (int r = 1; r <= chart.Cursor.Rows; ++r) {
+    const int s = chart.Cursor.RowLine[r];
+    const int value = LineValue(chart, s, slot);
+    if (value != 0)
+      pen.Text(box.Right, RowY(chart, r), chart.Lines.LineColour[s], ValueText(value),
+               platform::kRightText);
+  }
+  const int mark = ChartMark(chart, slot);
+  if (mark > 0 && mark != chart.Cursor.ShownMark && mark <= chart.Series->MarkCount)
+    pen.Text(box.Left + 1, RowY(chart, chart.Cursor.Rows + 1), Colour(ccAdjustments),
+             chart.Series->MarkText[mark].Str());
+  chart.Cursor.ShownMark = mark;
+  State() = rsValues;
+}
+
+// Labels and date; in a box already drawn only what changes is cleared.
+void DrawDatePart(Chart& chart, int slot) {
+  BoxPen pen(chart.Box);
+  const StatsBox& box = chart.Box;
+  ChartCursor& cursor = chart.Cursor;
+  const int mark = ChartMark(chart, slot);
+  if (State() == rsAfresh) {
+    DrawLabels(chart, pen);
+    cursor.ShownDate.clear();
+    cursor.ShownMark = 0;
+  } else {
+    const int eventY = RowY(chart, cursor.Rows + 1);
+    if (cursor.ShownMark != 0 && mark != cursor.ShownMark) {
+      pen.Clear(box.Left, eventY, box.Right, eventY + CharHeight() - 1);
+      cursor.ShownMark = 0;
+    }
+    if (State() == rsValues && cursor.Rows > 0)
+      pen.Clear(ColonX(chart) + CharWidth(), RowY(chart, 1), box.Right, eventY - 1);
+  }
+  DrawDate(chart, pen, DateText(chart.Series->SlotDay[slot]));
+  State() = rsDate;
+}
+
+bool NearBox(const StatsBox& box, int x) {
+  return x >= box.Left - kFlipDistance && x <= box.Right + kFlipDistance;
+}
+
+// The box's other place when it lies over drawing and x comes near it;
+// otherwise its place now.
+int NextBoxLeft(const StatsBox& box, int x) {
+  if (box.Blank || !NearBox(box, x)) return box.Left;
+  return box.FlipBase - box.Right;
+}
+
+// Moves the box to its place at left: its old background back, the new saved.
+bool MoveBox(StatsBox& box, int left) {
+  if (left == box.Left) return false;
+  RestoreUnderBox(box);
+  PlaceBox(box, left);
+  SaveUnderBox(box);
+  State() = rsAfresh;
+  return true;
+}
+
+void DiscardTypedKeys() {
+  while (platform::KeyPressed()) {
+    std::uint8_t key = 0, keyClass = 0;
+    bool extended = false;
+    ReadKeyClass(key, extended, keyClass);
+  }
+}
+
+// The cursor's pause; true as soon as a key is waiting.
+bool KeyDuringPause(int ms) {
+  for (int waited = 0; waited < ms; waited += kDelaySliceMs) {
+    if (platform::KeyPressed()) return true;
+    platform::Delay(static_cast<unsigned>(std::min(kDelaySliceMs, ms - waited)));
+  }
+  return platform::KeyPressed();
+}
+
+// ---- The notice over the heading (F9) ---------------------------------------------
+
+Rect HeadingRect(const Chart& chart) {
+  return {0, 0, platform::GetMaxX(), chart.Area[kTopArea].Top - 2};
+}
+
+// The notice's text, its file cut at the start so that it fits between x
+// and the screen's edge.
+std::string FittedNotice(const PictureNotice& notice, int x) {
+  const int room = platform::GetMaxX() - x;
+  std::string file = notice.File;
+  auto text = [&](const std::string& cut) { return notice.Lead + cut + file + notice.Tail; };
+  if (platform::TextWidth(text("")) <= room) return text("");
+  while (file.size() > 1 && platform::TextWidth(text("...")) > room) file.erase(0, 1);
+  return text("...");
+}
+
+void ShowNotice(Chart& chart, std::vector<std::uint8_t>& saved, const PictureNotice& notice) {
+  const Rect r = HeadingRect(chart);
+  CursorLift lift(chart, r);
+  platform::GetImage(r.Left, r.Top, r.Right, r.Bottom, saved);
+  platform::SetFillStyle(platform::kSolidFill, 0);
+  platform::Bar(r.Left, r.Top, r.Right, r.Bottom);
+  SelectNormalTextStyle();
+  const int x = chart.Area[kTopArea].Left;
+  platform::SetColor(Colour(ccTitlesAxes));
+  platform::SetTextJustify(platform::kLeftText, platform::kTopText);
+  platform::OutTextXY(x, 1, FittedNotice(notice, x));
+  chart.Cursor.NoticeShown = true;
+}
+
+void HideNotice(Chart& chart, const std::vector<std::uint8_t>& saved) {
+  if (!chart.Cursor.NoticeShown) return;
+  CursorLift lift(chart, HeadingRect(chart));
+  platform::PutImage(0, 0, saved, platform::kCopyPut);
+  chart.Cursor.NoticeShown = false;
+}
+
+void SaveChartPicture(Chart& chart, std::vector<std::uint8_t>& saved) {
+  PictureNotice notice;
+  ExportChartPicture(chart.ShareName, chart.Series->SlotDay[chart.Cursor.Slot], notice);
+  ShowNotice(chart, saved, notice);
+}
+
+}  // namespace
+
+void OpenReadOut(Chart& chart, bool readOutOnly) {
+  PlaceStatsBox(chart);
+  if (readOutOnly) {
+    const int slot = chart.LastSlot();
+    ShowReadOut(chart, SlotX(chart, chart.Area[kTopArea], slot), slot);
+    return;
+  }
+  RunChartCursor(chart, chart.LastSlot());
+}
+
+void PlaceStatsBox(Chart& chart) {
+  const GraphArea& top = chart.Area[kTopArea];
+  ChartCursor& cursor = chart.Cursor;
+  cursor = ChartCursor{};
+  for (int s = 1; s <= chart.Lines.Count; ++s)
+    if (InStatistics(chart, s)) cursor.RowLine[++cursor.Rows] = s;
+
+  StatsBox& box = chart.Box;
+  box = StatsBox{};
+  box.Width = kBoxCells * CharWidth();
+  box.Height = (cursor.Rows + 3) * CharHeight() + 1;
+  box.Top = top.Top;
+  box.Bottom = box.Top + box.Height - 1;
+  const int width = platform::GetMaxX();
+  box.FlipBase = top.Left + width + 1;
+  PlaceBox(box, width - box.Width + 1);
+  SaveUnderBox(box);
+  if (!box.Blank) {
+    PlaceBox(box, box.FlipBase - box.Right);
+    SaveUnderBox(box);
+  }
+  State() = rsAfresh;
+}
+
+bool StartCursor(Chart& chart, int slot) {
+  const GraphArea& top = chart.Area[kTopArea];
+  ChartCursor& cursor = chart.Cursor;
+  cursor.LineLength = (platform::GetMaxY() + 1) / 3;
+  cursor.Slot = slot;
+  cursor.X = SlotX(chart, top, slot);
+  cursor.LineTop = top.Bottom - cursor.LineLength;
+  DrawCursorLine(chart);
+  return ShowReadOut(chart, cursor.X, slot);
+}
+
+void RunChartCursor(Chart& chart, int slot) {
+  ChartCursor& cursor = chart.Cursor;
+  const int maxY = platform::GetMaxY();
+  std::vector<std::uint8_t> noticeImage;
+
+  // The step of the next read: 1 after a whole read-out, doubled after one a
+  // key cut short, so that a held key moves the cursor ever faster.
+  int step = StartCursor(chart, slot) ? 2 : 1;
+  for (;;) {
+    const CursorKeys keys = ReadCursorKeys(chart, cursor.Slot, step, 1);
+    HideNotice(chart, noticeImage);
+    if (keys.KeyClass == kcEsc) break;
+    const int newSlot = std::clamp(keys.Slot, chart.FirstSlot(), chart.LastSlot());
+    const int newTop =
+        std::clamp(cursor.LineTop + keys.HeightChange, 0, maxY - cursor.LineLength + 1);
+    bool cutShort = MoveCursor(chart, newSlot, newTop);
+    if (keys.KeyClass == kcChar && keys.Key == kPercentKey) {
+      ComputePercentChange(chart.Lines, *chart.Series, cursor.Slot);
+      if (State() == rsAfresh) cutShort = ShowReadOut(chart, cursor.X, cursor.Slot);
+    } else if (keys.KeyClass == kcF9) {
+      SaveChartPicture(chart, noticeImage);
+    }
+    // F10 (the printer dump) does nothing yet.
+    step = cutShort ? std::min(2 * step, kMaxStep) : 1;
+  }
+  RemoveCursorLine(chart);
+  RestoreUnderBox(chart.Box);
+}
+
+bool ShowReadOut(Chart& chart, int x, int slot) {
+  StatsBox& box = chart.Box;
+  const int left = NextBoxLeft(box, x);
+  bool moved = false;
+  {
+    // The cursor line is off the screen wherever the box goes or was.
+    const Rect area = {std::min(box.Left, left), box.Top, std::max(box.Right, left + box.Width - 1),
+                       box.Bottom};
+    CursorLift lift(chart, area);
+    moved = MoveBox(box, left);
+    DrawDatePart(chart, slot);
+  }
+  if (moved) DiscardTypedKeys();
+  if (KeyDuringPause(gMachineSpeed.CursorDelayMs)) return true;
+  CursorLift lift(chart, BoxRect(box));
+  DrawValues(chart, slot);
+  return false;
+}
+
+bool MoveCursor(Chart& chart, int slot, int lineTop) {
+  ChartCursor& cursor = chart.Cursor;
+  const int x = SlotX(chart, chart.Area[kTopArea], slot);
+  const bool moved = x != cursor.X;
+  if (!moved && State() == rsValues && lineTop == cursor.LineTop) return false;
+  RemoveCursorLine(chart);
+  cursor.Slot = slot;
+  cursor.X = x;
+  cursor.LineTop = lineTop;
+  DrawCursorLine(chart);
+  if (moved || State() != rsValues) return ShowReadOut(chart, x, slot);
+  return false;
+}
+
+CursorKeys ReadCursorKeys(const Chart& chart, int slot, int step, int verticalStep) {
+  CursorKeys keys;
+  keys.Slot = slot;
+  const int vertical = kLineStep * verticalStep;
+  for (;;) {
+    bool extended = false;
+    ReadKeyClass(keys.Key, extended, keys.KeyClass);
+    bool acts = false;
+    switch (keys.KeyClass) {
+      case kcRight:
+        keys.Slot += step;
+        break;
+      case kcLeft:
+        keys.Slot -= step;
+        break;
+      case kcUp:
+        keys.HeightChange -= vertical;
+        break;
+      case kcDown:
+        keys.HeightChange += vertical;
+        break;
+      case kcHome:
+        keys.Slot -= step;
+        keys.HeightChange -= vertical;
+        break;
+      case kcEnd:
+        keys.Slot -= step;
+        keys.HeightChange += vertical;
+        break;
+      case kcPgUp:
+        keys.Slot += step;
+        keys.HeightChange -= vertical;
+        break;
+      case kcPgDn:
+        keys.Slot += step;
+        keys.HeightChange += vertical;
+        break;
+      case kcCtrlRight:
+        keys.Slot += 25;
+        break;
+      case kcCtrlLeft:
+        keys.Slot -= 25;
+        break;
+      case kcCtrlHome:
+        keys.Slot = chart.FirstSlot();
+        break;
+      case kcCtrlEnd:
+        keys.Slot = chart.LastSlot();
+        break;
+      case kcEsc:
+      case kcF9:
+      case kcF10:
+        acts = true;
+        break;
+      case kcChar:
+        acts = keys.Key == kPercentKey;
+        break;
+      default:
+        break;
+    }
+    if (acts || !platform::KeyPressed()) return keys;
+    if (step <= 4) step *= 2;
+  }
+}
