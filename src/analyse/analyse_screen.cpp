@@ -5,10 +5,12 @@
 
 #include "analyse/plot_options_editor.h"
 #include "analyse/popup_menu.h"
-#include "chart/chart_run.h"
+#include "chart/chart.h"
+#include "chart/chart_graphics.h"
 #include "core/profile.h"
 #include "select/date_range.h"
 #include "select/share_list.h"
+#include "store/events.h"
 #include "store/timesaver_state.h"
 #include "store/weeks_cache.h"
 #include "ui/key_reader.h"
@@ -139,7 +141,11 @@ void AnalyseScreen(const MoodState& mood) {
     list.HookContext = nullptr;
     WriteBackMarks(list, marks);
     if (index == 0) break;
+    // The chosen range is charted from the adjusted prices.
+    AdjustSeries(*share, *series);
     RunChart(list.Entry(index).Name.Str(), *share, *series, mood);
   }
+  // Graphics stay initialised between the charts of one visit.
+  if (gChartGraphics.GraphicsStarted) LeaveChartGraphics();
   gProfile.ActiveProfile = *profileOnEntry;
 }
