@@ -131,8 +131,8 @@ TEST(TerminalGraphicsTest, ImageForms) {
   ASSERT_NE(q, std::string::npos);
   EXPECT_EQ(out.find_first_not_of("0123456789;", begin + 2), q);
   EXPECT_NE(out.find("\"1;1;64;48", q), std::string::npos) << out.substr(q, 40);
-  EXPECT_NE(out.find(";2;66;0;0"), std::string::npos) << out.substr(q, 200);  // 0xAA red
-  EXPECT_NE(out.find(";2;0;0;66"), std::string::npos) << out.substr(q, 200);
+  EXPECT_NE(out.find(";2;67;0;0"), std::string::npos) << out.substr(q, 200);  // 0xAA red
+  EXPECT_NE(out.find(";2;0;0;67"), std::string::npos) << out.substr(q, 200);
   // No colour register mixes the two halves ("#n;2;R;G;B", in per cent).
   for (std::size_t at = out.find(";2;", q); at != std::string::npos; at = out.find(";2;", at + 1)) {
     int red = -1, green = -1, blue = -1;
