@@ -61,7 +61,7 @@ void AppendSixels(const std::uint8_t* pixels, int width, int height,
 // the picture laid out as layout, each text at the cells where it stands, in
 // its colour on the colour around it. Only the characters that still show on
 // the screen are drawn (a text drawn over or cleared away is not), and texts
-// taller than three cells stay in the picture, where they read as symbols.
+// taller than five cells stay in the picture, where they read as symbols.
 void AppendTextCells(const GraphicsScreenState& screen, std::span<const TextLogEntry> texts,
                      const PictureLayout& layout, PictureColours colours, std::string& out);
 

@@ -151,21 +151,12 @@ TerminalPicture ChooseTerminalPicture(GraphicsChoice choice, const TerminalPictu
   bool sixelSized = replies.SixelWidth > 0 && replies.SixelHeight > 0;
   picture.SixelWidth = sixelSized ? replies.SixelWidth : kUntoldSixelSize;
   picture.SixelHeight = sixelSized ? replies.SixelHeight : kUntoldSixelSize;
-  switch (choice) {
-    case GraphicsChoice::Kitty:
-      picture.Form = PictureForm::Kitty;
-      return picture;
-    case GraphicsChoice::Sixel:
-      picture.Form = PictureForm::Sixel;
-      return picture;
-    case GraphicsChoice::Iterm:
-      picture.Form = PictureForm::Iterm2;
-      return picture;
-    case GraphicsChoice::Symbols:
-      picture.Form = PictureForm::Symbols;
-      return picture;
-    case GraphicsChoice::Auto:
-      break;
+  if (choice != GraphicsChoice::Auto) {
+    picture.Form = choice == GraphicsChoice::Kitty   ? PictureForm::Kitty
+                   : choice == GraphicsChoice::Sixel ? PictureForm::Sixel
+                   : choice == GraphicsChoice::Iterm ? PictureForm::Iterm2
+                                                     : PictureForm::Symbols;
+    return picture;
   }
   if (multiplexed) {
     picture.Form = PictureForm::Symbols;

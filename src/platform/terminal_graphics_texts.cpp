@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 // A text more than this many cells high reads well as symbols.
-constexpr int kLargestTextRows = 3;
+constexpr int kLargestTextRows = 5;
 
 struct TextCell {
   bool Set = false;
@@ -139,15 +139,17 @@ void AppendTextCells(const GraphicsScreenState& screen, std::span<const TextLogE
     // Character i's share of the box across.
     auto share = [&](int i) { return text.Left + static_cast<int>(1LL * i * text.Width / length); };
 
-    // A character still shows where its share of the box and its
-    // neighbours' hold the text's colour and another one (so not a field of
-    // the text's colour): a text drawn over or cleared away is not shown.
+    // A character still shows where its share of the box (and with a
+    // stroked font, whose glyphs differ in width, its neighbours' too) holds
+    // the text's colour and another one (so not a field of the text's
+    // colour): a text drawn over or cleared away is not shown.
+    const int around = text.Stroked ? 1 : 0;
     shows.assign(static_cast<std::size_t>(length), false);
     bool any = false;
     int counts[16];
     for (int i = 0; i < length; ++i) {
       if (Blank(static_cast<std::uint8_t>(text.Text[i]))) continue;
-      count(share(std::max(i - 1, 0)), text.Top, share(std::min(i + 2, length)),
+      count(share(std::max(i - around, 0)), text.Top, share(std::min(i + 1 + around, length)),
             text.Top + text.Height, counts);
       int all = 0;
       for (int c : counts) all += c;
@@ -169,12 +171,14 @@ void AppendTextCells(const GraphicsScreenState& screen, std::span<const TextLogE
     }
 
     // The cells that the glyphs of the characters that show reach are
-    // cleared of their symbols: a stroked font's reach above and below the
-    // box (accents, descenders) and out at its ends.
-    const int reach = text.Stroked ? std::max(text.Height / 8, 1) : 0;
+    // cleared of their symbols: a stroked font reaches out of the box above
+    // (ascenders stand taller than capitals), below (descenders) and at its
+    // ends.
+    const int reach = text.Stroked ? std::max(text.Height / 4, 1) : 0;
+    const int descent = text.Stroked ? text.Height / 2 : 0;
     int firstRow = 0, lastRow = 0;
-    CellsOver(text.Top - reach, text.Top + text.Height + (text.Stroked ? text.Height / 3 : 0),
-              height, rows, true, firstRow, lastRow);
+    CellsOver(text.Top - reach, text.Top + text.Height + descent, height, rows, true, firstRow,
+              lastRow);
     for (int i = 0; i < length; ++i) {
       if (!shows[i]) continue;
       int from = 0, to = 0;

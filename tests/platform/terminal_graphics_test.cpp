@@ -472,8 +472,9 @@ TEST_F(TerminalGraphicsTextTest, SmallTextsShowAsCharactersWhereTheyStand) {
   OutTextXY(400, 100, "Gone");  // cleared away, so not shown
   SetFillStyle(kSolidFill, 1);
   Bar(390, 95, 450, 112);
-  SetTextStyle(kTriplexFont, kHorizDir, 10);
-  OutTextXY(40, 360, "Big");  // more than three rows high: stays a picture
+  SetTextStyle(kTriplexFont, kHorizDir, 4);
+  SetUserCharSize(4, 1, 4, 1);
+  OutTextXY(40, 360, "Big");  // 88 pixels, more than five rows high: stays a picture
 
   ShownCells cells = Show(Symbols());
   EXPECT_EQ(Row(cells, 13, 21, 5), "Hello");
