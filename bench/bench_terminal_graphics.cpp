@@ -1,14 +1,26 @@
 // Turning a 640 x 480 graphics frame into terminal output: time per frame,
 // and the bytes sent as the counter "bytes", as Unicode symbols over a
 // 100 x 30 terminal and as a sixel image over the same cells at 8 x 16
-// pixels each (800 x 480).
+// pixels each (the picture 4:3 in 800 x 480: 640 x 480). And what asking
+// the terminal what it shows adds to a start: the terminal backend started
+// on a pseudo-terminal that never answers and on one that answers at once,
+// against a start that asks nothing (symbols forced).
 #include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/graphics_screen.h"
+#include "platform/machine.h"
+#include "platform/terminal_backend.h"
 #include "platform/terminal_graphics.h"
 
 namespace {
@@ -103,6 +115,89 @@ void BM_UnchangedFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UnchangedFrame);
+
+// A 100 x 30 pseudo-terminal whose other end reads all the program writes
+// and, when it answers, replies to the device attributes query (the last of
+// each round) as a sixel terminal does, with its window's pixels first.
+class PseudoTerminal {
+ public:
+  explicit PseudoTerminal(bool answers) : answers_(answers) {
+    winsize size{};
+    size.ws_row = 30;
+    size.ws_col = 100;
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
+    reader_ = std::thread([this] { Serve(); });
+  }
+  ~PseudoTerminal() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+  int Slave() const { return slave_; }
+
+ private:
+  void Serve() {
+    static constexpr char kReply[] = "\x1b[4;480;800t\x1b[?63;1;2;4;6;9;15;22c";
+    char buffer[65536];
+    std::string tail;
+    while (!stop_) {
+      pollfd ready{master_, POLLIN, 0};
+      if (poll(&ready, 1, 2) <= 0) continue;
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) continue;
+      tail.append(buffer, static_cast<std::size_t>(n));
+      if (answers_ && tail.find("\x1b[c") != std::string::npos) {
+        if (write(master_, kReply, sizeof kReply - 1) < 0) return;
+      }
+      tail.erase(0, tail.size() > 2 ? tail.size() - 2 : 0);
+    }
+  }
+
+  bool answers_;
+  int master_ = -1, slave_ = -1;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+};
+
+void StartOn(benchmark::State& state, bool answers, platform::GraphicsChoice choice) {
+  // A plain terminal, not one inside a multiplexer.
+  unsetenv("TMUX");
+  unsetenv("STY");
+  setenv("LINES", "30", 1);
+  setenv("COLUMNS", "100", 1);
+  platform::gMachine.Options.Graphics = choice;
+  PseudoTerminal terminal(answers);
+  for (auto _ : state) {
+    std::FILE* in = fdopen(dup(terminal.Slave()), "r");
+    std::FILE* out = fdopen(dup(terminal.Slave()), "w");
+    std::string message;
+    auto backend = platform::MakeTerminalBackend(in, out, "xterm-256color", message);
+    if (!backend) {
+      state.SkipWithError(message.c_str());
+      break;
+    }
+    backend.reset();
+    std::fclose(in);
+    std::fclose(out);
+  }
+  platform::gMachine.Options.Graphics = platform::GraphicsChoice::Auto;
+}
+
+void BM_StartAskingNothing(benchmark::State& state) {
+  StartOn(state, false, platform::GraphicsChoice::Symbols);
+}
+BENCHMARK(BM_StartAskingNothing)->Unit(benchmark::kMillisecond);
+
+void BM_StartOnATerminalThatNeverAnswers(benchmark::State& state) {
+  StartOn(state, false, platform::GraphicsChoice::Auto);
+}
+BENCHMARK(BM_StartOnATerminalThatNeverAnswers)->Unit(benchmark::kMillisecond);
+
+void BM_StartOnATerminalThatAnswers(benchmark::State& state) {
+  StartOn(state, true, platform::GraphicsChoice::Auto);
+}
+BENCHMARK(BM_StartOnATerminalThatAnswers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

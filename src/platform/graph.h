@@ -315,10 +315,16 @@ void OutText(const std::string& text);
 // ---- State -----------------------------------------------------------------
 
 // One line of the snapshot's text log: where the text was drawn (its
-// justification point in screen coordinates), the colour and the text.
+// justification point in screen coordinates), the colour and the text; and
+// for the terminal, which shows small texts as characters, the text's box
+// (left, top, TextWidth and TextHeight), its horizontal justification and
+// whether a stroked font drew it (whose strokes reach out of the box).
 struct TextLogEntry {
   int X = 0, Y = 0, Colour = 0;
   std::string Text;
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  int Horiz = kLeftText;
+  bool Stroked = false;
 };
 
 // Everything the library keeps.

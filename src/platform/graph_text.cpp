@@ -172,13 +172,14 @@ int TextHeight(const std::string& text) {
 void OutTextXY(int x, int y, const std::string& text) {
   if (!gGraphicsScreen.Active || text.empty()) return;
   const int sx = Clamp16(1LL * gGraph.View.Left + x), sy = Clamp16(1LL * gGraph.View.Top + y);
-  gGraph.TextLog.push_back({sx, sy, gGraph.Colour, text});
   const int width = TextWidth(text), height = TextHeight(text);
   int left = sx, top = sy;
   if (gGraph.Text.Horiz == kCenterText) left -= width / 2;
   if (gGraph.Text.Horiz == kRightText) left -= width;
   if (gGraph.Text.Vert == kCenterText) top -= height / 2;
   if (gGraph.Text.Vert == kBottomText) top -= height;
+  gGraph.TextLog.push_back(
+      {sx, sy, gGraph.Colour, text, left, top, width, height, gGraph.Text.Horiz, Stroked()});
   if (Stroked()) {
     DrawStrokedText(left, top, text);
   } else {

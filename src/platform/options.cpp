@@ -43,7 +43,8 @@ bool ParseTimeValue(std::string_view v, int& h, int& m, int& s) {
 
 std::string UsageLine() {
   return "usage: stockwright [PARAMETERS] [--headless --keys=FILE [--snap-dir=DIR]] "
-         "[--today=YYYY-MM-DD] [--time=HH:MM:SS] [--adapter=vga|ega|cga|mono] [--root=DIR] "
+         "[--today=YYYY-MM-DD] [--time=HH:MM:SS] [--adapter=vga|ega|cga|mono] "
+         "[--graphics=auto|kitty|sixel|iterm|symbols] [--root=DIR] "
          "[--lpt1=PATH] [--lpt2=PATH] [--lpt3=PATH] [-h|--help] [-V|--version]";
 }
 
@@ -86,6 +87,8 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions
                 "  --today=YYYY-MM-DD the system date the program sees\n"
                 "  --time=HH:MM:SS    the time of day at start (headless default 09:00:00)\n"
                 "  --adapter=KIND     vga (default), ega, cga or mono\n"
+                "  --graphics=FORM    how graphics reach the terminal: auto (ask it, the\n"
+                "                     default), kitty, sixel, iterm or symbols\n"
                 "  --root=DIR         the folder DOS absolute paths lie under (default: here)\n"
                 "  --lpt1=PATH        where printer port output goes (also --lpt2, --lpt3)\n"
                 "  -h, --help         print this and exit\n"
@@ -128,6 +131,20 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions
         options.DisplayAdapter = Adapter::Mono;
       else
         return bad("--adapter must be vga, ega, cga or mono, not '" + std::string(value) + "'");
+    } else if (name == "--graphics") {
+      if (value == "auto")
+        options.Graphics = GraphicsChoice::Auto;
+      else if (value == "kitty")
+        options.Graphics = GraphicsChoice::Kitty;
+      else if (value == "sixel")
+        options.Graphics = GraphicsChoice::Sixel;
+      else if (value == "iterm")
+        options.Graphics = GraphicsChoice::Iterm;
+      else if (value == "symbols")
+        options.Graphics = GraphicsChoice::Symbols;
+      else
+        return bad("--graphics must be auto, kitty, sixel, iterm or symbols, not '" +
+                   std::string(value) + "'");
     } else if (name == "--root") {
       if (!needValue()) return bad("--root needs a folder");
       options.Root = std::string(value);

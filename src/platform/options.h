@@ -8,6 +8,10 @@ namespace platform {
 
 enum class Adapter { Vga, Ega, Cga, Mono };
 
+// How graphics screens reach the terminal: asked of the terminal (Auto), or
+// forced to one of the image forms or to Unicode symbols.
+enum class GraphicsChoice { Auto, Kitty, Sixel, Iterm, Symbols };
+
 struct PlatformOptions {
   bool Headless = false;
   std::string KeysFile;  // "-" = standard input
@@ -17,6 +21,7 @@ struct PlatformOptions {
   bool HasTime = false;
   int TimeHour = 0, TimeMinute = 0, TimeSecond = 0;
   Adapter DisplayAdapter = Adapter::Vga;
+  GraphicsChoice Graphics = GraphicsChoice::Auto;
   std::string Root;                     // empty = the start directory
   std::string Lpt[3];                   // empty = LPTn.PRN in the start directory
   std::string ProgramPath;              // argv[0]

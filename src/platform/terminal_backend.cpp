@@ -99,6 +99,7 @@ bool TerminalBackend::Start(std::FILE* in, std::FILE* out, const char* termType,
   if (in == nullptr) in = stdin;
   if (out == nullptr) out = stdout;
   outFile_ = out;
+  inFd_ = fileno(in);
   outFd_ = fileno(out);
   // Refused before anything reaches the terminal.
   if (ownTerminal_ && !StandardStreamsAreATerminal(message)) return false;

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/graph.h"
 #include "platform/graphics_screen.h"
+#include "platform/machine.h"
 #include "platform/terminal_internal.h"
 
 namespace platform {
@@ -37,15 +39,6 @@ void TerminalBackend::PresentGraphics(bool polling) {
   noticeShown_ = false;
   resized_ = false;
 
-  TerminalPicture picture = detectedPicture_;
-  picture.Columns = COLS;
-  // An image down to the last line would scroll the terminal when the
-  // cursor steps past it.
-  picture.Rows = picture.Form == PictureForm::Symbols ? LINES : std::max(LINES - 1, 1);
-  if (picture.Form != PictureForm::Symbols)
-    TerminalCellPixels(outFd_, COLS, LINES, picture.CellWidth, picture.CellHeight);
-  graphics_.SetPicture(picture);
-
   if (cursorVisibility_ != 0) {
     curs_set(0);
     cursorVisibility_ = 0;
@@ -54,12 +47,25 @@ void TerminalBackend::PresentGraphics(bool polling) {
   // A resize marks the window for a refresh that the next key read would do.
   untouchwin(stdscr);
 
+  if (fresh) {
+    // The window's size in pixels, where the terminal tells it only when
+    // asked; and late replies to earlier questions may change the form.
+    if (mayAsk_ && replies_.Answers > 0 && replies_.CellWidth == 0 && !WindowReportsPixels(outFd_))
+      AskTerminal(SizeQueries());
+    ChoosePicture();
+  }
+  TerminalPicture picture = detectedPicture_;
+  picture.Columns = COLS;
+  // An image down to the last line would scroll the terminal when the
+  // cursor steps past it.
+  picture.Rows = picture.Form == PictureForm::Symbols ? LINES : std::max(LINES - 1, 1);
+  TerminalCellPixels(outFd_, COLS, LINES, replies_, picture.CellWidth, picture.CellHeight);
+  graphics_.SetPicture(picture);
+
   std::string frame;
-  if (!graphics_.Frame(gGraphicsScreen, frame)) return;
-  // Symbols cover every cell; an image leaves the last line and the text
-  // that was there.
-  if (clearBeforeFrame_ && picture.Form != PictureForm::Symbols)
-    frame.insert(0, TerminfoString("clear"));
+  if (!graphics_.Frame(gGraphicsScreen, frame, gGraph.TextLog)) return;
+  // The picture leaves cells around it, and an image the last line.
+  if (clearBeforeFrame_) frame.insert(0, TerminfoString("clear"));
   // The cursor goes back where ncurses believes it is: its next update moves
   // from there (and clears from there when text mode returns).
   int row = 0, column = 0;
@@ -100,8 +106,10 @@ void TerminalBackend::WriteToTerminal(const std::string& bytes) {
   }
 }
 
-// The form and colours the terminal can show, from the environment with
-// TERM as ncurses was given it; symbols in no more colours than ncurses knows.
+// The form and colours the terminal can show: asked of the terminal itself
+// unless --graphics forces a form or a multiplexer stands between, with the
+// environment (TERM as ncurses was given it) as hint and fallback. A
+// terminal is asked only when both ends are one.
 void TerminalBackend::DetectPicture(const char* termType) {
   std::vector<const char*> environment;
   std::string term = termType != nullptr ? std::string("TERM=") + termType : std::string();
@@ -111,8 +119,26 @@ void TerminalBackend::DetectPicture(const char* termType) {
   }
   if (!term.empty()) environment.push_back(term.c_str());
   environment.push_back(nullptr);
-  detectedPicture_ = DetectTerminalPicture(environment.data());
+  hintedPicture_ = DetectTerminalPicture(environment.data());
+  multiplexed_ = InsideMultiplexer(environment.data());
+  graphicsChoice_ = gMachine.Options.Graphics;
+  mayAsk_ = graphicsChoice_ != GraphicsChoice::Symbols &&
+            !(graphicsChoice_ == GraphicsChoice::Auto && multiplexed_) && isatty(inFd_) &&
+            isatty(outFd_);
+  if (mayAsk_) AskTerminal(StartQueries());
+  ChoosePicture();
+}
+
+// Symbols in no more colours than ncurses knows.
+void TerminalBackend::ChoosePicture() {
+  detectedPicture_ = ChooseTerminalPicture(graphicsChoice_, hintedPicture_, multiplexed_, replies_);
   if (COLORS < 256) detectedPicture_.Colours = PictureColours::Sixteen;
+}
+
+void TerminalBackend::AskTerminal(std::string_view queries) {
+  int answers = replies_.Answers;
+  WriteToTerminal(std::string(queries));
+  AwaitReply(answers, kProbeTimeoutMs);
 }
 
 }  // namespace platform

@@ -17,7 +17,8 @@ namespace {
 constexpr std::size_t kTypeAheadCapacity = 32;
 // How long to wait for the next byte of an escape sequence already begun.
 constexpr int kSequenceByteWaitMs = 10;
-constexpr std::size_t kLongestSequence = 16;
+// Long enough for the terminal's replies to the graphics queries.
+constexpr std::size_t kLongestSequence = 64;
 // A blocking read that keeps failing means the keyboard input has gone.
 constexpr int kReadFailuresBeforeGivingUp = 20;
 constexpr auto kReadFailurePause = std::chrono::milliseconds(50);
@@ -78,6 +79,7 @@ TerminalBackend::ReadResult TerminalBackend::ReadAfterEscape(PcKey& key) {
   int kind = RawRead(0, ch);
   if (kind == OK) {
     if (ch == '[' || ch == 'O') return ReadEscapeSequence(static_cast<char>(ch), key);
+    if (ch == '_') return ReadApplicationString();
     if (std::uint8_t scan = pckey::AltLetter(static_cast<char32_t>(ch)); scan != 0) {
       key = PcKey{0, scan};
       return ReadResult::Key;
@@ -120,7 +122,58 @@ TerminalBackend::ReadResult TerminalBackend::ReadEscapeSequence(char introducer,
     if (sequence.size() > kLongestSequence) return ReadResult::Ignored;
     kind = RawRead(kSequenceByteWaitMs, ch);
   }
+  // The terminal's answers to the graphics queries are noted, never keys.
+  if (TakeTerminalReply(sequence, replies_)) return ReadResult::Ignored;
   return DecodeEscapeSequence(sequence, key) ? ReadResult::Key : ReadResult::Ignored;
+}
+
+// Esc _ at once followed by more begins an application string, ended by
+// Esc \ (or BEL): the kitty graphics reply. Esc and _ typed by themselves
+// are those keys.
+TerminalBackend::ReadResult TerminalBackend::ReadApplicationString() {
+  wint_t ch = 0;
+  int kind = RawRead(kSequenceByteWaitMs, ch);
+  if (kind != OK) {
+    PushBack(kind, ch);
+    PushBack(OK, static_cast<wint_t>('_'));
+    return ReadResult::Key;
+  }
+  std::string sequence = "_";
+  for (;;) {
+    if (kind != OK) {  // broken off: drop what came
+      PushBack(kind, ch);
+      return ReadResult::Ignored;
+    }
+    if (ch == 7 || ch == 0x9C) break;
+    if (ch == 27) {
+      kind = RawRead(kSequenceByteWaitMs, ch);
+      if (kind == OK && ch == '\\') break;
+      PushBack(kind, ch);
+      PushBack(OK, 27);
+      return ReadResult::Ignored;
+    }
+    // What is longer than any reply of ours is read to its end and dropped.
+    if (sequence.size() <= kLongestSequence) sequence += ch < 0x80 ? static_cast<char>(ch) : '?';
+    kind = RawRead(kSequenceByteWaitMs, ch);
+  }
+  TakeTerminalReply(sequence, replies_);
+  return ReadResult::Ignored;
+}
+
+// Reads what comes until a device attributes reply beyond answersBefore has
+// closed the round of queries, or timeoutMs has passed; keys typed meanwhile
+// go to the type-ahead.
+void TerminalBackend::AwaitReply(int answersBefore, int timeoutMs) {
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (Clock::time_point now = Clock::now(); replies_.Answers == answersBefore && now < deadline;
+       now = Clock::now()) {
+    auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    PcKey key;
+    ReadResult result = ReadOne(static_cast<int>(remaining), key);
+    if (result == ReadResult::Key) Keep(key);
+    // Back before its time with nothing: interrupted, or no input to wait on.
+    if (result == ReadResult::Nothing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 // Keys typed while the terminal is too small to show the screen are dropped:

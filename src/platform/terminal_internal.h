@@ -18,6 +18,7 @@
 #include "platform/backend.h"
 #include "platform/terminal_colours.h"
 #include "platform/terminal_graphics.h"
+#include "platform/terminal_graphics_probe.h"
 #include "platform/terminal_keys.h"
 #include "platform/video.h"
 
@@ -78,6 +79,8 @@ class TerminalBackend final : public Backend {
 
   // The graphics hand-off (terminal_graphics_handoff.cpp).
   void DetectPicture(const char* termType);
+  void ChoosePicture();
+  void AskTerminal(std::string_view queries);
   void PresentGraphics(bool polling);
   void TakeBackFromGraphics();
   void WriteToTerminal(const std::string& bytes);
@@ -89,6 +92,8 @@ class TerminalBackend final : public Backend {
   ReadResult ReadOne(int timeoutMs, PcKey& key);
   ReadResult ReadAfterEscape(PcKey& key);
   ReadResult ReadEscapeSequence(char introducer, PcKey& key);
+  ReadResult ReadApplicationString();
+  void AwaitReply(int answersBefore, int timeoutMs);
   void Keep(const PcKey& key);
   [[noreturn]] void LeaveFromTooSmallNotice();
   [[noreturn]] void InputLost();
@@ -97,7 +102,7 @@ class TerminalBackend final : public Backend {
   bool active_ = false;
   bool ownTerminal_ = false;
   std::FILE* outFile_ = nullptr;
-  int outFd_ = -1;
+  int inFd_ = -1, outFd_ = -1;
   Clock::time_point start_;
 
   // Reading.
@@ -126,7 +131,12 @@ class TerminalBackend final : public Backend {
   // The graphics screen, drawn past ncurses straight onto the terminal.
   TerminalGraphics graphics_;
   TerminalPicture detectedPicture_;  // the form and colours; the size follows the terminal
-  bool graphicsOnScreen_ = false;    // the terminal shows a frame, not ncurses' cells
+  GraphicsChoice graphicsChoice_ = GraphicsChoice::Auto;
+  TerminalPicture hintedPicture_;  // what the environment tells
+  bool multiplexed_ = false;
+  bool mayAsk_ = false;            // the terminal is asked what it shows
+  TerminalReplies replies_;        // what it answered, also late
+  bool graphicsOnScreen_ = false;  // the terminal shows a frame, not ncurses' cells
   bool clearBeforeFrame_ = false;
   Clock::time_point lastFrame_{};
 };

@@ -22,7 +22,7 @@ TEST(CommandLine, OptionsAreTakenOutOfTheParameters) {
   PlatformOptions o;
   ASSERT_EQ(Parse({"CUSTOM", "--headless", "--keys=k.txt", "\\NEW\\DATA\\", "--today=2026-12-22",
                    "--time=13:05:09", "--adapter=mono", "--root=/tmp/r", "--lpt2=/dev/null",
-                   "--snap-dir=snaps"},
+                   "--snap-dir=snaps", "--graphics=sixel"},
                   o),
             ParseOutcome::Run);
   EXPECT_TRUE(o.Headless);
@@ -37,6 +37,24 @@ TEST(CommandLine, OptionsAreTakenOutOfTheParameters) {
   EXPECT_EQ(o.DisplayAdapter, platform::Adapter::Mono);
   EXPECT_EQ(o.Root, "/tmp/r");
   EXPECT_EQ(o.Lpt[1], "/dev/null");
+  EXPECT_EQ(o.Graphics, platform::GraphicsChoice::Sixel);
+}
+
+TEST(CommandLine, GraphicsFormsByName) {
+  using platform::GraphicsChoice;
+  const std::pair<const char*, GraphicsChoice> cases[] = {
+      {"--graphics=auto", GraphicsChoice::Auto},       {"--graphics=kitty", GraphicsChoice::Kitty},
+      {"--graphics=sixel", GraphicsChoice::Sixel},     {"--graphics=iterm", GraphicsChoice::Iterm},
+      {"--graphics=symbols", GraphicsChoice::Symbols},
+  };
+  for (const auto& [arg, choice] : cases) {
+    PlatformOptions o;
+    ASSERT_EQ(Parse({arg}, o), ParseOutcome::Run) << arg;
+    EXPECT_EQ(o.Graphics, choice) << arg;
+  }
+  PlatformOptions o;
+  ASSERT_EQ(Parse({}, o), ParseOutcome::Run);
+  EXPECT_EQ(o.Graphics, GraphicsChoice::Auto);
 }
 
 TEST(CommandLine, BadOptionsAreRefused) {
@@ -50,6 +68,9 @@ TEST(CommandLine, BadOptionsAreRefused) {
       {"--time=24:00:00"},
       {"--time=9:00:00"},
       {"--adapter=hercules"},
+      {"--graphics=ascii"},
+      {"--graphics="},
+      {"--graphics"},
       {"--root="},
       {"--lpt4=x"},
       {"--help=yes"},

@@ -158,6 +158,20 @@ TEST_F(TerminalBackendTest, DecodesWhatTheTerminalSends) {
   }
 }
 
+TEST_F(TerminalBackendTest, TerminalRepliesAreNoKeys) {
+  Start();
+  // Between the keys, the replies to the graphics queries (device
+  // attributes, the kitty graphics reply, the window's pixels); then Esc
+  // and _ typed by themselves.
+  Type("a\x1b[?63;1;2;4;6;9;15;16;22;28c\x1b_Gi=31;OK\x1b\\\x1b[4;390;600tb\x1b_");
+  const PcKey expected[] = {{'a', 0}, {'b', 0}, {27, 0}, {'_', 0}};
+  for (const PcKey& want : expected) {
+    PcKey key = backend_->WaitKey();
+    EXPECT_TRUE(key == want) << "wanted " << Describe(want) << ", got " << Describe(key);
+  }
+  EXPECT_FALSE(backend_->KeyWaiting());
+}
+
 TEST_F(TerminalBackendTest, TypeAheadKeepsKeysInOrderThroughDelays) {
   Start();
   EXPECT_FALSE(backend_->KeyWaiting());

@@ -3,8 +3,8 @@
 # waits for the main menu (answering the Info screens' key prompts on the
 # way), checks the screen, moves the highlight, chooses Exit, and checks the
 # exit code and that the terminal was given back; then runs it once more in
-# the same folder and checks that the title screen showed in graphics and
-# left nothing behind.
+# the same folder and checks that the title screen showed in graphics, its
+# texts readable as text over the symbols, and left nothing behind.
 set -u
 
 binary=${1:?usage: terminal_smoke.sh PATH-TO-STOCKWRIGHT}
@@ -90,9 +90,22 @@ graphics_shown() {
   (($(screen | LC_ALL=C.UTF-8 grep -c '[▁▂▃▅▆▇▉▊▋▍▎▏▔▕▖▗▘▙▚▛▜▝▞▟]') >= 5))
 }
 
+# The title's texts, small and large, stand as characters over the symbols,
+# each on a row of its own.
+title_texts=('Stockwright' 'TM' 'Version 2.01s' 'Technical Analysis Program'
+  'Stockwright - technical analysis for private investors')
+title_texts_readable() {
+  local shown text
+  shown=$(screen)
+  for text in "${title_texts[@]}"; do
+    grep -q -E "(^| )$text( |\$)" <<<"$shown" || return 1
+  done
+}
+
 # Waits up to $1 seconds for the condition $2, answering prompts and noting
-# the title screen meanwhile.
+# the title screen (and whether its texts could be read) meanwhile.
 title_seen=0
+title_read=0
 info_seen=0
 wait_for() {
   local limit=$(($(date +%s) + $1))
@@ -100,7 +113,10 @@ wait_for() {
   while (($(date +%s) < limit)); do
     "$2" && return 0
     program_ended && return 1
-    graphics_shown && title_seen=1
+    if graphics_shown; then
+      title_seen=1
+      title_texts_readable && title_read=1
+    fi
     answer_prompts
     sleep 0.5
   done
@@ -150,9 +166,10 @@ answered=""
 tmux_ respawn-pane -k -t smoke -c "$work/start" "$work/run.sh" || fail "tmux would not run it again"
 wait_for 60 menu_shown || fail "the main menu did not appear the second time"
 ((title_seen)) || fail "the title screen was not shown in graphics"
+((title_read)) || fail "the title's texts did not stand as text over the symbols"
 for r in $(seq 4 25); do
   [[ -z $(row "$r" | tr -d ' ') ]] || fail "row $r of the main menu is not blank after the title"
 done
 exit_and_check
-echo "PASS: Info screens and title shown, main menu shown, highlight moved," \
+echo "PASS: Info screens and title shown (its texts as text), main menu shown, highlight moved," \
   "Exit ended the program with 0, terminal restored"
