@@ -118,6 +118,11 @@ void AppendTextCells(const GraphicsScreenState& screen, std::span<const TextLogE
   const int columns = layout.Columns, rows = layout.Rows;
   if (texts.empty() || width <= 0 || height <= 0 || columns <= 0 || rows <= 0) return;
   std::vector<TextCell> cells(static_cast<std::size_t>(columns) * rows);
+  // Cells that hold a letter of a text already placed, and the top of that
+  // text's box: a text drawn again in the same place (a value brought up to
+  // date) replaces the earlier one, a text of another line does not.
+  std::vector<bool> lettered(cells.size(), false);
+  std::vector<int> letterTop(cells.size(), 0);
 
   // How many pixels of each colour lie in a box of the screen.
   auto count = [&](int left, int top, int right, int bottom, int(&counts)[16]) {
@@ -186,7 +191,8 @@ void AppendTextCells(const GraphicsScreenState& screen, std::span<const TextLogE
                 width, columns, true, from, to);
       for (int row = firstRow; row < lastRow; ++row)
         for (int column = from; column < to; ++column)
-          cells[row * columns + column] = {true, ' ', colour, background};
+          if (!lettered[row * columns + column] || letterTop[row * columns + column] == text.Top)
+            cells[row * columns + column] = {true, ' ', colour, background};
     }
 
     // The characters stand in the row of the box's middle, justified in the
@@ -199,11 +205,34 @@ void AppendTextCells(const GraphicsScreenState& screen, std::span<const TextLogE
     int start = text.Horiz == kRightText    ? firstColumn + spare
                 : text.Horiz == kCenterText ? firstColumn + (spare - (spare < 0 ? 1 : 0)) / 2
                                             : firstColumn;
+    // Lines of text closer together than the terminal's rows (the rows of a
+    // chart's statistics box) would land on one row and hide each other:
+    // a text whose row already holds letters of an earlier one goes to the
+    // next rows below that are free for it.
+    auto taken = [&](int r) {
+      for (int i = 0; i < length; ++i) {
+        int column = start + i;
+        const std::size_t at = static_cast<std::size_t>(r) * columns + column;
+        if (column >= 0 && column < columns && shows[i] && lettered[at] &&
+            letterTop[at] != text.Top)
+          return true;
+      }
+      return false;
+    };
+    for (int r = row; r < rows && r <= row + kLargestTextRows; ++r) {
+      if (taken(r)) continue;
+      row = r;
+      break;
+    }
     for (int i = 0; i < length; ++i) {
       int column = start + i;
       auto code = static_cast<std::uint8_t>(text.Text[i]);
       if (column < 0 || column >= columns || !shows[i]) continue;
       cells[row * columns + column] = {true, code, colour, background};
+      if (!Blank(code)) {
+        lettered[row * columns + column] = true;
+        letterTop[row * columns + column] = text.Top;
+      }
     }
   }
 

@@ -40,10 +40,11 @@ TEST(Chart, EachAdapterChartsTheShareWithItsSignalsAndLowGraph) {
   }
 }
 
-TEST(Chart, TheCursorMovesTheBoxFlipsAndPercentRebases) {
+TEST(Chart, TheCursorMovesAndPercentRebases) {
   // Right from the last day stays there; twenty days back, Ctrl-Left 25 more;
-  // Ctrl-Home takes the cursor to the first day, under the box, which moves
-  // to the other side; % re-bases the % Change line on that day.
+  // Ctrl-Home takes the cursor to the first day (the box lies over empty
+  // screen there, so it stays and the line shows below it); % re-bases the
+  // % Change line on that day.
   ProgramRun run =
       RunProgramIn(DemoFolder(), kToFirstChart + "<Right><snap last>" +
                                      "<Left><Left><Left><Left><Left><Left><Left><Left><Left><Left>"

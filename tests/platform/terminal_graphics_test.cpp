@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -497,6 +498,32 @@ TEST_F(TerminalGraphicsTextTest, SmallTextsShowAsCharactersWhereTheyStand) {
   OutTextXY(80, 200, "Hi");
   cells = Show(Symbols());
   EXPECT_EQ(Row(cells, 13, 21, 5), "Hi   ");
+}
+
+TEST_F(TerminalGraphicsTextTest, LinesCloserThanTheRowsStackAndARedrawReplacesInPlace) {
+  // Four lines 10 pixels apart (a chart's statistics box) over rows of 16:
+  // two of them fall on one row, and the later one goes to the next row.
+  SetFillStyle(kSolidFill, 1);
+  Bar(0, 0, 639, 479);
+  SetColor(15);
+  const char* const words[] = {"One", "Two", "Three", "Four"};
+  for (int i = 0; i < 4; ++i) OutTextXY(80, 40 + 10 * i, words[i]);
+  ShownCells cells = Show(Symbols());
+  int first = 0;
+  for (int row = 1; row <= 30 && first == 0; ++row)
+    if (Row(cells, row, 21, 3) == "One") first = row;
+  ASSERT_GT(first, 0);
+  for (int i = 1; i < 4; ++i)
+    EXPECT_EQ(Row(cells, first + i, 21, 5).substr(0, std::strlen(words[i])), words[i]) << i;
+
+  // A line brought up to date where it stands takes the place of the old
+  // text and moves nothing.
+  Bar(80, 50, 200, 57);
+  OutTextXY(80, 50, "Deux");
+  cells = Show(Symbols());
+  EXPECT_EQ(Row(cells, first + 1, 21, 4), "Deux");
+  EXPECT_EQ(Row(cells, first + 2, 21, 5), "Three");
+  EXPECT_EQ(Row(cells, first + 3, 21, 4), "Four");
 }
 
 // The backend as an 80 x 25 xterm, with the shared graphics screen
