@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 // The program's folders in layer order; main.cpp sits above them all.
 const std::vector<std::string> kLayers = {"platform", "ui",    "core",    "store", "select",
-                                          "analysis", "chart", "analyse", "shell"};
+                                          "analysis", "chart", "analyse", "entry", "shell"};
 constexpr int kTopLayer = 100;
 
 // The layer of a folder; -1 for one the table does not know.
