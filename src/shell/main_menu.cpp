@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analyse/analyse_screen.h"
+#include "analyse/timesaver_screen.h"
 #include "platform/program_version.h"
 #include "shell/info_screens.h"
 #include "ui/text_scheme.h"
@@ -12,10 +13,14 @@ namespace {
 
 void AnalyzeAction(MenuDef& menu) { AnalyseScreen(menu.ContextAs<ProgramSession>().Mood); }
 
-// The screens behind Update Prices, TimeSaver and Customise arrive with their
-// own subsystems; until then choosing one comes straight back.
+// The screens behind Update Prices and Customise arrive with their own
+// subsystems; until then choosing one comes straight back.
 void UpdatePricesAction(MenuDef&) {}
-void TimeSaverAction(MenuDef&) {}
+// The scan never ends the main menu.
+void TimeSaverAction(MenuDef& menu) {
+  TimeSaverScreen(menu.ContextAs<ProgramSession>().Mood);
+  menu.LeaveMenu = false;
+}
 void CustomiseAction(MenuDef&) {}
 
 // All five Info screens: the start-up ones, then the closing ones.

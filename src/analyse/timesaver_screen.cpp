@@ -1,0 +1,92 @@
+#include "analyse/timesaver_screen.h"
+
+#include <cstdio>
+
+#include "analyse/timesaver_scan.h"
+#include "analysis/signals.h"
+#include "platform/console.h"
+#include "ui/key_reader.h"
+#include "ui/screen.h"
+#include "ui/text_scheme.h"
+
+namespace {
+
+// The progress window: the frame, and inside it the lines that scroll.
+constexpr int kLeft = 23, kTop = 5, kRight = 47, kBottom = 20;
+constexpr int kTitleColumn = 25;
+constexpr int kNameWidth = 12;
+
+// Writes each share's name on the current line of the window; the line is
+// ended only for a share with something to report, so the next name
+// overwrites a share without one.
+class ProgressWindow : public TimeSaverListener {
+ public:
+  ProgressWindow() : colours_(gTextColours.TimeSaverColours) {}
+
+  void ShareBegun(const std::string& name) override {
+    platform::GotoXY(2, platform::WhereY());
+    char field[kNameWidth + 1];
+    std::snprintf(field, sizeof field, "%*.*s", kNameWidth, kNameWidth, name.c_str());
+    platform::Write(field);
+  }
+  void SignalFound(const TimeSaverSignal& signal) override {
+    const std::uint8_t c = colours_.NormalText;
+    if (signal.Code == scBuy)
+      EndLine(" Buy  ", colours_.HighlightedText);
+    else if (signal.Code == scSell)
+      EndLine(" Sell ", colours_.ReverseVideo);
+    else
+      EndLine(" Look ", static_cast<std::uint8_t>((c & 7) * 16 + c / 16));
+  }
+  void ShareUnreadable(const std::string&, std::uint16_t ioResult) override {
+    EndLine(ioResult == 2 || ioResult == 3 ? " Missing" : " Damaged", colours_.ReverseVideo);
+  }
+  void AllProcessed() override {
+    platform::GotoXY(1, platform::WhereY());
+    platform::ClrEol();
+    platform::Write(" All files processed");
+  }
+
+ private:
+  void EndLine(const char* text, std::uint8_t colour) {
+    platform::gConsole.TextAttr = colour;
+    platform::Write(text);
+    platform::gConsole.TextAttr = colours_.NormalText;
+    platform::WriteLn();
+  }
+
+  const TimeSaverColourSet& colours_;
+};
+
+}  // namespace
+
+void ShowResult(const std::string& message, int row, std::uint8_t colour) {
+  ScreenImage saved;
+  SaveScreen(saved);
+  WriteCentred(row, message + ".  (Press any Key) ", colour);
+  std::uint8_t key = 0, keyClass = 0;
+  bool extended = false;
+  ReadKeyClass(key, extended, keyClass);
+  ShowScreen(saved);
+  UnreadKey();
+}
+
+void TimeSaverScreen(const MoodState& mood) {
+  const platform::ConsoleState savedWindow = platform::gConsole;
+  const TimeSaverColourSet& colours = gTextColours.TimeSaverColours;
+
+  platform::Window(kLeft, kTop, kRight, kBottom);
+  platform::gConsole.TextAttr = colours.NormalText;
+  platform::ClrScr();
+  DoubleBox(kLeft, kTop, kRight, kBottom, colours.Border);
+  WriteAt(kTitleColumn, kTop, " TimeSaver Progress ", colours.TitleText);
+  platform::Window(kLeft + 1, kTop + 1, kRight - 1, kBottom - 1);
+
+  ProgressWindow progress;
+  const TimeSaverSummary summary = TimeSaverScan(mood, true, progress);
+
+  platform::Window(savedWindow.WindowLeft + 1, savedWindow.WindowTop + 1,
+                   savedWindow.WindowRight + 1, savedWindow.WindowBottom + 1);
+  platform::gConsole.TextAttr = savedWindow.TextAttr;
+  ShowResult(summary.Message, kScreenRows, colours.Instructions);
+}
