@@ -19,6 +19,12 @@ int main(int argc, char** argv) {
     case platform::ParseOutcome::Run:
       break;
   }
+  if (options.TimeSaver) {
+    // No terminal: a headless machine with no keys, which nothing waits on
+    // because every report goes to standard error.
+    platform::StartTestMachine("", options);
+    platform::Halt(RunTimeSaverWithoutScreen());
+  }
   if (int exitCode = platform::StartMachine(options, message); exitCode != 0) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return exitCode;

@@ -1,6 +1,7 @@
 #include "analyse/timesaver_scan.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -65,6 +66,17 @@ int SlotOfDay(const PriceSeries& series, DayNo day) {
 std::string TimeSaverMessage(int found) {
   return " " + (found == 0 ? std::string("No") : std::to_string(found)) + " new signal" +
          (found == 1 ? "" : "s") + " detected";
+}
+
+std::string TimeSaverSignalLine(const TimeSaverSignal& signal) {
+  std::uint8_t day = 0, month = 0, yy = 0;
+  DayNoToDate(signal.Day, day, month, yy);
+  const int year = yy < 60 ? 2000 + yy : 1900 + yy;
+  const char* kind = signal.Code == scBuy ? "Buy" : signal.Code == scSell ? "Sell" : "Look";
+  char line[80];
+  std::snprintf(line, sizeof line, "%-12s %-4s %04d-%02d-%02d %.1f", signal.Name.c_str(), kind,
+                year, month, day, signal.Close / 10.0);
+  return line;
 }
 
 TimeSaverSummary TimeSaverScan(const MoodState& mood, bool save, TimeSaverListener& listener) {

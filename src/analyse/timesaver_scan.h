@@ -46,6 +46,9 @@ struct TimeSaverSummary {
 int SlotOfDay(const PriceSeries& series, DayNo day);
 // " " + count (or "No") + " new signal" + "s" unless one + " detected".
 std::string TimeSaverMessage(int found);
+// One line for a new signal without a screen: the share's name, Buy, Sell or
+// Look, the day as YYYY-MM-DD and the adjusted close in pence.
+std::string TimeSaverSignalLine(const TimeSaverSignal& signal);
 // Runs the scan over the roster; with save, the weeks cache is saved when at
 // least one share was scanned.
 TimeSaverSummary TimeSaverScan(const MoodState& mood, bool save, TimeSaverListener& listener);

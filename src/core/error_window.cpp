@@ -1,6 +1,7 @@
 #include "core/error_window.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/profile.h"
 #include "platform/console.h"
@@ -70,17 +71,38 @@ void WaitForEsc() {
   }
 }
 
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Without a screen: the heading and the detail lines on one line of
+// standard error.
+void ReportOnStandardError(std::uint8_t severity, const std::string& activity,
+                           const std::vector<std::string>& lines) {
+  std::string report = "stockwright: " + Trimmed(HeadingWord(severity) + activity);
+  for (const std::string& line : lines)
+    if (!Trimmed(line).empty()) report += (report.back() == ':' ? " " : ": ") + Trimmed(line);
+  std::fprintf(stderr, "%s\n", report.c_str());
+  std::fflush(stderr);
+}
+
 // Draws the window with its detail lines, centred together from the column
 // of the longest, and waits for Esc.
 void DrawWindowAndWait(std::uint8_t severity, std::string activity,
                        std::vector<std::string> lines) {
+  if (!gErrorWindow.ActivityOverride.empty()) activity = gErrorWindow.ActivityOverride;
+  if (gErrorWindow.NoScreen) {
+    ReportOnStandardError(severity, activity, lines);
+    return;
+  }
   LeaveGraphicsForErrorWindow();
   platform::gConsole.TextAttr = kWindowAttr;
   ClearArea(1, 6, 80, 20, kWindowAttr);
   DoubleBox(1, 6, 80, 21, kWindowAttr);
   WriteCentred(8, gErrorWindow.ErrorBanner, kWindowAttr);
 
-  if (!gErrorWindow.ActivityOverride.empty()) activity = gErrorWindow.ActivityOverride;
   WriteCentred(11, HeadingWord(severity) + activity, kHeadingAttr);
 
   // A long path is cut at the frame rather than pushed off the screen.

@@ -22,6 +22,9 @@ struct ErrorWindowState {
   std::string ActivityOverride;  // empty = none
   std::string RunTimeErrorText;
   bool ErrorWindowOff = true;
+  // A run without a screen: each report goes to standard error as one line
+  // and nothing waits for a key.
+  bool NoScreen = false;
 };
 
 extern ErrorWindowState gErrorWindow;

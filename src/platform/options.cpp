@@ -45,7 +45,7 @@ std::string UsageLine() {
   return "usage: stockwright [PARAMETERS] [--headless --keys=FILE [--snap-dir=DIR]] "
          "[--today=YYYY-MM-DD] [--time=HH:MM:SS] [--adapter=vga|ega|cga|mono] "
          "[--graphics=auto|kitty|sixel|iterm|symbols] [--root=DIR] "
-         "[--lpt1=PATH] [--lpt2=PATH] [--lpt3=PATH] [-h|--help] [-V|--version]";
+         "[--lpt1=PATH] [--lpt2=PATH] [--lpt3=PATH] [--timesaver] [-h|--help] [-V|--version]";
 }
 
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions& options,
@@ -91,6 +91,8 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions
                 "                     default), kitty, sixel, iterm or symbols\n"
                 "  --root=DIR         the folder DOS absolute paths lie under (default: here)\n"
                 "  --lpt1=PATH        where printer port output goes (also --lpt2, --lpt3)\n"
+                "  --timesaver        scan the roster for new signals without a screen, print\n"
+                "                     them and the count on standard output, and exit\n"
                 "  -h, --help         print this and exit\n"
                 "  -V, --version      print the version and exit\n";
       return ParseOutcome::PrintedAndExit;
@@ -101,6 +103,8 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions
     }
     if (name == "--headless" && !hasValue) {
       options.Headless = true;
+    } else if (name == "--timesaver" && !hasValue) {
+      options.TimeSaver = true;
     } else if (name == "--keys") {
       if (!needValue()) return bad("--keys needs a file name");
       options.KeysFile = std::string(value);
@@ -156,6 +160,8 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions
     }
   }
   if (options.Headless && !keysGiven) return bad("--headless needs --keys=FILE");
+  if (options.TimeSaver && options.Headless)
+    return bad("--timesaver runs without a screen: leave out --headless");
   if (!options.Headless && keysGiven) return bad("--keys is for --headless only");
   if (!options.Headless && snapGiven) return bad("--snap-dir is for --headless only");
   return ParseOutcome::Run;

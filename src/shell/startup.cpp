@@ -1,10 +1,14 @@
 #include "shell/startup.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
+#include "analyse/timesaver_scan.h"
 #include "analysis/mood.h"
 #include "chart/chart_graphics.h"
 #include "core/calendar.h"
+#include "core/error_window.h"
 #include "core/machine_speed.h"
 #include "core/profile.h"
 #include "core/runtime_errors.h"
@@ -22,6 +26,22 @@ namespace {
 
 // How long the title screen stays after the settings are applied.
 constexpr unsigned kTitleShownMs = 3000;
+
+// The scan's report without a screen: new signals on standard output,
+// shares that could not be read on standard error.
+class PrintedReport : public TimeSaverListener {
+ public:
+  void ShareBegun(const std::string&) override {}
+  void SignalFound(const TimeSaverSignal& signal) override {
+    std::printf("%s\n", TimeSaverSignalLine(signal).c_str());
+  }
+  void ShareUnreadable(const std::string& name, std::uint16_t ioResult) override {
+    const std::string reason = ioResult == kShareHeaderIncorrect ? std::string("not a share file")
+                                                                 : DosErrorText(ioResult);
+    std::fprintf(stderr, "stockwright: %s not scanned: %s\n", name.c_str(), reason.c_str());
+  }
+  void AllProcessed() override {}
+};
 
 }  // namespace
 
@@ -70,4 +90,27 @@ void RunStockwright() {
   platform::gConsole.TextAttr = startAttribute;
   platform::GotoXY(1, 25);
   platform::ClrEol();
+}
+
+int RunTimeSaverWithoutScreen() {
+  auto session = std::make_unique<ProgramSession>();
+  gErrorWindow.NoScreen = true;
+  InitScreen();
+  InstallRunTimeErrorHandler();
+  CalendarStartUp();
+  InitWeeksCache();
+  ResetTextColours();
+  ProfileStartUp();
+  ApplyTextScheme();
+  // The settings as ApplySettings takes them, but a missing weeks cache is
+  // not created here: with no installation there is nothing to scan.
+  AccessProfile('U');
+  ReloadWeeksCache();
+  OpenMood(session->Mood, gProfile.ActiveProfile.MoodFileName.Str());
+
+  PrintedReport report;
+  const TimeSaverSummary summary = TimeSaverScan(session->Mood, true, report);
+  std::printf("%s\n", summary.Message.substr(1).c_str());
+  std::fflush(stdout);
+  return 0;
 }

@@ -11,3 +11,10 @@ void ApplySettings(ProgramSession& session, MenuDef& mainMenu);
 
 // Runs the program from start-up to the end of the exit sequence.
 void RunStockwright();
+
+// The TimeSaver scan without a screen, for cron or a script: the start-up
+// that reads the profile and the weeks cache, then the scan as the main menu
+// runs it, one line per new signal and the count on standard output. Every
+// report goes to standard error; a fatal one ends the program with code 1.
+// Returns the exit code, 0.
+int RunTimeSaverWithoutScreen();
