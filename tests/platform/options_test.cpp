@@ -38,6 +38,12 @@ TEST(CommandLine, OptionsAreTakenOutOfTheParameters) {
   EXPECT_EQ(o.Root, "/tmp/r");
   EXPECT_EQ(o.Lpt[1], "/dev/null");
   EXPECT_EQ(o.Graphics, platform::GraphicsChoice::Sixel);
+  EXPECT_FALSE(o.TimeSaver);
+
+  PlatformOptions t;
+  ASSERT_EQ(Parse({"--timesaver", "--today=2026-12-22"}, t), ParseOutcome::Run);
+  EXPECT_TRUE(t.TimeSaver);
+  EXPECT_TRUE(t.HasToday);
 }
 
 TEST(CommandLine, GraphicsFormsByName) {
@@ -74,6 +80,8 @@ TEST(CommandLine, BadOptionsAreRefused) {
       {"--root="},
       {"--lpt4=x"},
       {"--help=yes"},
+      {"--timesaver=yes"},
+      {"--timesaver", "--headless", "--keys=k.txt"},
   };
   for (const auto& c : cases) {
     PlatformOptions o;
@@ -88,6 +96,8 @@ TEST(CommandLine, HelpAndVersionPrintInLongAndShortForm) {
   ASSERT_EQ(Parse({"--version"}, o, &version), ParseOutcome::PrintedAndExit);
   EXPECT_EQ(help.rfind("usage: stockwright", 0), 0u) << help;
   EXPECT_NE(help.find("-h, --help"), std::string::npos) << help;
+  EXPECT_NE(help.find("--timesaver"), std::string::npos) << help;
+  EXPECT_NE(platform::UsageLine().find("[--timesaver]"), std::string::npos);
   EXPECT_NE(help.find("-V, --version"), std::string::npos) << help;
   EXPECT_EQ(version, "Stockwright Version 2.01s\n");
 

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+#include "e2e/golden_snapshots.h"
+#include "e2e/share_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct ShellRun {
+  int ExitCode = -1;
+  std::string Stdout, Stderr;
+};
+
+// stockwright --timesaver in the folder on the scenarios' day.
+ShellRun RunTimeSaver(const std::string& folder) {
+  const std::string command = "cd '" + folder +
+                              "' && '" STOCKWRIGHT_BINARY
+                              "' --timesaver --today=2026-12-22"
+                              " >ts-stdout.txt 2>ts-stderr.txt </dev/null";
+  const int status = std::system(command.c_str());
+  ShellRun run;
+  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Stdout = ReadFile(folder + "/ts-stdout.txt");
+  run.Stderr = ReadFile(folder + "/ts-stderr.txt");
+  return run;
+}
+
+std::string DemoFolder() {
+  const std::string folder = NewStartFolder(false);
+  const std::string command =
+      "cd '" + folder + "' && '" STOCKWRIGHT_MAKE_DEMO "' --today=2026-12-22 >/dev/null";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return folder;
+}
+
+std::string CachePath(const std::string& folder) { return folder + "/SHARES/DATA/SHWEEKS3.BIN"; }
+
+// The names and kinds of the progress window's lines with a signal.
+std::vector<std::string> WindowSignals(const ProgramRun& run, const std::string& snap) {
+  std::vector<std::string> found;
+  const std::vector<std::string> text = run.Text(snap);
+  for (int row = 6; row <= 19 && row <= static_cast<int>(text.size()); ++row) {
+    const std::string& rowText = text[row - 1];
+    const std::size_t frame = rowText.find("\u2551");  // the window's left side
+    if (frame == std::string::npos) continue;
+    std::istringstream line(rowText.substr(frame + 3));
+    std::string name, kind;
+    line >> name >> kind;
+    if (kind == "Buy" || kind == "Sell" || kind == "Look") found.push_back(name + " " + kind);
+  }
+  return found;
+}
+
+std::vector<std::string> PrintedSignals(const std::string& out) {
+  std::vector<std::string> found;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name, kind;
+    words >> name >> kind;
+    if (kind == "Buy" || kind == "Sell" || kind == "Look") found.push_back(name + " " + kind);
+  }
+  return found;
+}
+
+TEST(TimeSaverScenario, MenuAndCommandLineFindTheSameSignalsAndWriteTheSameCache) {
+  const std::string menuFolder = DemoFolder();
+  const std::string lineFolder = DemoFolder();
+  ASSERT_EQ(ReadFile(CachePath(menuFolder)), ReadFile(CachePath(lineFolder)));
+
+  // The menu's TimeSaver twice: the second run finds nothing new.
+  ProgramRun run =
+      RunProgramIn(menuFolder, "<Space><Space>t<snap scan><Esc>t<snap again><Esc>e<Space><Space>");
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "scan"));
+  EXPECT_TRUE(MatchesGolden(run, "again"));
+
+  const ShellRun line = RunTimeSaver(lineFolder);
+  EXPECT_EQ(line.ExitCode, 0) << line.Stderr;
+  EXPECT_EQ(line.Stderr, "");
+  const std::vector<std::string> printed = PrintedSignals(line.Stdout);
+  EXPECT_EQ(printed, WindowSignals(run, "scan"));
+  EXPECT_EQ(line.Stdout.substr(line.Stdout.rfind('\n', line.Stdout.size() - 2) + 1),
+            std::to_string(printed.size()) + " new signals detected\n");
+  EXPECT_NE(line.Stdout.find("MARLOW.SH3   Look 2026-11-13 296.9\n"), std::string::npos)
+      << line.Stdout;
+  EXPECT_EQ(ReadFile(CachePath(menuFolder)), ReadFile(CachePath(lineFolder)));
+
+  // Nothing new either way round, and the cache is not written again.
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+  fs::last_write_time(CachePath(lineFolder), old);
+  const ShellRun second = RunTimeSaver(lineFolder);
+  EXPECT_EQ(second.ExitCode, 0);
+  EXPECT_EQ(second.Stdout, "No new signals detected\n");
+  EXPECT_EQ(fs::last_write_time(CachePath(lineFolder)), old);
+  fs::last_write_time(CachePath(menuFolder), old);
+  EXPECT_EQ(RunTimeSaver(menuFolder).Stdout, "No new signals detected\n");
+  EXPECT_EQ(fs::last_write_time(CachePath(menuFolder)), old);
+  ProgramRun after = RunProgramIn(lineFolder, "<Space><Space>t<snap after><Esc>e<Space><Space>");
+  EXPECT_EQ(after.ExitCode, 0) << after.Stderr;
+  EXPECT_NE(after.Text("after")[24].find("No new signals detected."), std::string::npos);
+  EXPECT_EQ(fs::last_write_time(CachePath(lineFolder)), old);
+}
+
+TEST(TimeSaverScenario, MissingAndDamagedRosterSharesAreReportedAndTheScanGoesOn) {
+  auto makeFolder = [] {
+    const std::string folder = NewStartFolder(false);
+    const std::string data = folder + "/SHARES/DATA";
+    fs::create_directories(data);
+    WriteShareFile(folder, "ALPHA.SH3", "ALPHA",
+                   TradingDays(kScenarioWeekBase - 7 * 70, 340, 1500));
+    WriteShareFile(folder, "OMEGA.SH3", "OMEGA", TradingDays(kScenarioWeekBase - 7 * 70, 340, 800));
+    std::ofstream(data + "/BROKEN.SH3", std::ios::binary) << "not a share file";
+    WriteWeeksCache(folder, {{"ALPHA.SH3", 0, 0, 1, 0},
+                             {"GONE.SH3", -9000, 9000, 1, 2},
+                             {"BROKEN.SH3", -9000, 9000, 1, 2},
+                             {"OMEGA.SH3", 0, 0, 1, 0}});
+    return folder;
+  };
+  const std::string menuFolder = makeFolder();
+  ProgramRun run = RunProgramIn(menuFolder, "<Space><Space>t<snap scan><Esc>e<Space><Space>");
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "scan"));
+  const std::vector<RosterShare> roster = ReadRoster(menuFolder);
+  ASSERT_EQ(roster.size(), 4u);
+  EXPECT_EQ(roster[1], (RosterShare{"GONE.SH3", -9000, 9000, 1, 2}));
+  EXPECT_EQ(roster[2], (RosterShare{"BROKEN.SH3", -9000, 9000, 1, 2}));
+  EXPECT_EQ(roster[0].ScannedTo, kScenarioWeekBase);
+  EXPECT_EQ(roster[3].ScannedTo, kScenarioWeekBase);
+
+  const std::string lineFolder = makeFolder();
+  const ShellRun line = RunTimeSaver(lineFolder);
+  EXPECT_EQ(line.ExitCode, 0);
+  EXPECT_EQ(line.Stderr,
+            "stockwright: GONE.SH3 not scanned: ERROR 2 (File not found)\n"
+            "stockwright: BROKEN.SH3 not scanned: not a share file\n");
+  EXPECT_EQ(PrintedSignals(line.Stdout), WindowSignals(run, "scan"));
+  EXPECT_EQ(ReadRoster(lineFolder), roster);
+}
+
+TEST(TimeSaverScenario, AFatalErrorGoesToStandardErrorWithExitCodeOne) {
+  // No installation: no weeks cache to scan.
+  const std::string folder = NewStartFolder(false);
+  const ShellRun run = RunTimeSaver(folder);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Stdout, "");
+  EXPECT_NE(run.Stderr.find("stockwright: Fatal Error"), std::string::npos) << run.Stderr;
+  EXPECT_NE(run.Stderr.find("SHWEEKS3.BIN"), std::string::npos) << run.Stderr;
+  EXPECT_FALSE(fs::exists(folder + "/SHARES/DATA/SHWEEKS3.BIN"));
+}
+
+}  // namespace
