@@ -1,0 +1,111 @@
+// TimeSaver over a full roster: 160 shares of six years of daily prices,
+// each loaded from its file with the week laid over it, adjusted, its four
+// series made and scanned from the start of its history (the costliest
+// scan: every share reset). The target: under 20 ms for the roster. Argument
+// 1 also saves the weeks cache, as the menu's scan does.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "analyse/timesaver_scan.h"
+#include "bench_support.h"
+#include "core/calendar.h"
+#include "store/share_file.h"
+#include "store/weeks_cache.h"
+
+namespace {
+
+constexpr int kShares = kRosterCapacity;
+constexpr int kWeeks = 313;
+
+std::string ShareName(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "T%07d.SH3", i);
+  return name;
+}
+
+// Prices on every trading day, wandering so that the scan arms, buys and
+// sells now and then.
+void WriteShare(const std::string& name, DayNo weekBase, int seed) {
+  auto share = std::make_unique<ShareData>();
+  const int firstMonday = weekBase + 1 - 7 * kWeeks;
+  int count = 0;
+  int price = 1500 + seed * 7;
+  for (int w = 0; w < kWeeks; ++w) {
+    for (int d = 0; d < 5; ++d) {
+      ++count;
+      price += ((count * 37 + seed * 11) % 41) - 20 + (count / 60 % 2 == 0 ? 3 : -3);
+      if (price < 200) price = 200;
+      share->Records[count].Day.Set(static_cast<DayNo>(firstMonday + 7 * w + d));
+      share->Records[count].Price.Set(static_cast<Price>(price));
+    }
+  }
+  share->RecordCount = static_cast<std::uint16_t>(count);
+  SaveShare(*share, name);
+}
+
+class RosterFixture {
+  BenchDataFolder data_;
+
+ public:
+  RosterFixture() {
+    const DayNo weekBase = WeekBaseOf(DateToDayNo(1, 7, 92));
+    gCalendar.Today = static_cast<DayNo>(weekBase + 3);
+    for (int i = 1; i <= kShares; ++i) WriteShare(ShareName(i), weekBase, i);
+    RosterBlock& roster = gWeeksCache.Roster;
+    std::memset(&roster, 0, sizeof roster);
+    roster.Header.Version.Set(4);
+    roster.Header.WeekBase.Set(weekBase);
+    for (int i = 1; i <= kShares; ++i) {
+      RosterEntry& e = gWeeksCache.Entry(i);
+      e.Name = ShareName(i);
+      for (int j = 0; j < 3; ++j) e.DayPrice[j].Set(static_cast<Price>(1600 + i + j));
+    }
+    gWeeksCache.ShareCount = kShares;
+    gWeeksCache.WeekBase = weekBase;
+    gWeeksCache.EventCount = 0;
+    SaveWeeksCache();
+  }
+};
+
+struct Quiet : TimeSaverListener {
+  int Signals = 0;
+  void ShareBegun(const std::string&) override {}
+  void SignalFound(const TimeSaverSignal&) override { ++Signals; }
+  void ShareUnreadable(const std::string&, std::uint16_t) override {}
+  void AllProcessed() override {}
+};
+
+void ResetRoster() {
+  for (int i = 1; i <= kShares; ++i) {
+    RosterEntry& e = gWeeksCache.Entry(i);
+    e.SignalRef.Set(0);
+    e.SignalDay.Set(0);
+    e.ScannedTo.Set(1);
+    e.SignalKind = 0;
+  }
+}
+
+void BM_TimeSaverRoster(benchmark::State& state) {
+  static RosterFixture fixture;
+  const bool save = state.range(0) == 1;
+  Quiet listener;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetRoster();
+    state.ResumeTiming();
+    TimeSaverSummary summary = TimeSaverScan(MoodState{}, save, listener);
+    benchmark::DoNotOptimize(summary.Found);
+  }
+  state.counters["shares"] = kShares;
+  state.counters["signals/run"] =
+      benchmark::Counter(listener.Signals, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TimeSaverRoster)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
