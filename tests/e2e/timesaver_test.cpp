@@ -157,6 +157,22 @@ TEST(TimeSaverScenario, MissingAndDamagedRosterSharesAreReportedAndTheScanGoesOn
   EXPECT_EQ(ReadRoster(lineFolder), roster);
 }
 
+TEST(TimeSaverScenario, OneNewSignalIsCountedWithoutAnS) {
+  const std::string folder = NewStartFolder(false);
+  fs::create_directories(folder + "/SHARES/DATA");
+  WriteShareFile(folder, "ALPHA.SH3", "ALPHA", TradingDays(kScenarioWeekBase - 7 * 70, 340, 1500));
+  WriteWeeksCache(folder, {{"ALPHA.SH3", 0, 0, 1, 0}});
+  ProgramRun run = RunProgramIn(folder, "<Space><Space>t<snap one><Esc>e<Space><Space>");
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_NE(run.Text("one")[24].find(" 1 new signal detected.  (Press any Key) "),
+            std::string::npos);
+  // Scanned again from the start, the same signal is found again.
+  WriteWeeksCache(folder, {{"ALPHA.SH3", 0, 0, 1, 0}});
+  const ShellRun line = RunTimeSaver(folder);
+  EXPECT_EQ(line.Stdout.substr(line.Stdout.find('\n') + 1), "1 new signal detected\n");
+  EXPECT_EQ(PrintedSignals(line.Stdout), WindowSignals(run, "one"));
+}
+
 TEST(TimeSaverScenario, AFatalErrorGoesToStandardErrorWithExitCodeOne) {
   // No installation: no weeks cache to scan.
   const std::string folder = NewStartFolder(false);
