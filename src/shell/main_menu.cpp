@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analyse/analyse_screen.h"
+#include "entry/update_prices.h"
 #include "platform/program_version.h"
 #include "shell/info_screens.h"
 #include "ui/text_scheme.h"
@@ -12,9 +13,10 @@ namespace {
 
 void AnalyzeAction(MenuDef& menu) { AnalyseScreen(menu.ContextAs<ProgramSession>().Mood); }
 
-// The screens behind Update Prices, TimeSaver and Customise arrive with their
-// own subsystems; until then choosing one comes straight back.
-void UpdatePricesAction(MenuDef&) {}
+void UpdatePricesAction(MenuDef&) { UpdatePrices(); }
+
+// The screens behind TimeSaver and Customise arrive with their own
+// subsystems; until then choosing one comes straight back.
 void TimeSaverAction(MenuDef&) {}
 void CustomiseAction(MenuDef&) {}
 
