@@ -176,6 +176,14 @@ TEST_F(PriceEntryTest, APriceOnOrBeforeTheScannedDayMakesTimeSaverScanAfresh) {
   EXPECT_EQ(gWeeksCache.Entry(2).ScannedTo.Get(), 1);
 }
 
+TEST_F(PriceEntryTest, CellsTheClosedFillSetsCountAsChangedPrices) {
+  // B was scanned to Friday: its Wednesday filled as Closed rescans it.
+  StartWithRoster("0.1<Enter>y" + kSave, {{"A.SH3"}, {"B.SH3", {}, 1500, base_ + 5}});
+  UpdatePrices();
+  EXPECT_EQ(DayOnDisk(3), (std::vector<int>{1, 1}));
+  EXPECT_EQ(gWeeksCache.Entry(2).ScannedTo.Get(), 1);
+}
+
 TEST_F(PriceEntryTest, PricesOfSharesWhoseFilesAreGoneOrDamagedAreKeptAndSaved) {
   // The grid never reads a share file: a missing and a damaged one change
   // nothing of what is typed and saved, and no error window stops the keys.
