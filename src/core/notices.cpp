@@ -10,3 +10,10 @@ void CentredNoticeUntilKey(int row, const std::string& text, std::uint8_t attrib
   std::uint8_t keyClass = kcNone;
   ReadKeyClass(key, extended, keyClass);
 }
+
+void ShowNotice(const std::string& text, int row, std::uint8_t attribute) {
+  ScreenImage saved;
+  SaveScreen(saved);
+  CentredNoticeUntilKey(row, text + ".  (Press any Key) ", attribute);
+  ShowScreen(saved);
+}

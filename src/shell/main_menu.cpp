@@ -5,6 +5,7 @@
 
 #include "analyse/analyse_screen.h"
 #include "analyse/timesaver_screen.h"
+#include "entry/update_prices.h"
 #include "platform/program_version.h"
 #include "shell/info_screens.h"
 #include "ui/text_scheme.h"
@@ -13,14 +14,16 @@ namespace {
 
 void AnalyzeAction(MenuDef& menu) { AnalyseScreen(menu.ContextAs<ProgramSession>().Mood); }
 
-// The screens behind Update Prices and Customise arrive with their own
-// subsystems; until then choosing one comes straight back.
-void UpdatePricesAction(MenuDef&) {}
+void UpdatePricesAction(MenuDef&) { UpdatePrices(); }
+
 // The scan never ends the main menu.
 void TimeSaverAction(MenuDef& menu) {
   TimeSaverScreen(menu.ContextAs<ProgramSession>().Mood);
   menu.LeaveMenu = false;
 }
+
+// The screen behind Customise arrives with its own subsystem; until then
+// choosing it comes straight back.
 void CustomiseAction(MenuDef&) {}
 
 // All five Info screens: the start-up ones, then the closing ones.

@@ -44,8 +44,9 @@ TEST(MainMenu, ItemsRunOnTheirInitialEnterOrDown) {
       {"E", 0},
       {"<Left><Enter>", 0},
       {"<Left><Down>", 0},
-      // Analyze opens the share list, which Esc leaves.
-      {"a<Esc>tui<Space><Space><Space><Space>cE", 0},
+      // Analyze opens the share list and Update Prices the price grid, which
+      // Esc leaves.
+      {"a<Esc>tu<Esc>i<Space><Space><Space><Space>cE", 0},
   };
   for (const auto& c : cases) {
     // Keys for the start-up Info screens first, and for the closing ones after.

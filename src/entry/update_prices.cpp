@@ -1,0 +1,415 @@
+#include "entry/update_prices.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "analyse/popup_menu.h"
+#include "core/notices.h"
+#include "entry/price_grid.h"
+#include "store/events.h"
+#include "store/timesaver_state.h"
+#include "store/weeks_cache.h"
+#include "ui/fields.h"
+#include "ui/file_list.h"
+#include "ui/key_reader.h"
+#include "ui/prompts.h"
+#include "ui/screen.h"
+#include "ui/text_scheme.h"
+
+namespace {
+
+// Rows 6 .. 23 hold the roster, the day columns start at column 15, eight
+// apart; the name stands at column 1.
+constexpr GridLayout kGrid{6, 18, 15, 8};
+constexpr int kNameWidth = 13;
+constexpr int kEventWidth = 18;
+constexpr int kScrollMargin = 2;
+constexpr int kPageStep = 17;
+constexpr int kStartNextWeekItem = 10;
+constexpr const char* kEndListName = "* End List *";
+
+const EntryColourSet& Colours() { return gTextColours.EntryColours; }
+std::uint8_t Background() { return Colours().UnusedAreas; }
+
+RosterEntry& EntryAt(int row) { return gWeeksCache.Entry(row); }
+int ShareCount() { return gWeeksCache.ShareCount; }
+std::uint16_t CellValue(int row, int day) { return EntryAt(row).DayPrice[day - 1].Get(); }
+
+// The event column follows the last day column shown.
+int EventColumn(const PriceEntryState& state) { return 8 * (state.DayColumns + 1) + 7; }
+
+void DrawEvent(const PriceEntryState& state, int row, int event) {
+  const int screenRow = kGrid.ScreenRow(row, state.TopRow);
+  const int column = EventColumn(state);
+  ClearArea(column, screenRow, column + kEventWidth - 1, screenRow, Background());
+  if (event == 0) return;
+  std::string text = EventTextForWeek(gWeeksCache.EventList[static_cast<std::size_t>(event)]);
+  if (static_cast<int>(text.size()) > kEventWidth) text.resize(kEventWidth);
+  WriteAt(column, screenRow, text, Colours().NormalText);
+}
+
+void DrawName(const PriceEntryState& state, int row, std::uint8_t attribute) {
+  std::string name = EntryAt(row).Name.Str();
+  name.resize(kNameWidth, ' ');
+  WriteAt(1, kGrid.ScreenRow(row, state.TopRow), name, attribute);
+}
+
+void DrawCell(const PriceEntryState& state, int row, int day) {
+  DrawPriceCell(kGrid, row, state.TopRow, day, CellValue(row, day), Colours().NormalText);
+}
+
+void DrawVisibleRows(PriceEntryState& state) {
+  ClearArea(1, kGrid.FirstScreenRow, kScreenColumns, kGrid.FirstScreenRow + kGrid.VisibleRows - 1,
+            Background());
+  const int last = std::min(state.TopRow + kGrid.VisibleRows, ShareCount());
+  for (int row = state.TopRow + 1; row <= last; ++row) {
+    DrawName(state, row, Colours().NormalText);
+    for (int day = 1; day <= state.DayColumns; ++day) DrawCell(state, row, day);
+    DrawEvent(state, row, RowEvent(state, row, state.DayColumns));
+  }
+  if (ShareCount() == 0) {
+    WriteCentred(kGrid.FirstScreenRow + 2,
+                 " The roster is empty: F2, Create Share adds the first share ",
+                 Colours().Instructions);
+  }
+  state.EventRow = 0;
+  state.ShownRow = 0;
+}
+
+void DrawHeading(const PriceEntryState& state) {
+  ClearArea(1, 1, kScreenColumns, kScreenRows, Background());
+  CentredMessageBox(2, "Share Price Entry", Colours().TitleText);
+  const DayNo base = gWeeksCache.WeekBase;
+  for (int day = 1; day <= std::max(state.DayColumns, 1); ++day) {
+    WriteAt(kGrid.ScreenColumn(day), 4, DateText(static_cast<DayNo>(base + day)).substr(0, 6),
+            Colours().TitleText);
+  }
+  std::uint8_t d = 0, month = 1, yy = 0;
+  DayNoToDate(static_cast<DayNo>(base + 1), d, month, yy);
+  WriteAt(7, 4, std::string(kMonthAbbreviations + 3 * (month - 1), 3), Colours().TitleText);
+  WriteCentred(kScreenRows, " F2 for options, ESC to quit. ", Colours().Instructions);
+}
+
+// The event of the cursor's day on its row; the row the cursor left shows
+// its last day's event again.
+void ShowCursorEvent(PriceEntryState& state) {
+  const int event = RowEvent(state, state.CursorRow, state.CursorDay);
+  if (state.EventRow == state.CursorRow && state.ShownEvent == event) return;
+  if (state.EventRow != 0 && state.EventRow != state.CursorRow &&
+      kGrid.Shows(state.EventRow, state.TopRow)) {
+    const int rowEvent = RowEvent(state, state.EventRow, state.DayColumns);
+    if (rowEvent != state.ShownEvent) DrawEvent(state, state.EventRow, rowEvent);
+  }
+  const bool alreadyShown = state.EventRow != state.CursorRow &&
+                            RowEvent(state, state.CursorRow, state.DayColumns) == event;
+  if (!alreadyShown) DrawEvent(state, state.CursorRow, event);
+  state.EventRow = state.CursorRow;
+  state.ShownEvent = event;
+}
+
+// Every blank cell of the day, from the first blank row on, becomes Closed
+// when the user agrees; a No stops the question for the rest of the visit.
+void OfferClosedFill(PriceEntryState& state) {
+  int first = 1;
+  while (first <= ShareCount() && CellValue(first, state.CursorDay) != 0) ++first;
+  if (first > ShareCount()) return;
+  if (!AskYesNo(" Set all other blank entries for this day to Closed ?", Colours().Confirmation)) {
+    state.ClosedFill = false;
+    return;
+  }
+  const DayNo day = static_cast<DayNo>(gWeeksCache.WeekBase + state.CursorDay);
+  for (int row = first; row <= ShareCount(); ++row) {
+    RosterEntry& entry = EntryAt(row);
+    if (entry.DayPrice[state.CursorDay - 1].Get() != 0) continue;
+    entry.DayPrice[state.CursorDay - 1].Set(1);
+    SetTimeSaverState(entry, tsPriceChanged, day);
+    state.Modified = true;
+  }
+  state.RedrawRows = true;
+}
+
+// The typed value into the cursor's cell; false when the user refused an
+// implausible jump (the cell keeps its value and the cursor stays).
+bool ApplyEntry(PriceEntryState& state, std::uint16_t old, std::uint16_t value,
+                std::uint8_t keyClass) {
+  RosterEntry& entry = EntryAt(state.CursorRow);
+  const int last = entry.LastPrice.Get();
+  if (value == 0 && old == 0 && keyClass == kcEnter) value = static_cast<std::uint16_t>(last);
+  bool accepted = true;
+  if (value > 1 && last > 0 && value != old) {
+    const int limit = std::max(last / 10, 20);
+    if (std::abs(value - last) > limit &&
+        !AskYesNo("Please confirm last entry ", Colours().Confirmation)) {
+      value = old;
+      accepted = false;
+    }
+  }
+  const DayNo day = static_cast<DayNo>(gWeeksCache.WeekBase + state.CursorDay);
+  if (value != old) {
+    state.Modified = true;
+    SetTimeSaverState(entry, tsPriceChanged, day);
+  }
+  entry.DayPrice[state.CursorDay - 1].Set(value);
+  if (value > 1) {
+    bool laterPrice = false;
+    for (int d = state.CursorDay + 1; d <= state.DayColumns; ++d)
+      laterPrice = laterPrice || entry.DayPrice[d - 1].Get() > 1;
+    if (!laterPrice) entry.LastPrice.Set(value);
+  }
+  DrawCell(state, state.CursorRow, state.CursorDay);
+  // Asked when a day becomes Closed, not each time the cursor passes one.
+  if (value == 1 && old != 1 && state.ClosedFill) OfferClosedFill(state);
+  return accepted;
+}
+
+void MoveCursor(PriceEntryState& state, std::uint8_t keyClass) {
+  const int count = ShareCount();
+  if (count == 0) return;
+  int& row = state.CursorRow;
+  const int day = state.CursorDay;
+  auto blank = [&](int r) { return state.DayColumns == 0 || CellValue(r, day) == 0; };
+  switch (keyClass) {
+    case kcEnter:
+    case kcDown:
+      row = StepCursor(row, 1, count, true);
+      break;
+    case kcUp:
+      row = StepCursor(row, -1, count, true);
+      break;
+    case kcRight:
+      if (state.CursorDay < state.DayColumns && state.CursorDay < 5) ++state.CursorDay;
+      break;
+    case kcLeft:
+      if (state.CursorDay > 1) --state.CursorDay;
+      break;
+    case kcPgDn:
+      row = StepCursor(row, kPageStep, count, false);
+      break;
+    case kcPgUp:
+      row = StepCursor(row, -kPageStep, count, false);
+      break;
+    case kcHome:
+      while (row > 1 && !blank(row - 1)) --row;
+      while (row > 1 && blank(row - 1)) --row;
+      break;
+    case kcEnd:
+      while (row < count && blank(row)) ++row;
+      while (row < count && !blank(row)) ++row;
+      break;
+    default:
+      break;
+  }
+}
+
+// F2's menu over the grid.
+void RunOptionsMenu(PriceEntryState& state) {
+  const int count = ShareCount();
+  if (gFileList->Capacity < count + 1) CreateFileList(gFileList, count + 1);
+  FileList& list = *gFileList;
+  for (int i = 1; i <= count; ++i) list.Entry(i) = {EntryAt(i).Name, 0};
+  list.Entry(count + 1).Name = kEndListName;
+  list.Entry(count + 1).Mark = 0;
+  list.Count = static_cast<std::uint16_t>(count + 1);
+  list.Current = static_cast<std::int16_t>(std::max(state.CursorRow, 1));
+
+  ScreenImage saved;
+  SaveScreen(saved);
+  HideCursor();
+  auto menu = std::make_unique<MenuDef>();
+  BuildPriceEntryMenu(*menu, state);
+  menu->LeaveMenu = false;
+  GeneralMenuProc(*menu);
+  if (!state.RedrawAll) {
+    ShowScreen(saved);
+    if (state.DayColumns > 0) NormalCursor();
+  }
+  if (list.Current >= 1 && list.Current <= ShareCount()) state.CursorRow = list.Current;
+  state.RedrawRows = true;
+}
+
+// The key that ends a pass of the grid loop: the cell's edit, or on a
+// Sunday (no days shown) or with an empty roster one of the keys that act.
+std::uint8_t ReadGridKey(PriceEntryState& state, std::uint16_t& value) {
+  if (state.DayColumns > 0 && ShareCount() > 0) {
+    return EditPriceCell(kGrid, state.CursorRow, state.TopRow, state.CursorDay, value,
+                         Colours().Prompts);
+  }
+  HideCursor();
+  for (;;) {
+    std::uint8_t key = 0, keyClass = kcNone;
+    bool extended = false;
+    ReadKeyClass(key, extended, keyClass);
+    if (keyClass == kcF2 || keyClass == kcEsc) return keyClass;
+    if (ShareCount() == 0) continue;
+    for (std::uint8_t acting : {kcEnter, kcUp, kcDown, kcPgUp, kcPgDn})
+      if (keyClass == acting) return keyClass;
+  }
+}
+
+void GridPass(PriceEntryState& state) {
+  if (state.RedrawAll) {
+    state.RedrawAll = false;
+    DrawHeading(state);
+    state.CursorRow = 1;
+    state.TopRow = 0;
+    state.RedrawRows = true;
+  }
+  const int top =
+      KeepInView(state.TopRow, state.CursorRow, ShareCount(), kGrid.VisibleRows, kScrollMargin);
+  if (top != state.TopRow || state.RedrawRows) {
+    state.TopRow = top;
+    DrawVisibleRows(state);
+    state.RedrawRows = false;
+  }
+  if (ShareCount() > 0) {
+    ShowCursorEvent(state);
+    if (state.CursorRow != state.ShownRow) {
+      DrawName(state, state.CursorRow, Colours().HighlightedText);
+      state.ShownRow = state.CursorRow;
+    }
+  }
+
+  const std::uint16_t old = ShareCount() > 0 && state.DayColumns > 0
+                                ? CellValue(state.CursorRow, state.CursorDay)
+                                : std::uint16_t{0};
+  std::uint16_t value = old;
+  std::uint8_t keyClass = ReadGridKey(state, value);
+  if (keyClass == kcEsc) {
+    // Continue keeps the grid as it was; the field left the value alone.
+    QuitNoSave(state);
+    return;
+  }
+  if (state.DayColumns > 0 && ShareCount() > 0 && !ApplyEntry(state, old, value, keyClass))
+    keyClass = kcChar;
+  const int rowBefore = state.ShownRow;
+  if (keyClass == kcF2)
+    RunOptionsMenu(state);
+  else
+    MoveCursor(state, keyClass);
+  if (state.CursorRow != rowBefore && rowBefore != 0 && !state.RedrawRows && !state.RedrawAll)
+    DrawName(state, rowBefore, Colours().NormalText);
+}
+
+// The options menu's actions: each closes the menu after it.
+PriceEntryState& StateOf(MenuDef& menu) {
+  menu.LeaveMenu = true;
+  return menu.ContextAs<PriceEntryState>();
+}
+
+void SaveAndLeaveAction(MenuDef& menu) { SavePricesAndLeave(StateOf(menu)); }
+void QuitAction(MenuDef& menu) { QuitNoSave(StateOf(menu)); }
+
+template <const char* Name>
+void NotYetAction(MenuDef& menu) {
+  StateOf(menu);
+  ShowNotice(std::string(" ") + Name + " is not available yet", kScreenRows, Colours().ErrorText);
+}
+
+constexpr char kAdjustments[] = "Adjustments";
+constexpr char kCreateShare[] = "Create Share";
+constexpr char kDropShare[] = "Drop a Share";
+constexpr char kHistoricEdit[] = "Historic Edit";
+constexpr char kImportAscii[] = "Import ASCII";
+constexpr char kMoveShare[] = "Move a Share";
+constexpr char kRenameShare[] = "Rename a Share";
+constexpr char kStartNextWeek[] = "Start Next Week";
+
+struct OptionItem {
+  const char* Text;
+  MenuAction Action;
+};
+
+const OptionItem kOptionItems[] = {
+    {"Exit with Save", SaveAndLeaveAction},       {kAdjustments, NotYetAction<kAdjustments>},
+    {kCreateShare, NotYetAction<kCreateShare>},   {kDropShare, NotYetAction<kDropShare>},
+    {kHistoricEdit, NotYetAction<kHistoricEdit>}, {kImportAscii, NotYetAction<kImportAscii>},
+    {kMoveShare, NotYetAction<kMoveShare>},       {"Quit (no save)", QuitAction},
+    {kRenameShare, NotYetAction<kRenameShare>},   {kStartNextWeek, NotYetAction<kStartNextWeek>},
+};
+
+// While the week runs, the roll-over waits until every share has its
+// Friday entry (a price or Closed).
+bool StartNextWeekAllowed() {
+  if (Today() >= gWeeksCache.WeekBase + 7) return true;
+  for (int i = 1; i <= ShareCount(); ++i)
+    if (EntryAt(i).DayPrice[4].Get() == 0) return false;
+  return true;
+}
+
+}  // namespace
+
+int RowEvent(const PriceEntryState& state, int row, int day) {
+  const RosterEntry& entry = gWeeksCache.Entry(row);
+  if (day < 1) day = 1;
+  int shown = day;
+  if (day == state.DayColumns && day < 5) {
+    shown = 5;
+    for (int later = day + 1; later <= 5; ++later) {
+      if (entry.DayEvent[later - 1].Get() != entry.DayEvent[day - 1].Get()) {
+        shown = later;
+        break;
+      }
+    }
+  }
+  return entry.DayEvent[shown - 1].Get();
+}
+
+int PickRosterEntry(const std::string& verb) {
+  FileList& list = *gFileList;
+  if (!verb.empty()) {
+    list.StatusPrefix = " " + verb + " ";
+    list.Title = " Position to share to " + verb + ", ENTER to select, ESC to quit ";
+  }
+  ClearArea(1, 1, kScreenColumns, kScreenRows, Background());
+  return RunFileList(list);
+}
+
+void SavePricesAndLeave(PriceEntryState& state) {
+  if (state.Modified) SaveWeeksCache();
+  state.Modified = false;
+  state.QuitRequested = true;
+}
+
+void QuitNoSave(PriceEntryState& state) {
+  if (state.Modified) {
+    switch (AskAbandon(Colours().Confirmation)) {
+      case 'C':
+        return;
+      case 'N':
+        SavePricesAndLeave(state);
+        return;
+      default:
+        ReloadWeeksCache();
+        state.Modified = false;
+        break;
+    }
+  }
+  state.QuitRequested = true;
+}
+
+void BuildPriceEntryMenu(MenuDef& menu, PriceEntryState& state) {
+  InitMenu(menu, 60, 5, 15);
+  menu.Context = &state;
+  int i = 0;
+  for (const OptionItem& item : kOptionItems) SetPopUpItem(menu, ++i, item.Text, item.Action);
+  menu.ItemCount = static_cast<std::uint8_t>(i);
+  menu.Current = 1;
+  menu.Bottom = static_cast<std::uint8_t>(menu.Top + menu.ItemCount - 1);
+  menu.Item(kStartNextWeekItem).Disabled = !StartNextWeekAllowed();
+}
+
+void UpdatePrices() {
+  LoadWeeksCache();
+  PriceEntryState state;
+  state.DayColumns = std::clamp(Today() - gWeeksCache.WeekBase, 0, 5);
+  state.CursorDay = std::max(state.DayColumns, 1);
+  state.ClosedFill = true;
+  state.RedrawAll = true;
+  gFields.FieldPlaceholder = ' ';
+  while (!state.QuitRequested) GridPass(state);
+  ClearArea(1, 1, kScreenColumns, kScreenRows, Background());
+  HideCursor();
+}
