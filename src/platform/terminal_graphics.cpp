@@ -70,16 +70,45 @@ void ScaleScreen(const GraphicsScreenState& screen, const PictureLayout& layout,
   bool reduced = layout.PictureWidth < width || layout.PictureHeight < height;
   long long onScreen[16] = {};
   if (reduced) {
-    for (int at = 0; at < width * height; ++at) ++onScreen[screen.Pixels[at] & 15];
+    // Four counts taken in turn, so that a run of one colour does not wait
+    // on one counter.
+    long long counts[4][16] = {};
+    const int count = width * height;
+    int at = 0;
+    for (; at + 4 <= count; at += 4) {
+      for (int lane = 0; lane < 4; ++lane) ++counts[lane][screen.Pixels[at + lane] & 15];
+    }
+    for (; at < count; ++at) ++counts[0][screen.Pixels[at] & 15];
+    for (int c = 0; c < 16; ++c)
+      onScreen[c] = counts[0][c] + counts[1][c] + counts[2][c] + counts[3][c];
   }
   for (int y = 0; y < layout.PictureHeight; ++y) {
     const Span rows = down[y];
     std::uint8_t* pixel = &canvas[static_cast<std::size_t>(layout.PictureTop + y) * layout.Width +
                                   layout.PictureLeft];
+    if (!reduced) {
+      // Enlarged: each picture pixel the nearest screen pixel, and a row
+      // that stands for the same screen row as the one above a copy of it.
+      if (y > 0 && rows.Begin == down[y - 1].Begin) {
+        std::memcpy(pixel, pixel - layout.Width, static_cast<std::size_t>(layout.PictureWidth));
+        continue;
+      }
+      const std::uint8_t* line = &screen.Pixels[rows.Begin * width];
+      for (int x = 0; x < layout.PictureWidth; ++x) pixel[x] = line[across[x].Begin] & 15;
+      continue;
+    }
     for (int x = 0; x < layout.PictureWidth; ++x, ++pixel) {
       const Span columns = across[x];
       int colour = screen.Pixels[rows.Begin * width + columns.Begin] & 15;
+      // Screen pixels all of one colour (as most are) give that colour.
+      bool mixed = false;
       if (rows.End - rows.Begin > 1 || columns.End - columns.Begin > 1) {
+        for (int sy = rows.Begin; sy < rows.End && !mixed; ++sy) {
+          const std::uint8_t* line = &screen.Pixels[sy * width];
+          for (int sx = columns.Begin; sx < columns.End; ++sx) mixed |= (line[sx] & 15) != colour;
+        }
+      }
+      if (mixed) {
         int counts[16] = {};
         for (int sy = rows.Begin; sy < rows.End; ++sy) {
           for (int sx = columns.Begin; sx < columns.End; ++sx)
