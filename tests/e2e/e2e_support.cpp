@@ -1,5 +1,6 @@
 #include "e2e/e2e_support.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
