@@ -34,19 +34,27 @@ const char32_t kCp437[256] = {
 
 char32_t Cp437ToUnicode(std::uint8_t code) { return kCp437[code]; }
 
-std::string Cp437ToUtf8(std::uint8_t code) {
-  char32_t c = kCp437[code];
-  std::string out;
+void AppendUtf8(char32_t c, std::string& out) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
     out += static_cast<char>(0xC0 | (c >> 6));
     out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
+  } else if (c < 0x10000) {
     out += static_cast<char>(0xE0 | (c >> 12));
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+std::string Cp437ToUtf8(std::uint8_t code) {
+  std::string out;
+  AppendUtf8(kCp437[code], out);
   return out;
 }
 

@@ -10,6 +10,8 @@ namespace platform {
 char32_t Cp437ToUnicode(std::uint8_t code);
 // The same as UTF-8 bytes.
 std::string Cp437ToUtf8(std::uint8_t code);
+// Appends the UTF-8 bytes of a code point.
+void AppendUtf8(char32_t codePoint, std::string& out);
 // The PC character for a code point, or 0 when code page 437 has none.
 std::uint8_t UnicodeToCp437(char32_t codePoint);
 

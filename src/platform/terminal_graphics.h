@@ -1,9 +1,10 @@
-// Turning the graphics framebuffer into terminal output with chafa: a kitty,
-// sixel or iTerm2 image where the terminal shows them, Unicode block symbols
-// otherwise. The picture has the PC monitor's 4:3 shape whatever the mode's
-// resolution, centred in the cells it is given; it is scaled so that no
-// one-pixel line or dot is lost. As symbols, the texts drawn in graphics are
-// shown as characters over the picture.
+// Turning the graphics framebuffer into terminal output: a kitty, sixel or
+// iTerm2 image where the terminal shows them, Unicode block symbols (chosen
+// by chafa) otherwise. The picture has the PC monitor's 4:3 shape whatever
+// the mode's resolution, centred in the cells it is given; it is scaled so
+// that no one-pixel line or dot is lost. As symbols, the texts drawn in
+// graphics are shown as characters over the picture. Once a frame is shown,
+// the next sends only the cells that changed.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,10 @@ struct TerminalPicture {
   int Columns = 80, Rows = 25;          // the cells there are, from the top left
   int CellWidth = 8, CellHeight = 16;   // pixels of a cell
   int SixelWidth = 0, SixelHeight = 0;  // the largest sixel image shown; 0 = no limit known
+  // The cell size is the terminal's own, not a guess: a sixel image of some
+  // cells lands on them. (Kitty and iTerm2 images are fitted to the cells
+  // they are given, whatever their size.)
+  bool CellsMeasured = false;
   bool operator==(const TerminalPicture&) const = default;
 };
 
@@ -51,19 +56,55 @@ struct PictureLayout {
 // 8 x 8 font has a cell for each character.
 PictureLayout LayOutPicture(const TerminalPicture& picture, int screenWidth);
 
-// Appends a sixel image of width x height pixels, each a colour index into
-// palette (0xRRGGBB): one colour register for each colour used, so that a
-// terminal with the VT340's sixteen registers shows it true.
-void AppendSixels(const std::uint8_t* pixels, int width, int height,
-                  const std::uint32_t (&palette)[16], std::string& out);
+// Part of a canvas of colour indexes: its first pixel, its size and the
+// distance from one row to the next.
+struct IndexImage {
+  const std::uint8_t* Pixels = nullptr;
+  int Width = 0, Height = 0, Stride = 0;
+};
 
-// As symbols: appends the characters that show the texts of the log over
-// the picture laid out as layout, each text at the cells where it stands, in
-// its colour on the colour around it. Only the characters that still show on
-// the screen are drawn (a text drawn over or cleared away is not), and texts
-// taller than five cells stay in the picture, where they read as symbols.
-void AppendTextCells(const GraphicsScreenState& screen, std::span<const TextLogEntry> texts,
-                     const PictureLayout& layout, PictureColours colours, std::string& out);
+// Appends a sixel image of the pixels, each a colour index into palette
+// (0xRRGGBB): one colour register for each colour used, so that a terminal
+// with the VT340's sixteen registers shows it true.
+void AppendSixels(const IndexImage& image, const std::uint32_t (&palette)[16], std::string& out);
+
+// Appends a kitty image of the pixels (a PNG) shown at the cursor over
+// columns x rows cells, as image id at stacking level z (higher above); the
+// terminal sends no reply and leaves the cursor where it is.
+void AppendKittyImage(const IndexImage& image, const std::uint32_t (&palette)[16], int id, int z,
+                      int columns, int rows, std::string& out);
+// Appends the kitty command that deletes image id and frees its data.
+void AppendKittyDelete(int id, std::string& out);
+
+// Appends an iTerm2 inline image of the pixels (a PNG) shown at the cursor
+// over columns x rows cells.
+void AppendIterm2Image(const IndexImage& image, const std::uint32_t (&palette)[16], int columns,
+                       int rows, std::string& out);
+
+// A character cell of symbols: the character and its two colours as the
+// terminal's colour values (0xRRGGBB in direct colour, else the index of
+// the 256 or the 16 colours).
+struct SymbolCell {
+  char32_t Code = ' ';
+  int Foreground = 0, Background = 0;
+  bool operator==(const SymbolCell&) const = default;
+};
+
+// As symbols: puts the characters that show the texts of the log over the
+// picture laid out as layout into its symbols (layout.Columns x
+// layout.Rows, row by row), each text at the cells where it stands, in its colour on the
+// colour around it. Only the characters that still show on the screen are
+// placed (a text drawn over or cleared away is not), and texts taller than
+// five cells stay in the picture, where they read as symbols.
+void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEntry> texts,
+                    const PictureLayout& layout, PictureColours colours,
+                    std::span<SymbolCell> symbols);
+
+// Appends the cells of layout (layout.Columns x layout.Rows, row by row)
+// that differ from those in shown (all of them when shown is empty), each
+// run of them after a cursor move to its place.
+void AppendSymbolCells(std::span<const SymbolCell> cells, std::span<const SymbolCell> shown,
+                       const PictureLayout& layout, PictureColours colours, std::string& out);
 
 class TerminalGraphics {
  public:
@@ -79,9 +120,17 @@ class TerminalGraphics {
   // Appends to out the bytes that show screen in the picture's cells, each
   // part starting with a cursor move, and returns true; returns false and
   // appends nothing when the terminal already shows this frame (same change
-  // count, or the same pixels and palette) or when the screen has no usable
-  // size. As symbols, the texts of the log that still show on the screen and
-  // are small enough to read better as characters are drawn as characters.
+  // count, the same pixels and palette, or nothing that shows differently)
+  // or when the screen has no usable size. As symbols, the texts of the log
+  // that still show on the screen and are small enough to read better as
+  // characters are drawn as characters.
+  //
+  // After the first frame only the cells that changed go out: as symbols
+  // those cells; as images one or a few blocks of whole cells, each at its
+  // place (a kitty image laid over the last whole one, and removed again
+  // when its cells are back as that shows them). The whole frame goes out
+  // again when more than a third of the picture changed, or after a change
+  // of layout, palette or terminal size.
   bool Frame(const GraphicsScreenState& screen, std::string& out,
              std::span<const TextLogEntry> texts = {});
 
@@ -96,16 +145,17 @@ class TerminalGraphics {
 
  private:
   struct Chafa;
-  bool Render(const GraphicsScreenState& screen, std::span<const TextLogEntry> texts,
-              std::string& out);
+  struct Shown;
+  bool RenderImages(const GraphicsScreenState& screen, const PictureLayout& layout, bool whole,
+                    std::string& out);
+  bool RenderKitty(const GraphicsScreenState& screen, const PictureLayout& layout, bool whole,
+                   std::string& out);
+  bool RenderSymbols(const GraphicsScreenState& screen, std::span<const TextLogEntry> texts,
+                     const PictureLayout& layout, bool whole, std::string& out);
 
   TerminalPicture picture_;
   std::unique_ptr<Chafa> chafa_;
-  bool shown_ = false;
-  std::uint64_t shownChanges_ = 0;
-  int shownWidth_ = 0, shownHeight_ = 0;
-  std::uint32_t shownPalette_[16] = {};
-  std::unique_ptr<std::uint8_t[]> shownPixels_;
+  std::unique_ptr<Shown> shown_;
 };
 
 }  // namespace platform

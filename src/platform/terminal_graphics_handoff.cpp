@@ -59,7 +59,8 @@ void TerminalBackend::PresentGraphics(bool polling) {
   // An image down to the last line would scroll the terminal when the
   // cursor steps past it.
   picture.Rows = picture.Form == PictureForm::Symbols ? LINES : std::max(LINES - 1, 1);
-  TerminalCellPixels(outFd_, COLS, LINES, replies_, picture.CellWidth, picture.CellHeight);
+  picture.CellsMeasured =
+      TerminalCellPixels(outFd_, COLS, LINES, replies_, picture.CellWidth, picture.CellHeight);
   graphics_.SetPicture(picture);
 
   std::string frame;

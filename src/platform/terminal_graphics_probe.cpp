@@ -178,7 +178,7 @@ bool WindowReportsPixels(int fd) {
   return ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_xpixel != 0 && size.ws_ypixel != 0;
 }
 
-void TerminalCellPixels(int fd, int columns, int rows, const TerminalReplies& replies,
+bool TerminalCellPixels(int fd, int columns, int rows, const TerminalReplies& replies,
                         int& cellWidth, int& cellHeight) {
   cellWidth = kDefaultCellWidth;
   cellHeight = kDefaultCellHeight;
@@ -192,13 +192,14 @@ void TerminalCellPixels(int fd, int columns, int rows, const TerminalReplies& re
   } else if (Plausible(replies.CellWidth, replies.CellHeight, kLargestCell)) {
     cellWidth = replies.CellWidth;
     cellHeight = replies.CellHeight;
-    return;
+    return true;
   }
-  if (windowWidth <= 0 || windowHeight <= 0 || columns <= 0 || rows <= 0) return;
+  if (windowWidth <= 0 || windowHeight <= 0 || columns <= 0 || rows <= 0) return false;
   int width = windowWidth / columns, height = windowHeight / rows;
-  if (!Plausible(width, height, kLargestCell)) return;
+  if (!Plausible(width, height, kLargestCell)) return false;
   cellWidth = width;
   cellHeight = height;
+  return true;
 }
 
 }  // namespace platform

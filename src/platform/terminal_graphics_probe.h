@@ -51,8 +51,9 @@ TerminalPicture ChooseTerminalPicture(GraphicsChoice choice, const TerminalPictu
                                       bool multiplexed, const TerminalReplies& replies);
 
 // The size of a cell in pixels: from the terminal's window size (TIOCGWINSZ
-// on fd) where it reports pixels, else from the replies, else 8 x 16.
-void TerminalCellPixels(int fd, int columns, int rows, const TerminalReplies& replies,
+// on fd) where it reports pixels, else from the replies, else 8 x 16. True
+// when the size is the terminal's, false for the guess.
+bool TerminalCellPixels(int fd, int columns, int rows, const TerminalReplies& replies,
                         int& cellWidth, int& cellHeight);
 // True when fd's window size reports pixels, so that asking is not needed.
 bool WindowReportsPixels(int fd);

@@ -28,15 +28,16 @@ int Percent(std::uint32_t channel) { return static_cast<int>((channel * 100 + 12
 
 }  // namespace
 
-void AppendSixels(const std::uint8_t* pixels, int width, int height,
-                  const std::uint32_t (&palette)[16], std::string& out) {
+void AppendSixels(const IndexImage& image, const std::uint32_t (&palette)[16], std::string& out) {
+  const int width = image.Width, height = image.Height;
   if (width <= 0 || height <= 0) return;
-  const std::size_t count = static_cast<std::size_t>(width) * height;
+  auto line = [&](int y) { return image.Pixels + static_cast<std::size_t>(y) * image.Stride; };
   // Pixels no colour sets are left as they are (P2 = 1); square pixels, and
   // the image's size.
   out += "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ';' + std::to_string(height);
   bool used[16] = {};
-  for (std::size_t at = 0; at < count; ++at) used[pixels[at] & 15] = true;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) used[line(y)[x] & 15] = true;
   for (int colour = 0; colour < 16; ++colour) {
     if (!used[colour]) continue;
     std::uint32_t rgb = palette[colour];
@@ -51,9 +52,9 @@ void AppendSixels(const std::uint8_t* pixels, int width, int height,
     std::fill(bits.begin(), bits.end(), 0);
     bool inBand[16] = {};
     for (int row = 0; row < kBand && top + row < height; ++row) {
-      const std::uint8_t* line = pixels + static_cast<std::size_t>(top + row) * width;
+      const std::uint8_t* pixels = line(top + row);
       for (int x = 0; x < width; ++x) {
-        int colour = line[x] & 15;
+        int colour = pixels[x] & 15;
         bits[static_cast<std::size_t>(colour) * width + x] |= static_cast<std::uint8_t>(1 << row);
         inBand[colour] = true;
       }

@@ -1,5 +1,6 @@
 // The texts drawn in graphics as characters over a picture of symbols, so
-// that labels and read-outs read as text where symbols would blur them.
+// that labels and read-outs read as text where symbols would blur them; and
+// the cells of symbols and texts as terminal output.
 #include <algorithm>
 #include <cwchar>
 #include <vector>
@@ -13,6 +14,10 @@ namespace {
 
 // A text more than this many cells high reads well as symbols.
 constexpr int kLargestTextRows = 5;
+
+// Between two cells to draw, at most this many that are as shown are drawn
+// again rather than skipped with a cursor move.
+constexpr int kLongestRedrawnGap = 3;
 
 struct TextCell {
   bool Set = false;
@@ -46,10 +51,10 @@ void CellsOver(double begin, double end, int pixels, int cells, bool overlapping
 bool Blank(std::uint8_t code) { return code == ' ' || code == 0 || code == 255; }
 
 // What the terminal shows for a PC character: itself where it takes one cell.
-std::string Glyph(std::uint8_t code) {
+char32_t Glyph(std::uint8_t code) {
   char32_t unicode = Cp437ToUnicode(code);
-  if (unicode >= 0x80 && wcwidth(static_cast<wchar_t>(unicode)) != 1) return "?";
-  return Cp437ToUtf8(code);
+  if (unicode >= 0x80 && wcwidth(static_cast<wchar_t>(unicode)) != 1) return U'?';
+  return unicode;
 }
 
 int Distance(std::uint32_t a, std::uint32_t b) {
@@ -90,9 +95,15 @@ int Nearest16(std::uint32_t rgb) {
   return AnsiColour(best);
 }
 
-void AppendColours(std::uint32_t foreground, std::uint32_t background, PictureColours colours,
-                   std::string& out) {
-  auto direct = [](std::uint32_t rgb) {
+// The terminal's colour value for rgb in colours.
+int TerminalColour(std::uint32_t rgb, PictureColours colours) {
+  if (colours == PictureColours::Direct) return static_cast<int>(rgb & 0xFFFFFF);
+  if (colours == PictureColours::Indexed256) return Nearest256(rgb);
+  return Nearest16(rgb);
+}
+
+void AppendColours(int foreground, int background, PictureColours colours, std::string& out) {
+  auto direct = [](int rgb) {
     return std::to_string((rgb >> 16) & 0xFF) + ';' + std::to_string((rgb >> 8) & 0xFF) + ';' +
            std::to_string(rgb & 0xFF);
   };
@@ -100,23 +111,24 @@ void AppendColours(std::uint32_t foreground, std::uint32_t background, PictureCo
   if (colours == PictureColours::Direct) {
     out += "38;2;" + direct(foreground) + ";48;2;" + direct(background);
   } else if (colours == PictureColours::Indexed256) {
-    out += "38;5;" + std::to_string(Nearest256(foreground)) + ";48;5;" +
-           std::to_string(Nearest256(background));
+    out += "38;5;" + std::to_string(foreground) + ";48;5;" + std::to_string(background);
   } else {
-    int fg = Nearest16(foreground), bg = Nearest16(background);
-    out += std::to_string(fg < 8 ? 30 + fg : 82 + fg) + ';' +
-           std::to_string(bg < 8 ? 40 + bg : 92 + bg);
+    out += std::to_string(foreground < 8 ? 30 + foreground : 82 + foreground) + ';' +
+           std::to_string(background < 8 ? 40 + background : 92 + background);
   }
   out += 'm';
 }
 
 }  // namespace
 
-void AppendTextCells(const GraphicsScreenState& screen, std::span<const TextLogEntry> texts,
-                     const PictureLayout& layout, PictureColours colours, std::string& out) {
+void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEntry> texts,
+                    const PictureLayout& layout, PictureColours colours,
+                    std::span<SymbolCell> symbols) {
   const int width = screen.Width, height = screen.Height;
   const int columns = layout.Columns, rows = layout.Rows;
-  if (texts.empty() || width <= 0 || height <= 0 || columns <= 0 || rows <= 0) return;
+  if (texts.empty() || width <= 0 || height <= 0 || columns <= 0 || rows <= 0 ||
+      symbols.size() != static_cast<std::size_t>(columns) * rows)
+    return;
   std::vector<TextCell> cells(static_cast<std::size_t>(columns) * rows);
   // Cells that hold a letter of a text already placed, and the top of that
   // text's box: a text drawn again in the same place (a value brought up to
@@ -236,26 +248,48 @@ void AppendTextCells(const GraphicsScreenState& screen, std::span<const TextLogE
     }
   }
 
+  for (std::size_t at = 0; at < cells.size(); ++at) {
+    const TextCell& cell = cells[at];
+    if (!cell.Set) continue;
+    symbols[at] = {Glyph(cell.Code), TerminalColour(screen.PaletteRgb[cell.Foreground], colours),
+                   TerminalColour(screen.PaletteRgb[cell.Background], colours)};
+  }
+}
+
+void AppendSymbolCells(std::span<const SymbolCell> cells, std::span<const SymbolCell> shown,
+                       const PictureLayout& layout, PictureColours colours, std::string& out) {
+  const int columns = layout.Columns, rows = layout.Rows;
+  const std::size_t count = static_cast<std::size_t>(columns) * rows;
+  if (columns <= 0 || rows <= 0 || cells.size() != count) return;
+  const bool all = shown.size() != count;
+  int foreground = -1, background = -1;  // unknown until set
   for (int row = 0; row < rows; ++row) {
-    int foreground = -1, background = -1;
-    for (int column = 0; column < columns; ++column) {
-      const TextCell& cell = cells[row * columns + column];
-      if (!cell.Set) {
-        foreground = -1;
+    const SymbolCell* line = &cells[static_cast<std::size_t>(row) * columns];
+    auto changed = [&](int column) {
+      return all || !(line[column] == shown[static_cast<std::size_t>(row) * columns + column]);
+    };
+    for (int column = 0; column < columns;) {
+      if (!changed(column)) {
+        ++column;
         continue;
       }
-      if (foreground < 0) {
-        out += "\x1b[";
-        out += std::to_string(layout.Row + row + 1) + ';' +
-               std::to_string(layout.Column + column + 1) + 'H';
+      // A run of changed cells, through short gaps of unchanged ones.
+      int end = column + 1;
+      for (int next = end; next < columns && next <= end + kLongestRedrawnGap; ++next) {
+        if (changed(next)) end = next + 1;
       }
-      if (cell.Foreground != foreground || cell.Background != background) {
-        AppendColours(screen.PaletteRgb[cell.Foreground], screen.PaletteRgb[cell.Background],
-                      colours, out);
-        foreground = cell.Foreground;
-        background = cell.Background;
+      out += "\x1b[";
+      out += std::to_string(layout.Row + row + 1) + ';' +
+             std::to_string(layout.Column + column + 1) + 'H';
+      for (; column < end; ++column) {
+        const SymbolCell& cell = line[column];
+        if (cell.Foreground != foreground || cell.Background != background) {
+          AppendColours(cell.Foreground, cell.Background, colours, out);
+          foreground = cell.Foreground;
+          background = cell.Background;
+        }
+        AppendUtf8(cell.Code, out);
       }
-      out += Glyph(cell.Code);
     }
   }
 }

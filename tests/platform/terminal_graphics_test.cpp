@@ -1,6 +1,7 @@
 #include "platform/terminal_graphics.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -147,7 +148,7 @@ TEST(TerminalGraphicsTest, ImageForms) {
   }
   EXPECT_NE(out.find("\x1b\\", q), std::string::npos);  // the image ends
 
-  // Kitty images live apart from the cells: each frame and leaving delete them.
+  // Kitty images live apart from the cells: leaving deletes them.
   TerminalGraphics kitty;
   kitty.SetPicture(Picture(PictureForm::Kitty, 8, 3));
   EXPECT_NE(kitty.LeaveSequence(), "");
@@ -384,15 +385,478 @@ TEST(TerminalGraphicsTest, NoOnePixelLineOrDotIsLostAtAnyWindowSize) {
   }
 }
 
+// A terminal that shows images, as the images sent paint it: the cursor
+// moves; sixel and iTerm2 images are drawn into the pixels of the cells
+// from the cursor on; kitty images are kept apart by id and stacking level
+// and laid over each other when the pixels are asked for. Sixel pixels are
+// colour registers, the others 0xRRGGBB; -1 where nothing was drawn.
+class PixelTerminal {
+ public:
+  // Where an image went: its top left cell (0-based) and its size in cells.
+  struct Placed {
+    int Column = 0, Row = 0, Columns = 0, Rows = 0;
+  };
+
+  explicit PixelTerminal(const TerminalPicture& picture)
+      : cellWidth_(picture.CellWidth),
+        cellHeight_(picture.CellHeight),
+        width_(picture.Columns * picture.CellWidth),
+        height_(picture.Rows * picture.CellHeight),
+        pixels_(static_cast<std::size_t>(width_) * height_, -1) {}
+
+  // Applies out and returns the images it placed.
+  std::vector<Placed> Apply(const std::string& out) {
+    std::vector<Placed> placed;
+    for (std::size_t i = 0; i < out.size();) {
+      if (out[i] != '\x1b' || i + 1 == out.size()) {
+        ADD_FAILURE() << "a character among images at " << i;
+        ++i;
+        continue;
+      }
+      const char kind = out[i + 1];
+      if (kind == '[') {
+        std::size_t end = i + 2;
+        while (end < out.size() && (out[end] < 0x40 || out[end] > 0x7E)) ++end;
+        if (end < out.size() && out[end] == 'H')
+          std::sscanf(out.c_str() + i + 2, "%d;%d", &row_, &column_);
+        i = end + 1;
+      } else if (kind == 'P' || kind == '_') {
+        std::size_t end = out.find("\x1b\\", i);
+        if (end == std::string::npos) {
+          ADD_FAILURE() << "an image that does not end";
+          break;
+        }
+        if (kind == 'P') {
+          Sixels image = DecodeSixels(out.substr(i, end + 2 - i));
+          Paint(image.Width, image.Height,
+                [&](int x, int y) -> std::int64_t { return image.At(x, y); });
+          placed.push_back(Here((image.Width + cellWidth_ - 1) / cellWidth_,
+                                (image.Height + cellHeight_ - 1) / cellHeight_));
+        } else {
+          Kitty(out.substr(i + 2, end - i - 2), placed);
+        }
+        i = end + 2;
+      } else if (kind == ']') {
+        std::size_t end = out.find('\a', i);
+        if (end == std::string::npos) {
+          ADD_FAILURE() << "an iTerm2 image that does not end";
+          break;
+        }
+        Iterm2(out.substr(i + 2, end - i - 2), placed);
+        i = end + 1;
+      } else {
+        ADD_FAILURE() << "an unknown sequence at " << i;
+        i += 2;
+      }
+    }
+    return placed;
+  }
+
+  std::vector<std::int64_t> Pixels() const {
+    std::vector<std::int64_t> pixels = pixels_;
+    std::vector<const KittyImage*> order;
+    for (const auto& [id, image] : kitty_) order.push_back(&image);
+    std::sort(order.begin(), order.end(), [](const KittyImage* a, const KittyImage* b) {
+      return a->Level != b->Level ? a->Level < b->Level : a->Order < b->Order;
+    });
+    for (const KittyImage* image : order) {
+      for (int y = 0; y < image->Height; ++y) {
+        for (int x = 0; x < image->Width; ++x) {
+          int px = image->Column * cellWidth_ + x, py = image->Row * cellHeight_ + y;
+          if (px < width_ && py < height_)
+            pixels[static_cast<std::size_t>(py) * width_ + px] =
+                image->Rgb[static_cast<std::size_t>(y) * image->Width + x];
+        }
+      }
+    }
+    return pixels;
+  }
+
+  std::size_t KittyImages() const { return kitty_.size(); }
+
+ private:
+  struct KittyImage {
+    int Level = 0, Order = 0, Column = 0, Row = 0, Width = 0, Height = 0;
+    std::vector<std::int64_t> Rgb;
+  };
+
+  Placed Here(int columns, int rows) const { return {column_ - 1, row_ - 1, columns, rows}; }
+
+  template <typename PixelAt>
+  void Paint(int width, int height, PixelAt at) {
+    const int left = (column_ - 1) * cellWidth_, top = (row_ - 1) * cellHeight_;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        std::int64_t value = at(x, y);
+        if (value < 0) continue;
+        if (left + x >= width_ || top + y >= height_) {
+          ADD_FAILURE() << "an image beyond the window at " << left + x << "," << top + y;
+          return;
+        }
+        pixels_[static_cast<std::size_t>(top + y) * width_ + left + x] = value;
+      }
+    }
+  }
+
+  // A PNG in base64 as 0xRRGGBB pixels.
+  static bool DecodePng(const std::string& base64, int& width, int& height,
+                        std::vector<std::int64_t>& rgb) {
+    std::string bytes;
+    int bits = 0, value = 0;
+    for (char c : base64) {
+      const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+      const char* at = std::strchr(digits, c);
+      if (c == '=' || at == nullptr) break;
+      value = value << 6 | static_cast<int>(at - digits);
+      bits += 6;
+      if (bits >= 8) {
+        bits -= 8;
+        bytes += static_cast<char>((value >> bits) & 0xFF);
+      }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> data(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, data.data(), 0, nullptr)) return false;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    rgb.resize(static_cast<std::size_t>(width) * height);
+    for (std::size_t p = 0; p < rgb.size(); ++p)
+      rgb[p] = data[3 * p] << 16 | data[3 * p + 1] << 8 | data[3 * p + 2];
+    return true;
+  }
+
+  // "key=value,..." before the first ';' (or '=' ... ':' for iTerm2).
+  static std::map<std::string, std::string> Keys(const std::string& text, char separator) {
+    std::map<std::string, std::string> keys;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find(separator, at);
+      std::string field = text.substr(at, end - at);
+      std::size_t equals = field.find('=');
+      if (equals != std::string::npos) keys[field.substr(0, equals)] = field.substr(equals + 1);
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    return keys;
+  }
+
+  void Kitty(const std::string& body, std::vector<Placed>& placed) {
+    // "G" keys ";" payload
+    std::size_t semicolon = body.find(';');
+    auto keys = Keys(body.substr(1, semicolon - 1), ',');
+    std::string payload = semicolon == std::string::npos ? "" : body.substr(semicolon + 1);
+    if (keys.count("a") && keys["a"] == "d") {
+      if (keys["d"] == "A")
+        kitty_.clear();
+      else if (keys["d"] == "I")
+        EXPECT_EQ(kitty_.erase(std::stoi(keys["i"])), 1u) << body;
+      else
+        ADD_FAILURE() << "a deletion of another kind: " << body;
+      return;
+    }
+    if (keys.count("a")) {
+      EXPECT_EQ(keys["a"], "T");
+      EXPECT_EQ(keys["f"], "100");
+      pendingKeys_ = keys;
+      pending_.clear();
+    }
+    pending_ += payload;
+    if (keys.count("m") && keys["m"] == "1") return;
+    KittyImage image;
+    image.Level = std::stoi(pendingKeys_["z"]);
+    image.Order = order_++;
+    image.Column = column_ - 1;
+    image.Row = row_ - 1;
+    ASSERT_TRUE(DecodePng(pending_, image.Width, image.Height, image.Rgb));
+    const int columns = std::stoi(pendingKeys_["c"]), rows = std::stoi(pendingKeys_["r"]);
+    // Fitted to its cells without scaling.
+    EXPECT_EQ(image.Width, columns * cellWidth_);
+    EXPECT_EQ(image.Height, rows * cellHeight_);
+    int id = std::stoi(pendingKeys_["i"]);
+    EXPECT_EQ(kitty_.count(id), 0u) << "image " << id << " sent twice";
+    kitty_[id] = std::move(image);
+    placed.push_back(Here(columns, rows));
+  }
+
+  void Iterm2(const std::string& body, std::vector<Placed>& placed) {
+    // "1337;File=" keys ":" base64
+    std::size_t colon = body.find(':');
+    ASSERT_EQ(body.rfind("1337;File=", 0), 0u);
+    auto keys = Keys(body.substr(10, colon - 10), ';');
+    int width = 0, height = 0;
+    std::vector<std::int64_t> rgb;
+    ASSERT_TRUE(DecodePng(body.substr(colon + 1), width, height, rgb));
+    const int columns = std::stoi(keys["width"]), rows = std::stoi(keys["height"]);
+    EXPECT_EQ(keys["preserveAspectRatio"], "0");
+    EXPECT_EQ(width, columns * cellWidth_);
+    EXPECT_EQ(height, rows * cellHeight_);
+    Paint(width, height,
+          [&](int x, int y) { return rgb[static_cast<std::size_t>(y) * width + x]; });
+    placed.push_back(Here(columns, rows));
+  }
+
+  int cellWidth_, cellHeight_, width_, height_;
+  std::vector<std::int64_t> pixels_;
+  int row_ = 1, column_ = 1;
+  std::map<int, KittyImage> kitty_;
+  std::map<std::string, std::string> pendingKeys_;
+  std::string pending_;
+  int order_ = 0;
+};
+
+// A chart-like screen: a field of colour 1 with grid lines of colour 8, a
+// box of colour 15 at the top left holding a value as blocks of colour 0
+// (one for each bit set), and the cursor, a one-pixel line of colour 14
+// down the whole screen at cursorX.
+void DrawChart(GraphicsScreenState& screen, int cursorX, int value) {
+  const int width = screen.Width, height = screen.Height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t colour = x % 64 == 0 || y % 40 == 0 ? 8 : 1;
+      if (x >= 8 && x < 152 && y >= 8 && y < 88) colour = 15;
+      screen.Pixels[y * width + x] = colour;
+    }
+  }
+  for (int bit = 0; bit < 8; ++bit) {
+    if (!(value >> bit & 1)) continue;
+    for (int y = 20 + bit % 4 * 16; y < 28 + bit % 4 * 16; ++y)
+      for (int x = 100 + bit / 4 * 16; x < 106 + bit / 4 * 16; ++x)
+        screen.Pixels[y * width + x] = 0;
+  }
+  for (int y = 0; y < height; ++y) screen.Pixels[y * width + cursorX] = 14;
+  ++screen.Changes;
+}
+
+std::unique_ptr<GraphicsScreenState> ChartScreen(int width, int height, int cursorX, int value) {
+  auto screen = std::make_unique<GraphicsScreenState>();
+  screen->Active = true;
+  screen->Width = width;
+  screen->Height = height;
+  screen->ColourCount = 16;
+  for (int i = 0; i < 16; ++i) screen->PaletteRgb[i] = 0x100000u * i + 0x0F00u * (15 - i) + 3u * i;
+  DrawChart(*screen, cursorX, value);
+  return screen;
+}
+
+// What a terminal shows of screen after a whole frame of it.
+std::vector<std::int64_t> WholeFrame(const TerminalPicture& picture,
+                                     const GraphicsScreenState& screen) {
+  TerminalGraphics graphics;
+  graphics.SetPicture(picture);
+  std::string out;
+  EXPECT_TRUE(graphics.Frame(screen, out));
+  PixelTerminal terminal(picture);
+  terminal.Apply(out);
+  return terminal.Pixels();
+}
+
+// The three image forms in windows where the screen is shown at its own
+// size, reduced across and enlarged.
+struct ImageWindow {
+  PictureForm Form;
+  int ScreenWidth, ScreenHeight, Columns, Rows, CellWidth, CellHeight;
+};
+std::vector<ImageWindow> ImageWindows() {
+  std::vector<ImageWindow> windows;
+  for (PictureForm form : {PictureForm::Sixel, PictureForm::Kitty, PictureForm::Iterm2}) {
+    windows.push_back({form, 640, 480, 80, 30, 8, 16});
+    windows.push_back({form, 640, 350, 100, 29, 6, 13});
+    windows.push_back({form, 320, 200, 133, 37, 7, 15});
+  }
+  return windows;
+}
+
+TerminalPicture WindowPicture(const ImageWindow& w) {
+  TerminalPicture picture = Picture(w.Form, w.Columns, w.Rows);
+  picture.CellWidth = w.CellWidth;
+  picture.CellHeight = w.CellHeight;
+  picture.CellsMeasured = true;
+  return picture;
+}
+
+TEST(TerminalGraphicsTest, AMovedLineSendsOnlyTheCellsItLeftAndReached) {
+  for (const ImageWindow& w : ImageWindows()) {
+    SCOPED_TRACE(testing::Message()
+                 << "form " << static_cast<int>(w.Form) << ", " << w.ScreenWidth << " x "
+                 << w.ScreenHeight << " in " << w.Columns << " x " << w.Rows << " cells of "
+                 << w.CellWidth << " x " << w.CellHeight);
+    const TerminalPicture picture = WindowPicture(w);
+    const PictureLayout layout = LayOutPicture(picture, w.ScreenWidth);
+    const int from = w.ScreenWidth / 2 + 1, to = from + 4;
+    auto screen = ChartScreen(w.ScreenWidth, w.ScreenHeight, from, 5);
+    TerminalGraphics graphics;
+    graphics.SetPicture(picture);
+    PixelTerminal terminal(picture);
+    std::string whole;
+    ASSERT_TRUE(graphics.Frame(*screen, whole));
+    terminal.Apply(whole);
+
+    DrawChart(*screen, to, 5);
+    std::string step;
+    ASSERT_TRUE(graphics.Frame(*screen, step));
+    std::vector<PixelTerminal::Placed> placed = terminal.Apply(step);
+    EXPECT_EQ(terminal.Pixels(), WholeFrame(picture, *screen));
+
+    // The columns of cells that show the line's screen column x: those of
+    // the picture's pixels it scales to, give or take one.
+    auto cellOf = [&](int x, int shift) {
+      long long pixel = 1LL * (x + shift) * layout.PictureWidth / w.ScreenWidth + shift;
+      return static_cast<int>((layout.PictureLeft + pixel) / w.CellWidth) + layout.Column;
+    };
+    const int first = cellOf(from, 0), last = cellOf(to + 1, 0);
+    ASSERT_FALSE(placed.empty());
+    for (const PixelTerminal::Placed& image : placed) {
+      EXPECT_GE(image.Column, first - 1) << image.Column << " + " << image.Columns;
+      EXPECT_LE(image.Column + image.Columns - 1, last) << image.Column << " + " << image.Columns;
+      // The line runs down the whole picture.
+      EXPECT_EQ(image.Row, layout.Row);
+      EXPECT_EQ(image.Rows, layout.Rows);
+    }
+  }
+}
+
+TEST(TerminalGraphicsTest, StepsShowWhatAWholeFrameShowsAndKittyImagesDoNotPileUp) {
+  for (const ImageWindow& w : ImageWindows()) {
+    if (w.ScreenHeight != 350) continue;  // the reduced window
+    SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(w.Form));
+    const TerminalPicture picture = WindowPicture(w);
+    auto screen = ChartScreen(w.ScreenWidth, w.ScreenHeight, 300, 0);
+    TerminalGraphics graphics;
+    graphics.SetPicture(picture);
+    PixelTerminal terminal(picture);
+    const PictureLayout layout = LayOutPicture(picture, w.ScreenWidth);
+    // The cursor walks right, then back over where it was; the value in
+    // the box changes with it.
+    const int walk[] = {300, 303, 306, 309, 330, 333, 336, 339, 342, 345, 348,
+                        351, 354, 320, 310, 300, 297, 294, 291, 288, 285, 282};
+    int step = 0;
+    for (int x : walk) {
+      DrawChart(*screen, x, step * 37 % 256);
+      std::string out;
+      ASSERT_TRUE(graphics.Frame(*screen, out)) << "step " << step;
+      std::vector<PixelTerminal::Placed> placed = terminal.Apply(out);
+      // After the first, each step sends part of the picture.
+      int cells = 0;
+      for (const PixelTerminal::Placed& image : placed) cells += image.Columns * image.Rows;
+      if (step > 0) {
+        EXPECT_LE(cells * 3, layout.Columns * layout.Rows) << "step " << step;
+      }
+      if (w.Form == PictureForm::Kitty) {
+        EXPECT_LE(terminal.KittyImages(), 5u) << "step " << step;
+      }
+      if (step % 7 == 0 || step + 1 == static_cast<int>(std::size(walk))) {
+        EXPECT_EQ(terminal.Pixels(), WholeFrame(picture, *screen)) << "step " << step;
+      }
+      ++step;
+    }
+    // The cursor back at its first place: the kitty overlays go, leaving
+    // the whole image.
+    DrawChart(*screen, walk[0], 0);
+    std::string out;
+    ASSERT_TRUE(graphics.Frame(*screen, out));
+    terminal.Apply(out);
+    if (w.Form == PictureForm::Kitty) {
+      EXPECT_EQ(terminal.KittyImages(), 1u);
+    }
+    EXPECT_EQ(terminal.Pixels(), WholeFrame(picture, *screen));
+  }
+}
+
+TEST(TerminalGraphicsTest, WholeFrameAfterALargeChangeOrWhatTheFrameShownDoesNotFit) {
+  struct Case {
+    const char* Name;
+    bool Whole;
+    bool Guessed;  // the cells' size is a guess
+    void (*Change)(GraphicsScreenState& screen, TerminalGraphics& graphics,
+                   TerminalPicture& picture);
+  } cases[] = {
+      {"a small change", false, false,
+       [](GraphicsScreenState& screen, TerminalGraphics&, TerminalPicture&) {
+         DrawChart(screen, 200, 3);
+       }},
+      {"more than a third changed", true, false,
+       [](GraphicsScreenState& screen, TerminalGraphics&, TerminalPicture&) {
+         DrawChart(screen, 100, 3);
+         for (int y = 0; y < screen.Height; ++y)
+           for (int x = 0; x < screen.Width * 2 / 5; ++x) screen.Pixels[y * screen.Width + x] = 2;
+       }},
+      {"the palette", true, false,
+       [](GraphicsScreenState& screen, TerminalGraphics&, TerminalPicture&) {
+         screen.PaletteRgb[14] = 0x123456;
+         ++screen.Changes;
+       }},
+      {"another mode", true, false,
+       [](GraphicsScreenState& screen, TerminalGraphics&, TerminalPicture&) {
+         screen.Width = 320;
+         screen.Height = 200;
+         DrawChart(screen, 100, 3);
+       }},
+      {"the terminal resized", true, false,
+       [](GraphicsScreenState& screen, TerminalGraphics& graphics, TerminalPicture& picture) {
+         picture.Columns -= 10;
+         graphics.SetPicture(picture);
+         DrawChart(screen, 200, 3);
+       }},
+      {"the terminal cleared", true, false,
+       [](GraphicsScreenState& screen, TerminalGraphics& graphics, TerminalPicture&) {
+         graphics.Forget();
+         DrawChart(screen, 200, 3);
+       }},
+      // Only a sixel image needs to know the cells' size to land on them.
+      {"a small change in cells of a guessed size", true, true,
+       [](GraphicsScreenState& screen, TerminalGraphics&, TerminalPicture&) {
+         DrawChart(screen, 200, 3);
+       }},
+  };
+  for (PictureForm form : {PictureForm::Sixel, PictureForm::Kitty, PictureForm::Iterm2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(form) << ": " << c.Name);
+      TerminalPicture picture = WindowPicture({form, 640, 350, 100, 29, 6, 13});
+      picture.CellsMeasured = !c.Guessed;
+      auto screen = ChartScreen(640, 350, 210, 1);
+      TerminalGraphics graphics;
+      graphics.SetPicture(picture);
+      PixelTerminal terminal(picture);
+      std::string out;
+      ASSERT_TRUE(graphics.Frame(*screen, out));
+      terminal.Apply(out);
+      DrawChart(*screen, 205, 2);  // a step first, so that kitty has an overlay
+      out.clear();
+      ASSERT_TRUE(graphics.Frame(*screen, out));
+      terminal.Apply(out);
+      c.Change(*screen, graphics, picture);
+      out.clear();
+      ASSERT_TRUE(graphics.Frame(*screen, out));
+      PixelTerminal after = terminal;
+      std::vector<PixelTerminal::Placed> placed = after.Apply(out);
+      const PictureLayout layout = LayOutPicture(picture, screen->Width);
+      bool whole = placed.size() == 1 && placed[0].Column == layout.Column &&
+                   placed[0].Row == layout.Row && placed[0].Columns == layout.Columns &&
+                   placed[0].Rows == layout.Rows;
+      bool expected = c.Whole && (form == PictureForm::Sixel || !c.Guessed);
+      EXPECT_EQ(whole, expected) << placed.size() << " images";
+      if (form == PictureForm::Kitty && whole) {
+        EXPECT_EQ(after.KittyImages(), 1u);
+      }
+      if (picture.Columns == 100) {
+        EXPECT_EQ(after.Pixels(), WholeFrame(picture, *screen));
+      }
+    }
+  }
+}
+
 // What the terminal shows after out: the characters and their colours
 // ("r;g;b" of direct colour) by row and column, 1-based.
 struct ShownCell {
   std::string Text, Foreground, Background;
+  bool operator==(const ShownCell&) const = default;
 };
 using ShownCells = std::map<std::pair<int, int>, ShownCell>;
 
-ShownCells Show(const std::string& out) {
-  ShownCells cells;
+// Applies out to what the terminal showed before.
+void Apply(ShownCells& cells, const std::string& out) {
   int row = 1, column = 1;
   std::string foreground, background;
   for (std::size_t i = 0; i < out.size();) {
@@ -418,6 +882,11 @@ ShownCells Show(const std::string& out) {
     cells[{row, column++}] = {out.substr(i, length), foreground, background};
     i += length;
   }
+}
+
+ShownCells Show(const std::string& out) {
+  ShownCells cells;
+  Apply(cells, out);
   return cells;
 }
 
@@ -524,6 +993,55 @@ TEST_F(TerminalGraphicsTextTest, LinesCloserThanTheRowsStackAndARedrawReplacesIn
   EXPECT_EQ(Row(cells, first + 1, 21, 4), "Deux");
   EXPECT_EQ(Row(cells, first + 2, 21, 5), "Three");
   EXPECT_EQ(Row(cells, first + 3, 21, 4), "Four");
+}
+
+TEST_F(TerminalGraphicsTextTest, AStepSendsOnlyTheCellsThatChangedWithTheTextsOverThem) {
+  // A chart's field, a statistics box of values (rows 2 to 7, columns 12
+  // to 30 of the terminal) and the cursor line through the box.
+  SetFillStyle(kSolidFill, 1);
+  Bar(0, 0, 639, 479);
+  SetFillStyle(kSolidFill, 0);
+  Bar(8, 16, 160, 112);
+  SetColor(15);
+  const char* const values[] = {"Close   123.45", "MA 5    121.07", "MA 20   119.80",
+                                "Volume   4,500"};
+  for (int i = 0; i < 4; ++i) OutTextXY(16, 24 + 20 * i, values[i]);
+  auto cursor = [](int x, int colour) {
+    SetColor(colour);
+    Line(x, 0, x, 479);
+  };
+  cursor(96, 14);
+  TerminalGraphics graphics;
+  graphics.SetPicture(Picture(PictureForm::Symbols, 100, 30));
+  std::string out;
+  ASSERT_TRUE(graphics.Frame(gGraphicsScreen, out, gGraph.TextLog));
+  ShownCells cells = Show(out);
+
+  // One step: the line a cell on (put back over the field and the box as
+  // they were), and a value of the box written again.
+  for (int y = 0; y < 480; ++y) PutPixel(96, y, y >= 16 && y <= 112 ? 0 : 1);
+  SetColor(15);
+  OutTextXY(16, 44, "MA 5    121.07");
+  cursor(104, 14);
+  SetFillStyle(kSolidFill, 0);
+  Bar(16, 24, 159, 31);
+  SetColor(15);
+  OutTextXY(16, 24, "Close   124.50");
+  out.clear();
+  ASSERT_TRUE(graphics.Frame(gGraphicsScreen, out, gGraph.TextLog));
+  ShownCells step = Show(out);
+  Apply(cells, out);
+  EXPECT_EQ(cells, Show(Symbols()));
+
+  // The line's two columns (23 and 24), and of the box the changed digits
+  // (columns 23 to 26 of row 2).
+  for (const auto& [place, cell] : step) {
+    auto [row, column] = place;
+    bool line = column >= 23 && column <= 24;
+    bool digits = row == 2 && column >= 23 && column <= 26;
+    EXPECT_TRUE(line || digits) << "row " << row << " column " << column << ": " << cell.Text;
+  }
+  EXPECT_EQ(Row(step, 2, 23, 4), "4.50");
 }
 
 // The backend as an 80 x 25 xterm, with the shared graphics screen
