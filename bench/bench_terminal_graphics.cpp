@@ -1,7 +1,10 @@
 // Turning a 640 x 480 graphics frame into terminal output: time per frame,
 // and the bytes sent as the counter "bytes", as Unicode symbols over a
 // 100 x 30 terminal and as a sixel image over the same cells at 8 x 16
-// pixels each (the picture 4:3 in 800 x 480: 640 x 480). And what asking
+// pixels each (the picture 4:3 in 800 x 480: 640 x 480). One step of a
+// chart's cursor (the line moved by a slot, a few digits of the statistics
+// box written again) as symbols, sixels and kitty images: only the cells
+// that changed go out; target under 4 KB to a sixel terminal. And what asking
 // the terminal what it shows adds to a start: the terminal backend started
 // on a pseudo-terminal that never answers and on one that answers at once,
 // against a start that asks nothing (symbols forced).
@@ -17,7 +20,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/graph.h"
 #include "platform/graphics_screen.h"
 #include "platform/machine.h"
 #include "platform/terminal_backend.h"
@@ -63,15 +68,27 @@ std::unique_ptr<GraphicsScreenState> ChartFrame() {
   return screen;
 }
 
-void Convert(benchmark::State& state, PictureForm form) {
-  auto screen = ChartFrame();
+// The bytes sent over the run, as the counter "bytes" per iteration.
+void CountBytes(benchmark::State& state, long long bytes) {
+  state.counters["bytes"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+
+// A 100 x 30 terminal in direct colour, its cells 8 x 16 pixels as it says.
+platform::TerminalPicture Terminal100x30(PictureForm form) {
   platform::TerminalPicture picture;
   picture.Form = form;
   picture.Colours = PictureColours::Direct;
   picture.Columns = 100;
   picture.Rows = 30;
+  picture.CellsMeasured = true;
+  return picture;
+}
+
+void Convert(benchmark::State& state, PictureForm form) {
+  auto screen = ChartFrame();
   platform::TerminalGraphics graphics;
-  graphics.SetPicture(picture);
+  graphics.SetPicture(Terminal100x30(form));
   long long bytes = 0;
   std::string out;
   for (auto _ : state) {
@@ -84,8 +101,7 @@ void Convert(benchmark::State& state, PictureForm form) {
     bytes += static_cast<long long>(out.size());
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["bytes"] =
-      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+  CountBytes(state, bytes);
 }
 
 void BM_FrameAsSymbols(benchmark::State& state) { Convert(state, PictureForm::Symbols); }
@@ -98,10 +114,7 @@ BENCHMARK(BM_FrameAsSixels)->Unit(benchmark::kMillisecond);
 void BM_UnchangedFrame(benchmark::State& state) {
   auto screen = ChartFrame();
   platform::TerminalGraphics graphics;
-  platform::TerminalPicture picture;
-  picture.Columns = 100;
-  picture.Rows = 30;
-  graphics.SetPicture(picture);
+  graphics.SetPicture(Terminal100x30(PictureForm::Symbols));
   std::string out;
   graphics.Frame(*screen, out);
   long long bytes = 0;
@@ -111,10 +124,108 @@ void BM_UnchangedFrame(benchmark::State& state) {
     graphics.Frame(*screen, out);
     bytes += static_cast<long long>(out.size());
   }
-  state.counters["bytes"] =
-      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+  CountBytes(state, bytes);
 }
 BENCHMARK(BM_UnchangedFrame);
+
+// A chart's frame on VGA as the graphics library draws it, with a
+// statistics box of 18 x 10 characters of the 8 x 8 font at the top left
+// and the cursor, a one-pixel line, down the chart; and the frame after one
+// step of the cursor: the line a slot (2 pixels) on, and the date and three
+// of the values in the box written again with a few digits changed.
+struct CursorStep {
+  std::unique_ptr<GraphicsScreenState> Screens[2];
+  std::vector<platform::TextLogEntry> Texts[2];
+};
+
+CursorStep& TheCursorStep() {
+  static CursorStep step = [] {
+    using namespace platform;
+    CursorStep made;
+    StartTestMachine("");
+    ResetGraph();
+    RegisterDriver(kEgaDriver);
+    int driver = kDetect, mode = 0;
+    InitGraph(driver, mode, "");
+    auto chart = ChartFrame();
+    std::copy_n(chart->Pixels, 640 * 480, gGraphicsScreen.Pixels);
+    ++gGraphicsScreen.Changes;
+
+    constexpr int kLeft = 8, kTop = 8, kLineStep = 10, kCursorX = 400, kSlot = 2;
+    SetFillStyle(kSolidFill, 0);
+    Bar(kLeft - 4, kTop - 4, kLeft + 18 * 8 + 4, kTop + 10 * kLineStep + 2);
+    SetColor(15);
+    const char* const lines[10] = {"Date      21/08/98", "Close       123.45", "MA 5        121.07",
+                                   "MA 20       119.80", "MA 50       117.33", "Mom 3        +2.10",
+                                   "% Chg 5      +1.52", "Rel 20      101.20", "Chan hi     130.00",
+                                   "Chan lo     110.00"};
+    for (int line = 0; line < 10; ++line) OutTextXY(kLeft, kTop + line * kLineStep, lines[line]);
+    // The cursor: drawn over the chart, and taken off again by putting the
+    // chart's pixels back.
+    auto cursor = [&](int x, bool shown) {
+      for (int y = 120; y < 470; ++y) PutPixel(x, y, shown ? 13 : chart->Pixels[y * 640 + x]);
+    };
+    cursor(kCursorX, true);
+    auto keep = [&](int at) {
+      made.Screens[at] = std::make_unique<GraphicsScreenState>(gGraphicsScreen);
+      made.Texts[at] = gGraph.TextLog;
+    };
+    keep(0);
+
+    cursor(kCursorX, false);
+    cursor(kCursorX + kSlot, true);
+    const std::pair<int, const char*> changed[] = {{0, "Date      24/08/98"},
+                                                   {1, "Close       124.10"},
+                                                   {2, "MA 5        121.33"},
+                                                   {5, "Mom 3        +2.65"}};
+    for (auto [line, text] : changed) {
+      SetFillStyle(kSolidFill, 0);
+      Bar(kLeft, kTop + line * kLineStep, kLeft + 18 * 8 - 1, kTop + line * kLineStep + 7);
+      OutTextXY(kLeft, kTop + line * kLineStep, text);
+    }
+    keep(1);
+    ResetGraph();
+    return made;
+  }();
+  return step;
+}
+
+// Steps the cursor to and fro, one frame a step.
+void StepCursor(benchmark::State& state, PictureForm form) {
+  CursorStep& step = TheCursorStep();
+  platform::TerminalGraphics graphics;
+  graphics.SetPicture(Terminal100x30(form));
+  std::string out;
+  // Each frame another change, as the program's drawing would make it.
+  std::uint64_t changes = 0;
+  auto frame = [&](int at) {
+    out.clear();
+    GraphicsScreenState& screen = *step.Screens[at];
+    screen.Changes = ++changes;
+    return graphics.Frame(screen, out, step.Texts[at]);
+  };
+  frame(0);
+  long long bytes = 0;
+  int at = 0;
+  for (auto _ : state) {
+    at ^= 1;
+    if (!frame(at)) {
+      state.SkipWithError("the step sent nothing");
+      break;
+    }
+    bytes += static_cast<long long>(out.size());
+  }
+  CountBytes(state, bytes);
+}
+
+void BM_CursorStepAsSymbols(benchmark::State& state) { StepCursor(state, PictureForm::Symbols); }
+BENCHMARK(BM_CursorStepAsSymbols)->Unit(benchmark::kMicrosecond);
+
+void BM_CursorStepAsSixels(benchmark::State& state) { StepCursor(state, PictureForm::Sixel); }
+BENCHMARK(BM_CursorStepAsSixels)->Unit(benchmark::kMicrosecond);
+
+void BM_CursorStepAsKitty(benchmark::State& state) { StepCursor(state, PictureForm::Kitty); }
+BENCHMARK(BM_CursorStepAsKitty)->Unit(benchmark::kMicrosecond);
 
 // A 100 x 30 pseudo-terminal whose other end reads all the program writes
 // and, when it answers, replies to the device attributes query (the last of
