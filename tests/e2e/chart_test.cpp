@@ -14,16 +14,6 @@
 
 namespace {
 
-// A start folder holding the demo installation of 22/12/2026.
-std::string DemoFolder() {
-  const std::string folder = NewStartFolder(false);
-  const std::string command =
-      "cd '" + folder + "' && '" STOCKWRIGHT_MAKE_DEMO "' --today=2026-12-22 >/dev/null";
-  const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  return folder;
-}
-
 // Past the Info screens to the Analyse list, the first share chosen and its
 // proposed period taken (Enter on the start, then on the finish date).
 const std::string kToFirstChart = "<Space><Space><Enter><Enter><Enter><Enter>";
@@ -33,7 +23,7 @@ const std::string kOut = "<Esc><Esc>e<Space><Space>";
 TEST(Chart, EachAdapterChartsTheShareWithItsSignalsAndLowGraph) {
   for (const char* adapter : {"vga", "ega", "cga"}) {
     SCOPED_TRACE(adapter);
-    ProgramRun run = RunProgramIn(DemoFolder(), kToFirstChart + "<snap chart>" + kOut,
+    ProgramRun run = RunProgramIn(DemoStartFolder(), kToFirstChart + "<snap chart>" + kOut,
                                   {std::string("--adapter=") + adapter});
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
     EXPECT_TRUE(MatchesGolden(run, "chart", std::string("chart-") + adapter));
@@ -45,21 +35,21 @@ TEST(Chart, TheCursorMovesAndPercentRebases) {
   // Ctrl-Home takes the cursor to the first day (the box lies over empty
   // screen there, so it stays and the line shows below it); % re-bases the
   // % Change line on that day.
-  ProgramRun run =
-      RunProgramIn(DemoFolder(), kToFirstChart + "<Right><snap last>" +
-                                     "<Left><Left><Left><Left><Left><Left><Left><Left><Left><Left>"
-                                     "<Left><Left><Left><Left><Left><Left><Left><Left><Left><Left>"
-                                     "<Ctrl-Left><snap back>"
-                                     "<Ctrl-Home><snap first>%<snap rebased>" +
-                                     kOut);
+  ProgramRun run = RunProgramIn(DemoStartFolder(),
+                                kToFirstChart + "<Right><snap last>" +
+                                    "<Left><Left><Left><Left><Left><Left><Left><Left><Left><Left>"
+                                    "<Left><Left><Left><Left><Left><Left><Left><Left><Left><Left>"
+                                    "<Ctrl-Left><snap back>"
+                                    "<Ctrl-Home><snap first>%<snap rebased>" +
+                                    kOut);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   for (const char* snap : {"last", "back", "first", "rebased"})
     EXPECT_TRUE(MatchesGolden(run, snap));
 }
 
 TEST(Chart, F9SavesThePictureInTheStartFolder) {
-  ProgramRun run =
-      RunProgramIn(DemoFolder(), kToFirstChart + "<F9><snap saved><Space><snap restored>" + kOut);
+  ProgramRun run = RunProgramIn(DemoStartFolder(),
+                                kToFirstChart + "<F9><snap saved><Space><snap restored>" + kOut);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   EXPECT_TRUE(std::filesystem::exists(run.Folder + "/ALDERTON-2026-12-22.png"));
   // The heading names the file (its path, which holds the test's temporary

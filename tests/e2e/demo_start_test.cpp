@@ -11,11 +11,8 @@ namespace {
 
 TEST(DemoStart, TheProgramStartsOnTheDemoInstallationWithTheMainMenu) {
   // What `make run` does in an empty demo/: make_demo, then the program.
-  const std::string folder = NewStartFolder(false);
-  const std::string command =
-      "cd '" + folder + "' && '" STOCKWRIGHT_MAKE_DEMO "' --today=2026-12-22 >/dev/null";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string folder = DemoStartFolder();
+  ASSERT_FALSE(::testing::Test::HasFailure());
   // The profile, the weeks cache and the mood file load without a window:
   // the menu comes straight after the Info screens.
   ProgramRun run = RunProgramIn(folder, "<Space><Space><snap menu>e<Space><Space>");

@@ -89,3 +89,12 @@ ProgramRun RunProgramIn(const std::string& folder, const std::string& script,
   run.Stderr = s.str();
   return run;
 }
+
+std::string DemoStartFolder() {
+  const std::string folder = NewStartFolder(false);
+  const std::string command =
+      "cd '" + folder + "' && '" STOCKWRIGHT_MAKE_DEMO "' --today=2026-12-22 >/dev/null";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "make_demo failed";
+  return folder;
+}

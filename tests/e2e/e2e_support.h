@@ -21,6 +21,10 @@ struct ProgramRun {
 // start of a new installation.
 std::string NewStartFolder(bool withEmptyCache = true);
 
+// A fresh start folder holding the demo installation of 22/12/2026, as
+// `make run` makes it in an empty demo/ (tools/make_demo).
+std::string DemoStartFolder();
+
 // The lines of a text file.
 std::vector<std::string> ReadLines(const std::string& path);
 

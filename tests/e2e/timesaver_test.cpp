@@ -43,15 +43,6 @@ ShellRun RunTimeSaver(const std::string& folder) {
   return run;
 }
 
-std::string DemoFolder() {
-  const std::string folder = NewStartFolder(false);
-  const std::string command =
-      "cd '" + folder + "' && '" STOCKWRIGHT_MAKE_DEMO "' --today=2026-12-22 >/dev/null";
-  const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  return folder;
-}
-
 std::string CachePath(const std::string& folder) { return folder + "/SHARES/DATA/SHWEEKS3.BIN"; }
 
 // The names and kinds of the progress window's lines with a signal.
@@ -83,8 +74,8 @@ std::vector<std::string> PrintedSignals(const std::string& out) {
 }
 
 TEST(TimeSaverScenario, MenuAndCommandLineFindTheSameSignalsAndWriteTheSameCache) {
-  const std::string menuFolder = DemoFolder();
-  const std::string lineFolder = DemoFolder();
+  const std::string menuFolder = DemoStartFolder();
+  const std::string lineFolder = DemoStartFolder();
   ASSERT_EQ(ReadFile(CachePath(menuFolder)), ReadFile(CachePath(lineFolder)));
 
   // The menu's TimeSaver twice: the second run finds nothing new.
