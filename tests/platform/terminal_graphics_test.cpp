@@ -353,7 +353,8 @@ TEST(TerminalGraphicsTest, NoOnePixelLineOrDotIsLostAtAnyWindowSize) {
       EXPECT_TRUE(image.Width == w.Columns * w.CellWidth || image.Height == w.Rows * w.CellHeight);
       // Each mark's colour stands where each of its pixels goes, but beside
       // another mark (where lines cross), which may stand there instead.
-      auto besideAnother = [&](int x, int y, std::uint8_t colour) {
+      // (The sizes are copied in: clang 14 cannot capture a structured binding.)
+      auto besideAnother = [&, width = width, height = height](int x, int y, std::uint8_t colour) {
         for (int sy = std::max(y - 1, 0); sy <= std::min(y + 1, height - 1); ++sy)
           for (int sx = std::max(x - 1, 0); sx <= std::min(x + 1, width - 1); ++sx) {
             std::uint8_t there = screen->Pixels[sy * width + sx];
