@@ -98,3 +98,21 @@ std::string DemoStartFolder() {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "make_demo failed";
   return folder;
 }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+ShellRun RunInShell(const std::string& folder, const std::string& arguments) {
+  std::string command = "cd '" + folder + "' && '" STOCKWRIGHT_BINARY "' " + arguments +
+                        " >stdout.txt 2>stderr.txt </dev/null";
+  int status = std::system(command.c_str());
+  ShellRun run;
+  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Stdout = ReadFile(folder + "/stdout.txt");
+  run.Stderr = ReadFile(folder + "/stderr.txt");
+  return run;
+}

@@ -25,6 +25,19 @@ std::string NewStartFolder(bool withEmptyCache = true);
 // `make run` makes it in an empty demo/ (tools/make_demo).
 std::string DemoStartFolder();
 
+// The whole of a file.
+std::string ReadFile(const std::string& path);
+
+// A run of the program from the shell, not headless, and what it printed.
+struct ShellRun {
+  int ExitCode = -1;
+  std::string Stdout, Stderr;
+};
+
+// Runs the program with arguments (shell words) in folder, standard input
+// from /dev/null and the output streams into stdout.txt and stderr.txt there.
+ShellRun RunInShell(const std::string& folder, const std::string& arguments);
+
 // The lines of a text file.
 std::vector<std::string> ReadLines(const std::string& path);
 

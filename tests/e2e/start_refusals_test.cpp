@@ -24,31 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct ShellRun {
-  int ExitCode = -1;
-  std::string Stdout, Stderr;
-};
-
-// Runs the program with arguments (shell words) in folder, standard input
-// from /dev/null and the output streams into files.
-ShellRun RunInShell(const std::string& folder, const std::string& arguments) {
-  std::string command = "cd '" + folder + "' && '" STOCKWRIGHT_BINARY "' " + arguments +
-                        " >stdout.txt 2>stderr.txt </dev/null";
-  int status = std::system(command.c_str());
-  ShellRun run;
-  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.Stdout = ReadFile(folder + "/stdout.txt");
-  run.Stderr = ReadFile(folder + "/stderr.txt");
-  return run;
-}
-
 struct PtyPlan {
   std::optional<std::string> Term = "xterm-256color";  // none: TERM unset
   unsigned short Rows = 25, Columns = 80;

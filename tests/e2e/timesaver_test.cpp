@@ -17,30 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct ShellRun {
-  int ExitCode = -1;
-  std::string Stdout, Stderr;
-};
-
 // stockwright --timesaver in the folder on the scenarios' day.
 ShellRun RunTimeSaver(const std::string& folder) {
-  const std::string command = "cd '" + folder +
-                              "' && '" STOCKWRIGHT_BINARY
-                              "' --timesaver --today=2026-12-22"
-                              " >ts-stdout.txt 2>ts-stderr.txt </dev/null";
-  const int status = std::system(command.c_str());
-  ShellRun run;
-  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.Stdout = ReadFile(folder + "/ts-stdout.txt");
-  run.Stderr = ReadFile(folder + "/ts-stderr.txt");
-  return run;
+  return RunInShell(folder, "--timesaver --today=2026-12-22");
 }
 
 std::string CachePath(const std::string& folder) { return folder + "/SHARES/DATA/SHWEEKS3.BIN"; }
