@@ -148,20 +148,7 @@ class StoreFixture {
     gCalendar.Today = static_cast<DayNo>(weekBase + 3);
     for (int i = 1; i <= kRosterShares; ++i) WriteShare(ShareName(i), weekBase, i, false);
     WriteShare(kRescalingShare, weekBase, 0, true);
-
-    RosterBlock& roster = gWeeksCache.Roster;
-    std::memset(&roster, 0, sizeof roster);
-    roster.Header.Version.Set(4);
-    roster.Header.WeekBase.Set(weekBase);
-    for (int i = 1; i <= kRosterShares; ++i) {
-      RosterEntry& e = gWeeksCache.Entry(i);
-      e.Name = ShareName(i);
-      for (int j = 0; j < 3; ++j) e.DayPrice[j].Set(static_cast<Price>(1600 + i + j));
-    }
-    gWeeksCache.ShareCount = kRosterShares;
-    gWeeksCache.WeekBase = weekBase;
-    gWeeksCache.EventCount = 0;
-    SaveWeeksCache();  // and loaded again from the file
+    SaveBenchRoster(weekBase, kRosterShares, ShareName);
   }
 };
 

@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -40,3 +41,22 @@ class BenchDataFolder {
  private:
   std::string folder_;
 };
+
+// The weeks cache of a benchmark's roster: shares 1 .. count named by nameOf,
+// each with Monday to Wednesday of the week typed, saved as version 4 and
+// loaded again from the file.
+inline void SaveBenchRoster(DayNo weekBase, int count, std::string (*nameOf)(int)) {
+  RosterBlock& roster = gWeeksCache.Roster;
+  std::memset(&roster, 0, sizeof roster);
+  roster.Header.Version.Set(4);
+  roster.Header.WeekBase.Set(weekBase);
+  for (int i = 1; i <= count; ++i) {
+    RosterEntry& e = gWeeksCache.Entry(i);
+    e.Name = nameOf(i);
+    for (int j = 0; j < 3; ++j) e.DayPrice[j].Set(static_cast<Price>(1600 + i + j));
+  }
+  gWeeksCache.ShareCount = count;
+  gWeeksCache.WeekBase = weekBase;
+  gWeeksCache.EventCount = 0;
+  SaveWeeksCache();
+}

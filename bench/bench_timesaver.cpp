@@ -55,19 +55,7 @@ class RosterFixture {
     const DayNo weekBase = WeekBaseOf(DateToDayNo(1, 7, 92));
     gCalendar.Today = static_cast<DayNo>(weekBase + 3);
     for (int i = 1; i <= kShares; ++i) WriteShare(ShareName(i), weekBase, i);
-    RosterBlock& roster = gWeeksCache.Roster;
-    std::memset(&roster, 0, sizeof roster);
-    roster.Header.Version.Set(4);
-    roster.Header.WeekBase.Set(weekBase);
-    for (int i = 1; i <= kShares; ++i) {
-      RosterEntry& e = gWeeksCache.Entry(i);
-      e.Name = ShareName(i);
-      for (int j = 0; j < 3; ++j) e.DayPrice[j].Set(static_cast<Price>(1600 + i + j));
-    }
-    gWeeksCache.ShareCount = kShares;
-    gWeeksCache.WeekBase = weekBase;
-    gWeeksCache.EventCount = 0;
-    SaveWeeksCache();
+    SaveBenchRoster(weekBase, kShares, ShareName);
   }
 };
 
