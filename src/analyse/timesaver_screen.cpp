@@ -4,6 +4,7 @@
 
 #include "analyse/timesaver_scan.h"
 #include "analysis/signals.h"
+#include "core/notices.h"
 #include "platform/console.h"
 #include "ui/key_reader.h"
 #include "ui/screen.h"
@@ -61,13 +62,7 @@ class ProgressWindow : public TimeSaverListener {
 }  // namespace
 
 void ShowResult(const std::string& message, int row, std::uint8_t colour) {
-  ScreenImage saved;
-  SaveScreen(saved);
-  WriteCentred(row, message + ".  (Press any Key) ", colour);
-  std::uint8_t key = 0, keyClass = 0;
-  bool extended = false;
-  ReadKeyClass(key, extended, keyClass);
-  ShowScreen(saved);
+  ShowNotice(message, row, colour);
   UnreadKey();
 }
 

@@ -245,11 +245,7 @@ bool MoveBox(StatsBox& box, int left) {
 }
 
 void DiscardTypedKeys() {
-  while (platform::KeyPressed()) {
-    std::uint8_t key = 0, keyClass = 0;
-    bool extended = false;
-    ReadKeyClass(key, extended, keyClass);
-  }
+  while (platform::KeyPressed()) WaitForKey();
 }
 
 // The cursor's pause; true as soon as a key is waiting.

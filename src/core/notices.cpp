@@ -5,10 +5,7 @@
 
 void CentredNoticeUntilKey(int row, const std::string& text, std::uint8_t attribute) {
   WriteCentred(row, text, attribute);
-  std::uint8_t key = 0;
-  bool extended = false;
-  std::uint8_t keyClass = kcNone;
-  ReadKeyClass(key, extended, keyClass);
+  WaitForKey();
 }
 
 void ShowNotice(const std::string& text, int row, std::uint8_t attribute) {

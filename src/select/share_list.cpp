@@ -27,9 +27,7 @@ bool HasDateRange(const std::string& name, const PriceSeries& series) {
       PricedDays(series) == 0 ? " has no prices yet" : " has one day's price only";
   CentredMessageBox(kNoticeRow, name + what + ": nothing to chart.  Press any key",
                     gTextColours.DateRangeColours.ErrorText);
-  std::uint8_t key = 0, keyClass = kcNone;
-  bool extended = false;
-  ReadKeyClass(key, extended, keyClass);
+  WaitForKey();
   return false;
 }
 

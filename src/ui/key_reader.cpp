@@ -87,3 +87,10 @@ void ReadKeyClass(std::uint8_t& key, bool& extended, std::uint8_t& keyClass) {
 }
 
 void UnreadKey() { gKeyReader.KeyPushedBack = true; }
+
+std::uint8_t WaitForKey() {
+  std::uint8_t key = 0, keyClass = kcNone;
+  bool extended = false;
+  ReadKeyClass(key, extended, keyClass);
+  return keyClass;
+}

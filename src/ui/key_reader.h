@@ -59,3 +59,5 @@ std::uint8_t ClassifyKey(std::uint8_t key, bool extended);
 
 void ReadKeyClass(std::uint8_t& key, bool& extended, std::uint8_t& keyClass);
 void UnreadKey();
+// Waits for one key and gives its class.
+std::uint8_t WaitForKey();
