@@ -9,8 +9,10 @@
 
 #include "analyse/popup_menu.h"
 #include "analysis/graph_types.h"
+#include "chart/chart_graphics.h"
 #include "core/limits.h"
 #include "core/profile.h"
+#include "core/text_format.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/video.h"
@@ -54,12 +56,6 @@ struct Editor {
   ScreenImage Image;  // the table as last drawn, shown again when a menu closes
   std::uint8_t LastKey;
 };
-
-std::string RightAligned(int value, int width) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%*d", width, value);
-  return text;
-}
 
 void LeaveOnChoice(MenuDef& menu) { menu.LeaveMenu = true; }
 
@@ -343,11 +339,6 @@ void DrawTable(ScreenImage& image) {
   PutTextInImage(image, " Period ", 28, 2, kTextColour);
   PutTextInImage(image, " Display      ", 39, 2, kTextColour);
   PutTextInImage(image, " Colour ", 57, 2, kTextColour);
-}
-
-bool IsCgaClass(int driver) {
-  return driver == platform::kCgaDriver || driver == platform::kMcgaDriver ||
-         driver == platform::kAtt400Driver;
 }
 
 // The attributes that show colours 0 .. MaxColour on the chart's background.

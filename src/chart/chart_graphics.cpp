@@ -10,11 +10,6 @@ ChartGraphicsState gChartGraphics;
 
 namespace {
 
-bool IsCgaClass(int driver) {
-  return driver == platform::kCgaDriver || driver == platform::kMcgaDriver ||
-         driver == platform::kAtt400Driver;
-}
-
 void CheckRegistration(int result) {
   if (result < 0) ReportGraphicsError(result);
 }
@@ -75,6 +70,11 @@ void TakeProfileColours() {
 }
 
 }  // namespace
+
+bool IsCgaClass(int driver) {
+  return driver == platform::kCgaDriver || driver == platform::kMcgaDriver ||
+         driver == platform::kAtt400Driver;
+}
 
 void ResetChartGraphics() { gChartGraphics = ChartGraphicsState{}; }
 

@@ -59,6 +59,10 @@ void BuildWorkingLines(ChartLines& chart);
 // Closes graphics and gives back the saved images.
 void LeaveChartGraphics();
 
+// CGA, MCGA and AT&T 400-line adapters: the displays that use the profile's
+// Cga* settings.
+bool IsCgaClass(int driver);
+
 // A colour equal to the background becomes 0, 0 becomes the background,
 // any other colour stays.
 int MapColour(int colour);

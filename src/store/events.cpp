@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/text_format.h"
 #include "platform/rounding.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
@@ -32,14 +33,6 @@ std::string FixedText(long long num, long long den, int decimals, int width) {
   }
   if (negative && q != 0) text = "-" + text;
   if (text.size() < static_cast<std::size_t>(width)) {
-    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-  }
-  return text;
-}
-
-std::string RightAligned(long long value, int width) {
-  std::string text = std::to_string(value);
-  if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
     text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
   }
   return text;

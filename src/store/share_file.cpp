@@ -9,6 +9,7 @@
 #include "core/error_window.h"
 #include "core/managed_file.h"
 #include "core/profile.h"
+#include "core/text_format.h"
 #include "store/weeks_cache.h"
 
 namespace {
@@ -24,12 +25,6 @@ std::string DataPath(const std::string& name) { return gProfile.LiveDataDirector
 DayNo ClampDay(int day) {
   return static_cast<DayNo>(
       std::clamp(day, static_cast<int>(INT16_MIN), static_cast<int>(INT16_MAX)));
-}
-
-std::string RightAligned(int value, int width) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%*d", width, value);
-  return text;
 }
 
 // The sequence errors listed in the window; all of them are counted.
