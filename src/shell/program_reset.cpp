@@ -5,6 +5,7 @@
 #include "core/error_window.h"
 #include "core/machine_speed.h"
 #include "core/profile.h"
+#include "print/printer_select.h"
 #include "store/weeks_cache.h"
 #include "ui/fields.h"
 #include "ui/file_list.h"
@@ -26,4 +27,5 @@ void ResetProgramState() {
   ResetWeeksCache();
   ResetFileList();
   ResetChartGraphics();
+  ResetPrinterSelection();
 }

@@ -14,6 +14,7 @@
 #include "core/runtime_errors.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "print/printer_select.h"
 #include "shell/command_line.h"
 #include "shell/info_screens.h"
 #include "shell/main_menu.h"
@@ -45,6 +46,11 @@ class PrintedReport : public TimeSaverListener {
 
 }  // namespace
 
+void SelectProfilePrinter() {
+  const CustomProfile& profile = gProfile.ActiveProfile;
+  SelectPrinter(profile.PrinterProtocol, profile.PrinterBlackOnly, profile.PrinterPort);
+}
+
 void ApplySettings(ProgramSession& session, MenuDef& mainMenu) {
   AccessProfile('U');
   ApplyTextScheme();
@@ -68,6 +74,7 @@ void RunStockwright() {
   const std::uint8_t startAttribute = platform::gConsole.TextAttr;
   // Error window texts, the date check, and the profile.
   ProfileStartUp();
+  SelectProfilePrinter();
   ApplyTextScheme();
   CheckCommandLine();
   ShowStartInfo();

@@ -17,8 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The program's folders in layer order; main.cpp sits above them all.
-const std::vector<std::string> kLayers = {"platform", "ui",    "core",    "store", "select",
-                                          "analysis", "chart", "analyse", "entry", "shell"};
+const std::vector<std::string> kLayers = {"platform", "ui",       "core",   "store",
+                                          "select",   "analysis", "print",  "chart",
+                                          "analyse",  "entry",    "custom", "shell"};
 constexpr int kTopLayer = 100;
 
 // The layer of a folder; -1 for one the table does not know.
