@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -48,6 +49,8 @@ struct DosState {
   std::vector<DosFault> Faults;
   std::map<std::uintptr_t, std::vector<FoundEntry>> Searches;  // keyed by SearchRec::Entries
   std::uintptr_t NextSearchId = 1;
+  std::int64_t CallCount = 0;    // DOS calls made since the last reset
+  std::int64_t KillAtCall = -1;  // crash-point hook: 0 = off, -1 = not yet read
 };
 
 DosState gDos;
@@ -266,6 +269,13 @@ std::uint16_t PathErrno(int error, const std::string& host) {
 // lets the call through and counts it.
 const DosFault* TakeFault(DosCall call, const std::string& path,
                           const std::string& otherPath = std::string()) {
+  // The crash-point hook: a test (or STOCKWRIGHT_KILL_AT_DOS_CALL in a child
+  // process) stops the process dead before a chosen call, as a power cut would.
+  if (gDos.KillAtCall < 0) {
+    const char* text = std::getenv("STOCKWRIGHT_KILL_AT_DOS_CALL");
+    gDos.KillAtCall = text ? std::max<std::int64_t>(0, std::strtoll(text, nullptr, 10)) : 0;
+  }
+  if (++gDos.CallCount == gDos.KillAtCall) raise(SIGKILL);
   for (DosFault& fault : gDos.Faults) {
     if (fault.Call != call || fault.Times == 0) continue;
     if (!fault.PathContains.empty() && !ContainsNoCase(path, fault.PathContains) &&
@@ -684,6 +694,13 @@ void FindClose(SearchRec& rec) { DropSearch(rec); }
 void InjectDosFault(const DosFault& fault) { gDos.Faults.push_back(fault); }
 
 void ClearDosFaults() { gDos.Faults.clear(); }
+
+void KillBeforeDosCall(std::int64_t n) {
+  gDos.CallCount = 0;
+  gDos.KillAtCall = n;
+}
+
+std::int64_t DosCallCount() { return gDos.CallCount; }
 
 void ResetDosState() {
   for (auto& [handle, file] : gDos.Files) close(file.Fd);

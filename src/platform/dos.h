@@ -55,8 +55,7 @@ std::uint16_t DosOpen(const std::string& path, DosAccess access, DosHandle& hand
 // Creates the file, or truncates it, for writing.
 std::uint16_t DosCreate(const std::string& path, DosHandle& handle);
 std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count, std::size_t& done);
-std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count,
-                       std::size_t& done);
+std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count, std::size_t& done);
 std::uint16_t DosSeek(DosHandle handle, std::uint32_t position);
 std::uint16_t DosFileSize(DosHandle handle, std::uint32_t& size);
 // Writes the file's data through to the disk.
@@ -108,22 +107,42 @@ bool MatchesDosPattern(const std::string& pattern, const std::string& name);
 // match PathContains against the path the handle was opened with, Rename
 // against either name, FindNext against its FindFirst pattern.
 enum class DosCall {
-  Open, Create, Read, Write, Seek, FileSize, Flush, Close, Rename, Delete, MakeDir,
-  FreeSpace, FindFirst, FindNext,
+  Open,
+  Create,
+  Read,
+  Write,
+  Seek,
+  FileSize,
+  Flush,
+  Close,
+  Rename,
+  Delete,
+  MakeDir,
+  FreeSpace,
+  FindFirst,
+  FindNext,
 };
 
 struct DosFault {
   DosCall Call = DosCall::Open;
-  std::uint16_t Code = 0;     // the error returned; 0 with ShortBy > 0: a short transfer
-  std::size_t ShortBy = 0;    // Read/Write: transfer this many bytes fewer, no error
-  std::string PathContains;   // only calls on a path containing this (any case); empty = all
-  int Skip = 0;               // let this many matching calls succeed first
-  int Times = 1;              // then fail this many (negative = every one)
+  std::uint16_t Code = 0;       // the error returned; 0 with ShortBy > 0: a short transfer
+  std::size_t ShortBy = 0;      // Read/Write: transfer this many bytes fewer, no error
+  std::string PathContains;     // only calls on a path containing this (any case); empty = all
+  int Skip = 0;                 // let this many matching calls succeed first
+  int Times = 1;                // then fail this many (negative = every one)
   std::uint64_t FreeBytes = 0;  // FreeSpace with Code 0: report this many free bytes
 };
 
 void InjectDosFault(const DosFault& fault);
 void ClearDosFaults();
+
+// Crash-point hook: the process ends with SIGKILL just before its nth DOS call
+// from now (1 = the next call; 0 = never). The environment variable
+// STOCKWRIGHT_KILL_AT_DOS_CALL=N sets the same for a whole run, counted from
+// the program's first DOS call. DosCallCount tells how many calls were made
+// since, so a test can try every point of a save.
+void KillBeforeDosCall(std::int64_t n);
+std::int64_t DosCallCount();
 
 // Closes every open handle, ends every search and clears the faults (tests).
 void ResetDosState();

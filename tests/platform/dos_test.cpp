@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "support/crash_points.h"
 
 namespace {
 
@@ -485,6 +486,32 @@ TEST_F(DosTest, FaultsCountAndChooseTheirCalls) {
   EXPECT_EQ(DosRename("X.DAT", "X.OLD"), 0);
   EXPECT_EQ(DosRename("X.OLD", "X.bak"), kDosAccessDenied);
   EXPECT_TRUE(Exists("A.DAT") && Exists("B.DAT") && Exists("X.OLD"));
+}
+
+}  // namespace
+
+namespace {
+
+// The crash-point hook stops a child before exactly the chosen call: the
+// calls before it are done, the rest never happen.
+TEST_F(DosTest, TheCrashPointHookKillsBeforeTheChosenCall) {
+  auto save = [] {
+    DosHandle h = kNoHandle;
+    DosCreate("NEW.TMP", h);
+    std::size_t done = 0;
+    DosWrite(h, "abc", 3, done);
+    DosClose(h);
+    DosRename("NEW.TMP", "NEW.DAT");
+  };
+  ASSERT_EQ(CountDosCalls(save), 4);
+  EXPECT_TRUE(fs::exists(root_ + "/NEW.DAT"));
+  fs::remove(root_ + "/NEW.DAT");
+  // Killed before the rename: the .TMP is whole and the new name not there.
+  EXPECT_TRUE(RunKilledBeforeDosCall(4, save));
+  EXPECT_EQ(fs::file_size(root_ + "/NEW.TMP"), 3u);
+  EXPECT_FALSE(fs::exists(root_ + "/NEW.DAT"));
+  EXPECT_FALSE(RunKilledBeforeDosCall(5, save));
+  EXPECT_TRUE(fs::exists(root_ + "/NEW.DAT"));
 }
 
 }  // namespace
