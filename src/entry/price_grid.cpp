@@ -44,3 +44,9 @@ int StepCursor(int cursor, int step, int count, bool wrap) {
   if (next > count) return wrap && cursor == count ? 1 : count;
   return next;
 }
+
+int SkipToRunEnd(int cursor, int step, int stop, const std::function<bool(int)>& blank) {
+  while (cursor != stop && blank(cursor)) cursor += step;
+  while (cursor != stop && !blank(cursor)) cursor += step;
+  return cursor;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // "      " for 0 (blank), "Closed" for 1, else the price in pence with one
@@ -41,3 +42,7 @@ int KeepInView(int top, int cursor, int count, int visibleRows, int margin);
 // A step of the cursor along 1 .. count: by step, wrapping round at either
 // end when wrap is set, else stopping at the ends.
 int StepCursor(int cursor, int step, int count, bool wrap);
+
+// The cursor moved by step while its cell is blank, then on while its cell
+// holds a value, stopping at stop: the far end of the next run of values.
+int SkipToRunEnd(int cursor, int step, int stop, const std::function<bool(int)>& blank);

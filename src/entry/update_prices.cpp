@@ -8,6 +8,8 @@
 
 #include "analyse/popup_menu.h"
 #include "core/notices.h"
+#include "entry/events_editor.h"
+#include "entry/history_editor.h"
 #include "entry/price_grid.h"
 #include "store/events.h"
 #include "store/timesaver_state.h"
@@ -196,8 +198,7 @@ void MoveCursor(PriceEntryState& state, std::uint8_t keyClass) {
       while (row > 1 && blank(row - 1)) --row;
       break;
     case kcEnd:
-      while (row < count && blank(row)) ++row;
-      while (row < count && !blank(row)) ++row;
+      row = SkipToRunEnd(row, 1, count, blank);
       break;
     default:
       break;
@@ -302,6 +303,36 @@ PriceEntryState& StateOf(MenuDef& menu) {
 void SaveAndLeaveAction(MenuDef& menu) { SavePricesAndLeave(StateOf(menu)); }
 void QuitAction(MenuDef& menu) { QuitNoSave(StateOf(menu)); }
 
+// The events editor on a share the user picks; saved events make TimeSaver
+// scan the share afresh.
+void AdjustmentsAction(MenuDef& menu) {
+  PriceEntryState& state = StateOf(menu);
+  const int row = PickRosterEntry("Adjust");
+  if (row < 1 || row > ShareCount()) return;
+  if (EditEvents(row, EntryAt(row))) {
+    SetTimeSaverState(EntryAt(row), tsRescan, 0);
+    state.Modified = true;
+  }
+}
+
+// The historic editor on a share the user picks, after the question about
+// unsaved prices; a save writes the weeks cache too.
+void HistoricEditAction(MenuDef& menu) {
+  PriceEntryState& state = StateOf(menu);
+  FileList& list = *gFileList;
+  list.Title = " Position to share to Edit, ENTER to select, ESC to quit ";
+  list.StatusPrefix = " Edit Historical data in ";
+  const int row = PickRosterEntry("");
+  if (row < 1 || row > ShareCount()) return;
+  QuitNoSave(state);
+  state.QuitRequested = false;
+  if (EditHistory(row, EntryAt(row))) {
+    SetTimeSaverState(EntryAt(row), tsRescan, 0);
+    SaveWeeksCache();
+    state.Modified = false;
+  }
+}
+
 template <const char* Name>
 void NotYetAction(MenuDef& menu) {
   StateOf(menu);
@@ -323,11 +354,11 @@ struct OptionItem {
 };
 
 const OptionItem kOptionItems[] = {
-    {"Exit with Save", SaveAndLeaveAction},       {kAdjustments, NotYetAction<kAdjustments>},
-    {kCreateShare, NotYetAction<kCreateShare>},   {kDropShare, NotYetAction<kDropShare>},
-    {kHistoricEdit, NotYetAction<kHistoricEdit>}, {kImportAscii, NotYetAction<kImportAscii>},
-    {kMoveShare, NotYetAction<kMoveShare>},       {"Quit (no save)", QuitAction},
-    {kRenameShare, NotYetAction<kRenameShare>},   {kStartNextWeek, NotYetAction<kStartNextWeek>},
+    {"Exit with Save", SaveAndLeaveAction},     {kAdjustments, AdjustmentsAction},
+    {kCreateShare, NotYetAction<kCreateShare>}, {kDropShare, NotYetAction<kDropShare>},
+    {kHistoricEdit, HistoricEditAction},        {kImportAscii, NotYetAction<kImportAscii>},
+    {kMoveShare, NotYetAction<kMoveShare>},     {"Quit (no save)", QuitAction},
+    {kRenameShare, NotYetAction<kRenameShare>}, {kStartNextWeek, NotYetAction<kStartNextWeek>},
 };
 
 // While the week runs, the roll-over waits until every share has its

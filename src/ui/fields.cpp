@@ -109,6 +109,8 @@ std::string PriceText(std::uint16_t price) {
   return text.substr(0, 4) + "." + text.substr(4, 1);
 }
 
+}  // namespace
+
 // Reads a decimal number with an optional sign and fraction after leading
 // blanks; false when anything else is in the text.
 bool ReadDecimal(std::string_view text, double& value) {
@@ -138,8 +140,6 @@ bool ReadDecimal(std::string_view text, double& value) {
   value = negative ? -v : v;
   return true;
 }
-
-}  // namespace
 
 void EditText(std::string& text, int column, int row, int width, std::uint8_t attribute,
               const KeyClassSet& exitKeys) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 // A set of key classes 0 to 39, one bit per class, bit n of byte n div 8.
 struct KeyClassSet {
@@ -31,6 +32,9 @@ void EditNumber(std::string& text, int column, int row, const std::string& mask,
                 std::uint8_t attribute, const KeyClassSet& exitKeys);
 void EditMasked(std::string& text, int column, int row, const std::string& mask,
                 std::uint8_t attribute, const KeyClassSet& exitKeys);
+// Reads a decimal number with an optional sign and fraction after leading
+// blanks; false when anything else is in the text.
+bool ReadDecimal(std::string_view text, double& value);
 // A price held as a count of tenths of a penny, edited in pence with one
 // decimal.
 void EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attribute);
