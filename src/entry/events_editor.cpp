@@ -451,6 +451,8 @@ bool RecordFromForm(EventRecord& record, const std::vector<FormField>& fields,
   const int v1 = record.Value1.Get(), v2 = record.Value2.Get(), v3 = record.Value3.Get();
   switch (kind) {
     case ekDividend: {
+      // A dividend without an amount is not an entry (a form left at once).
+      if (amount <= 0) return false;
       const int scale = amount <= 32.0 ? 1000 : 100;
       record.Value2.Set(static_cast<std::int16_t>(scale));
       record.Value1.Set(static_cast<std::uint16_t>(std::lround(amount * scale)));
