@@ -263,7 +263,7 @@ TEST_F(PriceEntryTest, StartNextWeekWaitsForEveryFridayWhileTheWeekRuns) {
 }
 
 TEST_F(PriceEntryTest, LaterIssuesItemsSayTheyAreNotAvailableYet) {
-  StartWithRoster("<F2>h<snap notice><Space><snap back><Esc>", {{"A.SH3", {}, 1500}});
+  StartWithRoster("<F2>i<snap notice><Space><snap back><Esc>", {{"A.SH3", {}, 1500}});
   UpdatePrices();
   EXPECT_TRUE(ScreenMatchesGolden("notice"));
   EXPECT_TRUE(ScreenMatchesGolden("back"));
