@@ -51,6 +51,55 @@ void DiscardCreated(ManagedFile& file) {
   platform::DosDelete(file.Name);  // what cannot be removed is no second error
 }
 
+void ReportRenameFailure(const std::string& base, const std::string& fromExt,
+                         const std::string& toExt, std::uint8_t severity, std::uint16_t code) {
+  if (severity == 0) return;
+  std::string previous =
+      std::exchange(gErrorWindow.ActivityOverride, "Unable to rename file to " + toExt);
+  ShowErrorWindow(severity, code, base + fromExt);
+  gErrorWindow.ActivityOverride = previous;
+}
+
+// The renames that put a written .TMP in the place of the file. The old file
+// becomes the backup (a new file has none), the new one takes the file's own
+// name, the folder is written through so that the new name survives a crash,
+// and mode 1 deletes the backup. A rename that fails leaves the old file
+// under its own name, whole, and takes the .TMP away (the caller still holds
+// what it wanted to save); this is done before the report, since a fatal one
+// ends the program.
+void CompleteReplacement(ManagedFile& file) {
+  const std::string base = WithoutExtension(file.Name);
+  const std::string extension = file.ReplacedExt;
+  const std::string target = base + extension;
+  std::string ignored;
+  if (file.OldFileExists) {
+    const std::uint16_t moved = RenameFile(target, base + ".BAK", ignored);
+    if (moved != 0) {
+      file.ErrorCode = moved;
+      platform::DosDelete(file.Name);
+      file.ReportPending = false;
+      ReportRenameFailure(base, extension, ".BAK", file.Severity, moved);
+      return;
+    }
+  }
+  const std::uint16_t placed = RenameFile(file.Name, target, ignored);
+  if (placed != 0) {
+    file.ErrorCode = placed;
+    // The old file goes back under its name; only when that fails too are
+    // both left (.BAK old, .TMP new) for the start-up check to sort out.
+    if (!file.OldFileExists || RenameFile(base + ".BAK", target, ignored) == 0)
+      platform::DosDelete(file.Name);
+    file.ReportPending = false;
+    ReportRenameFailure(base, ".TMP", extension, file.Severity, placed);
+    return;
+  }
+  file.Name = target;
+  Pend(file, platform::DosFlushFolder(target));
+  CheckManaged(file);
+  if (file.ErrorCode == 0 && file.OldFileExists && file.ReplaceMode == mmReplace)
+    OpenManaged(mmDelete, file, base + ".BAK", file.Severity);
+}
+
 }  // namespace
 
 ManagedFile::ManagedFile(ManagedFile&& other) noexcept { *this = std::move(other); }
@@ -191,21 +240,10 @@ void CloseManaged(ManagedFile& file) {
   std::uint16_t closed = CloseHandle(file);
   Pend(file, flushed != 0 ? flushed : closed);
   CheckManaged(file);
-  // Complete now: a failed rename below keeps it (and the old content) on disk.
+  // Complete now: what becomes of it is the replacement's to decide.
   file.Created = false;
 
-  if (file.ReplaceMode != 0 && file.ErrorCode == 0) {
-    std::string base = WithoutExtension(file.Name);
-    std::string extension = file.ReplacedExt;
-    const bool dropBackup = file.OldFileExists && file.ReplaceMode == mmReplace;
-    // The old file becomes the backup (a new file has none), the new one
-    // takes the file's own name, and mode 1 deletes the backup.
-    bool oldMoved = !file.OldFileExists ||
-                    RenameManaged(base, extension, ".BAK", file.Severity, file.ErrorCode);
-    if (oldMoved && RenameManaged(base, ".TMP", extension, file.Severity, file.ErrorCode) &&
-        dropBackup)
-      OpenManaged(mmDelete, file, base + ".BAK", file.Severity);
-  }
+  if (file.ReplaceMode != 0 && file.ErrorCode == 0) CompleteReplacement(file);
   file.State = msClosed;
 }
 
@@ -215,12 +253,7 @@ bool RenameManaged(const std::string& baseName, const std::string& fromExt,
   std::uint16_t result = RenameFile(baseName + fromExt, baseName + toExt, message);
   if (result != 0) {
     error = result;
-    if (severity != 0) {
-      std::string previous =
-          std::exchange(gErrorWindow.ActivityOverride, "Unable to rename file to " + toExt);
-      ShowErrorWindow(severity, result, baseName + fromExt);
-      gErrorWindow.ActivityOverride = previous;
-    }
+    ReportRenameFailure(baseName, fromExt, toExt, severity, result);
   }
   return result == 0;
 }

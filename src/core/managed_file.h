@@ -68,9 +68,11 @@ void OpenManaged(std::uint8_t mode, ManagedFile& file, const std::string& name,
                  std::uint8_t severity);
 void ReadWriteManaged(ManagedFile& file, void* buffer, std::size_t count, std::size_t& done);
 // Closes, and completes a replacement: the new content is written through to
-// the disk before the renames, so the old or the new content always stands
-// under the names a replacement documents. A file this open made that failed
-// before its close completed is gone afterwards.
+// the disk before the renames and the folder after them, so the old or the
+// new content always stands under the names a replacement documents. A
+// replacement that fails leaves the old file under its own name and no .TMP
+// (both stay only when the old file cannot be put back). A file this open
+// made that failed before its close completed is gone afterwards.
 void CloseManaged(ManagedFile& file);
 void CheckManaged(ManagedFile& file);
 // Size of an open file (0 when it has an error).

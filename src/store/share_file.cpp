@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/array_checks.h"
 #include "core/error_window.h"
 #include "core/managed_file.h"
 #include "core/profile.h"
@@ -117,9 +118,11 @@ void LoadShare(ShareData& share, const std::string& name, ShareLoadReport report
     // A name longer than its field would be read past the field by every reader.
     if (share.Header.Name.Length > decltype(share.Header.Name)::Capacity)
       share.Header.Name.Length = decltype(share.Header.Name)::Capacity;
+    CheckArrayRange(share.Events, 1, eventCount, "share events read");
     if (eventCount > 0)
       ReadWriteManaged(file, &share.Events[1], sizeof(EventRecord) * eventCount, done);
     done = 0;
+    CheckArrayRange(share.Records, 1, kMaxPriceRecords, "share records read");
     ReadWriteManaged(file, &share.Records[1], sizeof(PriceRecord) * kMaxPriceRecords, done);
   }
   CloseManaged(file);
@@ -145,9 +148,12 @@ void SaveShare(ShareData& share, const std::string& name) {
   ReadWriteManaged(file, headerBytes,
                    header.Version.Get() == 4 ? kShareHeaderBytes : kShareHeaderV3Bytes, done);
   int eventCount = std::min<int>(header.EventCount.Get(), kMaxShareEvents);
-  if (eventCount > 0)
+  if (eventCount > 0) {
+    CheckArrayRange(share.Events, 1, eventCount, "share events written");
     ReadWriteManaged(file, &share.Events[1], sizeof(EventRecord) * eventCount, done);
+  }
   int recordCount = std::min<int>(share.RecordCount, kMaxPriceRecords);
+  CheckArrayRange(share.Records, 1, std::max(recordCount, 0), "share records written");
   if (recordCount > 0)
     ReadWriteManaged(file, &share.Records[1], sizeof(PriceRecord) * recordCount, done);
   CloseManaged(file);

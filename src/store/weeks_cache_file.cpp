@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/array_checks.h"
 #include "core/error_window.h"
 #include "core/managed_file.h"
 #include "core/profile.h"
@@ -267,6 +268,7 @@ void LoadWeeksCache() {
     std::memcpy(&roster.Header, &header, kV3HeaderBytes);
     RosterRecordV3 records[kRosterCapacity];
     std::memset(records, 0, sizeof records);
+    CheckArrayRange(records, 0, shareCount, "version 3 roster read");
     if (shareCount > 0) ReadWriteManaged(file, records, kV3RecordBytes * shareCount, done);
     for (int i = 1; i <= shareCount; ++i) FromV3Record(records[i - 1], gWeeksCache.Entry(i));
     recordsEnd = kV3RecordBytes * (shareCount + 1);

@@ -305,7 +305,7 @@ TEST_F(ManagedFileTest, FailedFlushKeepsTheOldFile) {
   EXPECT_FALSE(Exists("SWCUSTOM.BAK"));
 }
 
-TEST_F(ManagedFileTest, RenameRefusedBetweenTheRenamesKeepsBothContents) {
+TEST_F(ManagedFileTest, RenameRefusedBetweenTheRenamesPutsTheOldFileBack) {
   MakeFile("SWCUSTOM.PRF", "old");
   Inject(DosCall::Rename, 5, "SWCUSTOM.TMP");
   gErrorWindow.ActivityOverride = "accessing Weeks Cache file ";
@@ -314,6 +314,22 @@ TEST_F(ManagedFileTest, RenameRefusedBetweenTheRenamesKeepsBothContents) {
   EXPECT_EQ(Reason(), "Reason   : ERROR 5 (Access denied)");
   EXPECT_NE(ScreenText(13).find(" File info: C:\\SWCUSTOM.TMP"), std::string::npos);
   EXPECT_EQ(gErrorWindow.ActivityOverride, "accessing Weeks Cache file ");
+  EXPECT_EQ(Content("SWCUSTOM.PRF"), "old");
+  EXPECT_FALSE(Exists("SWCUSTOM.TMP"));
+  EXPECT_FALSE(Exists("SWCUSTOM.BAK"));
+}
+
+TEST_F(ManagedFileTest, ABackupThatCannotGoBackLeavesBothContents) {
+  // The rename back fails too: the old content stays in .BAK, the new in .TMP.
+  MakeFile("SWCUSTOM.PRF", "old");
+  Inject(DosCall::Rename, 5, "SWCUSTOM.TMP");
+  platform::DosFault back;
+  back.Call = DosCall::Rename;
+  back.Code = 5;
+  back.PathContains = "SWCUSTOM.BAK";
+  back.Skip = 1;  // the first is the old file becoming the backup
+  platform::InjectDosFault(back);
+  EXPECT_EQ(WriteFile(mmReplace, "SWCUSTOM.PRF", "new"), 5);
   EXPECT_EQ(Content("SWCUSTOM.BAK"), "old");
   EXPECT_EQ(Content("SWCUSTOM.TMP"), "new");
   EXPECT_FALSE(Exists("SWCUSTOM.PRF"));
