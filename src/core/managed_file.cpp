@@ -267,3 +267,71 @@ std::uint16_t RenameFile(const std::string& from, const std::string& to, std::st
   message = DosErrorText(file.ErrorCode);
   return file.ErrorCode;
 }
+
+namespace {
+
+bool FileThere(const std::string& name) {
+  ManagedFile file;
+  OpenManaged(mmRead, file, name, svSilent);
+  const bool there = file.ErrorCode == 0;
+  CloseManaged(file);
+  return there;
+}
+
+void TellRecovery(const std::string& name, const std::string& what) {
+  gErrorWindow.ErrorAdvice = " A save was cut short: check the file before you go on ";
+  ShowErrorLines(svWarning, "recovering a save cut short ",
+                 {FileInfoLine(platform::FExpand(name)), ReasonLine(what)});
+  gErrorWindow.ErrorAdvice.clear();
+}
+
+// Moves from to name; told, or reported when the rename fails.
+void TakeInto(const std::string& from, const std::string& name, const std::string& what) {
+  std::string message;
+  if (RenameFile(from, name, message) == 0)
+    TellRecovery(name, what);
+  else
+    TellRecovery(name, "could not take " + platform::FExpand(from) + ": " + message);
+}
+
+}  // namespace
+
+std::uint32_t FileSizeOf(const std::string& name) {
+  ManagedFile file;
+  OpenManaged(mmRead, file, name, svSilent);
+  const std::uint32_t size = ManagedFileSize(file);
+  CloseManaged(file);
+  return size;
+}
+
+bool RecoverReplacedFile(const std::string& name, WholeFileCheck whole) {
+  const std::string full = platform::FExpand(name);
+  const std::size_t cut = ExtensionStart(full);
+  const std::string extension = full.substr(cut);
+  if (SameTextNoCase(extension, ".TMP") || SameTextNoCase(extension, ".BAK")) return false;
+  const std::string base = full.substr(0, cut);
+  const std::string temporary = base + ".TMP";
+  const std::string backup = base + ".BAK";
+  const bool haveTemporary = FileThere(temporary);
+  if (FileThere(full)) {
+    if (haveTemporary) platform::DosDelete(temporary);  // a save that never began its renames
+    return haveTemporary;
+  }
+  const bool haveBackup = FileThere(backup);
+  const bool temporaryWhole = haveTemporary && (whole == nullptr || whole(temporary));
+  if (temporaryWhole) {
+    TakeInto(temporary, full,
+             haveBackup ? "the last save put in place; the file before it is kept as " + backup
+                        : "the last save (a new file) put in place");
+    return true;
+  }
+  if (haveTemporary) {
+    platform::DosDelete(temporary);
+    if (!haveBackup) TellRecovery(temporary, "an unfinished new file, removed");
+  }
+  if (haveBackup) {
+    TakeInto(backup, full, "the file before the last save put back (the save was not finished)");
+    return true;
+  }
+  return haveTemporary;
+}

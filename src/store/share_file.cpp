@@ -160,6 +160,25 @@ void SaveShare(ShareData& share, const std::string& name) {
   share.LastIoResult = file.ErrorCode;
 }
 
+bool ShareFileWhole(const std::string& path) {
+  ManagedFile file;
+  OpenManaged(mmRead, file, path, svSilent);
+  const std::uint32_t size = ManagedFileSize(file);
+  ShareHeader header{};
+  std::size_t done = 0;
+  ReadWriteManaged(file, &header, std::min<std::size_t>(size, sizeof header), done);
+  CloseManaged(file);
+  const int version = header.Version.Get();
+  const std::uint32_t headerBytes = version == 4   ? kShareHeaderBytes
+                                    : version == 3 ? kShareHeaderV3Bytes
+                                                   : 0;
+  const int events = header.EventCount.Get();
+  if (headerBytes == 0 || done < headerBytes || events < 0 || events > kMaxShareEvents)
+    return false;
+  const std::uint32_t fixed = headerBytes + static_cast<std::uint32_t>(events) * sizeof(EventRecord);
+  return size >= fixed && (size - fixed) % sizeof(PriceRecord) == 0;
+}
+
 void ExpandSeries(ShareData& share, PriceSeries& series) {
   series.MarkCount = 1;
   series.MarkText[1] = "Closed";
