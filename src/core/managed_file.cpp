@@ -291,7 +291,7 @@ void TakeInto(const std::string& from, const std::string& name, const std::strin
   if (RenameFile(from, name, message) == 0)
     TellRecovery(name, what);
   else
-    TellRecovery(name, "could not take " + platform::FExpand(from) + ": " + message);
+    TellRecovery(from, "could not be taken: " + message);
 }
 
 }  // namespace
@@ -320,9 +320,10 @@ bool RecoverReplacedFile(const std::string& name, WholeFileCheck whole) {
   const bool haveBackup = FileThere(backup);
   const bool temporaryWhole = haveTemporary && (whole == nullptr || whole(temporary));
   if (temporaryWhole) {
+    const std::string backupName = backup.substr(backup.find_last_of("\\/") + 1);
     TakeInto(temporary, full,
-             haveBackup ? "the last save put in place; the file before it is kept as " + backup
-                        : "the last save (a new file) put in place");
+             haveBackup ? "the last save taken; the one before is kept as " + backupName
+                        : "the last save (a new file) taken");
     return true;
   }
   if (haveTemporary) {
@@ -330,7 +331,7 @@ bool RecoverReplacedFile(const std::string& name, WholeFileCheck whole) {
     if (!haveBackup) TellRecovery(temporary, "an unfinished new file, removed");
   }
   if (haveBackup) {
-    TakeInto(backup, full, "the file before the last save put back (the save was not finished)");
+    TakeInto(backup, full, "the file before the unfinished save put back");
     return true;
   }
   return haveTemporary;

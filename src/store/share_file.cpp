@@ -175,7 +175,8 @@ bool ShareFileWhole(const std::string& path) {
   const int events = header.EventCount.Get();
   if (headerBytes == 0 || done < headerBytes || events < 0 || events > kMaxShareEvents)
     return false;
-  const std::uint32_t fixed = headerBytes + static_cast<std::uint32_t>(events) * sizeof(EventRecord);
+  const std::uint32_t fixed =
+      headerBytes + static_cast<std::uint32_t>(events) * sizeof(EventRecord);
   return size >= fixed && (size - fixed) % sizeof(PriceRecord) == 0;
 }
 

@@ -338,13 +338,14 @@ bool WeeksCacheFileWhole(const std::string& path) {
   const int version = header.Version.Get();
   const int shareCount = header.ShareCount.Get();
   const int recordSlots = header.RecordSlots.Get();
-  bool whole = done == kV3HeaderBytes && (version == 3 || version == 4) &&
-               shareCount <= kRosterCapacity;
+  bool whole =
+      done == kV3HeaderBytes && (version == 3 || version == 4) && shareCount <= kRosterCapacity;
   if (whole && version == 4) {
     whole = size == CacheBytesNeeded(4, shareCount, recordSlots, header.EventListCount.Get());
   } else if (whole) {
     std::uint8_t countByte = 0;
-    SeekManaged(file, static_cast<std::uint32_t>(kV3RecordBytes * (std::max(shareCount, recordSlots) + 1)));
+    SeekManaged(
+        file, static_cast<std::uint32_t>(kV3RecordBytes * (std::max(shareCount, recordSlots) + 1)));
     ReadWriteManaged(file, &countByte, 1, done);
     whole = done == 1 && size >= CacheBytesNeeded(3, shareCount, recordSlots, countByte);
   }
@@ -362,9 +363,8 @@ void RecoverDataFiles() {
   std::vector<std::string> bases;
   for (const char* pattern : {"*.TMP", "*.BAK"}) {
     platform::SearchRec found;
-    for (std::uint16_t result = platform::FindFirst(directory + pattern, platform::kAttrArchive |
-                                                                            platform::kAttrReadOnly,
-                                                    found);
+    for (std::uint16_t result = platform::FindFirst(
+             directory + pattern, platform::kAttrArchive | platform::kAttrReadOnly, found);
          result == 0; result = platform::FindNext(found)) {
       std::string base = UpperName(found.Name.substr(0, found.Name.rfind('.')));
       if (std::find(bases.begin(), bases.end(), base) == bases.end()) bases.push_back(base);
