@@ -11,7 +11,7 @@
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-test setup bench clean test-release test-relwithdebinfo test-clang test-all
+.PHONY: run test build build-test setup bench clean test-release test-relwithdebinfo test-clang test-all fuzz
 
 setup:
 	@scripts/setup
@@ -55,6 +55,15 @@ bench: setup
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DSTOCKWRIGHT_TESTS=OFF >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Runs every fuzz target (clang, libFuzzer, sanitizers) for FUZZ_SECONDS
+# each; what a run finds worth keeping lands in build/fuzz/corpus, crashes in
+# build/fuzz/crashes. Copy an input into tests/fuzz/corpus to keep it.
+FUZZ_SECONDS ?= 36
+fuzz: setup
+	@cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DSTOCKWRIGHT_SANITIZE=ON -DSTOCKWRIGHT_FUZZ=ON \
+	  -DSTOCKWRIGHT_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@scripts/run_fuzz build/fuzz $(FUZZ_SECONDS) $(JOBS)
 
 clean:
 	rm -rf build

@@ -51,6 +51,55 @@ void DiscardCreated(ManagedFile& file) {
   platform::DosDelete(file.Name);  // what cannot be removed is no second error
 }
 
+void ReportRenameFailure(const std::string& base, const std::string& fromExt,
+                         const std::string& toExt, std::uint8_t severity, std::uint16_t code) {
+  if (severity == 0) return;
+  std::string previous =
+      std::exchange(gErrorWindow.ActivityOverride, "Unable to rename file to " + toExt);
+  ShowErrorWindow(severity, code, base + fromExt);
+  gErrorWindow.ActivityOverride = previous;
+}
+
+// The renames that put a written .TMP in the place of the file. The old file
+// becomes the backup (a new file has none), the new one takes the file's own
+// name, the folder is written through so that the new name survives a crash,
+// and mode 1 deletes the backup. A rename that fails leaves the old file
+// under its own name, whole, and takes the .TMP away (the caller still holds
+// what it wanted to save); this is done before the report, since a fatal one
+// ends the program.
+void CompleteReplacement(ManagedFile& file) {
+  const std::string base = WithoutExtension(file.Name);
+  const std::string extension = file.ReplacedExt;
+  const std::string target = base + extension;
+  std::string ignored;
+  if (file.OldFileExists) {
+    const std::uint16_t moved = RenameFile(target, base + ".BAK", ignored);
+    if (moved != 0) {
+      file.ErrorCode = moved;
+      platform::DosDelete(file.Name);
+      file.ReportPending = false;
+      ReportRenameFailure(base, extension, ".BAK", file.Severity, moved);
+      return;
+    }
+  }
+  const std::uint16_t placed = RenameFile(file.Name, target, ignored);
+  if (placed != 0) {
+    file.ErrorCode = placed;
+    // The old file goes back under its name; only when that fails too are
+    // both left (.BAK old, .TMP new) for the start-up check to sort out.
+    if (!file.OldFileExists || RenameFile(base + ".BAK", target, ignored) == 0)
+      platform::DosDelete(file.Name);
+    file.ReportPending = false;
+    ReportRenameFailure(base, ".TMP", extension, file.Severity, placed);
+    return;
+  }
+  file.Name = target;
+  Pend(file, platform::DosFlushFolder(target));
+  CheckManaged(file);
+  if (file.ErrorCode == 0 && file.OldFileExists && file.ReplaceMode == mmReplace)
+    OpenManaged(mmDelete, file, base + ".BAK", file.Severity);
+}
+
 }  // namespace
 
 ManagedFile::ManagedFile(ManagedFile&& other) noexcept { *this = std::move(other); }
@@ -191,21 +240,10 @@ void CloseManaged(ManagedFile& file) {
   std::uint16_t closed = CloseHandle(file);
   Pend(file, flushed != 0 ? flushed : closed);
   CheckManaged(file);
-  // Complete now: a failed rename below keeps it (and the old content) on disk.
+  // Complete now: what becomes of it is the replacement's to decide.
   file.Created = false;
 
-  if (file.ReplaceMode != 0 && file.ErrorCode == 0) {
-    std::string base = WithoutExtension(file.Name);
-    std::string extension = file.ReplacedExt;
-    const bool dropBackup = file.OldFileExists && file.ReplaceMode == mmReplace;
-    // The old file becomes the backup (a new file has none), the new one
-    // takes the file's own name, and mode 1 deletes the backup.
-    bool oldMoved = !file.OldFileExists ||
-                    RenameManaged(base, extension, ".BAK", file.Severity, file.ErrorCode);
-    if (oldMoved && RenameManaged(base, ".TMP", extension, file.Severity, file.ErrorCode) &&
-        dropBackup)
-      OpenManaged(mmDelete, file, base + ".BAK", file.Severity);
-  }
+  if (file.ReplaceMode != 0 && file.ErrorCode == 0) CompleteReplacement(file);
   file.State = msClosed;
 }
 
@@ -215,12 +253,7 @@ bool RenameManaged(const std::string& baseName, const std::string& fromExt,
   std::uint16_t result = RenameFile(baseName + fromExt, baseName + toExt, message);
   if (result != 0) {
     error = result;
-    if (severity != 0) {
-      std::string previous =
-          std::exchange(gErrorWindow.ActivityOverride, "Unable to rename file to " + toExt);
-      ShowErrorWindow(severity, result, baseName + fromExt);
-      gErrorWindow.ActivityOverride = previous;
-    }
+    ReportRenameFailure(baseName, fromExt, toExt, severity, result);
   }
   return result == 0;
 }
@@ -233,4 +266,73 @@ std::uint16_t RenameFile(const std::string& from, const std::string& to, std::st
   CheckManaged(file);
   message = DosErrorText(file.ErrorCode);
   return file.ErrorCode;
+}
+
+namespace {
+
+bool FileThere(const std::string& name) {
+  ManagedFile file;
+  OpenManaged(mmRead, file, name, svSilent);
+  const bool there = file.ErrorCode == 0;
+  CloseManaged(file);
+  return there;
+}
+
+void TellRecovery(const std::string& name, const std::string& what) {
+  gErrorWindow.ErrorAdvice = " A save was cut short: check the file before you go on ";
+  ShowErrorLines(svWarning, "recovering a save cut short ",
+                 {FileInfoLine(platform::FExpand(name)), ReasonLine(what)});
+  gErrorWindow.ErrorAdvice.clear();
+}
+
+// Moves from to name; told, or reported when the rename fails.
+void TakeInto(const std::string& from, const std::string& name, const std::string& what) {
+  std::string message;
+  if (RenameFile(from, name, message) == 0)
+    TellRecovery(name, what);
+  else
+    TellRecovery(from, "could not be taken: " + message);
+}
+
+}  // namespace
+
+std::uint32_t FileSizeOf(const std::string& name) {
+  ManagedFile file;
+  OpenManaged(mmRead, file, name, svSilent);
+  const std::uint32_t size = ManagedFileSize(file);
+  CloseManaged(file);
+  return size;
+}
+
+bool RecoverReplacedFile(const std::string& name, WholeFileCheck whole) {
+  const std::string full = platform::FExpand(name);
+  const std::size_t cut = ExtensionStart(full);
+  const std::string extension = full.substr(cut);
+  if (SameTextNoCase(extension, ".TMP") || SameTextNoCase(extension, ".BAK")) return false;
+  const std::string base = full.substr(0, cut);
+  const std::string temporary = base + ".TMP";
+  const std::string backup = base + ".BAK";
+  const bool haveTemporary = FileThere(temporary);
+  if (FileThere(full)) {
+    if (haveTemporary) platform::DosDelete(temporary);  // a save that never began its renames
+    return haveTemporary;
+  }
+  const bool haveBackup = FileThere(backup);
+  const bool temporaryWhole = haveTemporary && (whole == nullptr || whole(temporary));
+  if (temporaryWhole) {
+    const std::string backupName = backup.substr(backup.find_last_of("\\/") + 1);
+    TakeInto(temporary, full,
+             haveBackup ? "the last save taken; the one before is kept as " + backupName
+                        : "the last save (a new file) taken");
+    return true;
+  }
+  if (haveTemporary) {
+    platform::DosDelete(temporary);
+    if (!haveBackup) TellRecovery(temporary, "an unfinished new file, removed");
+  }
+  if (haveBackup) {
+    TakeInto(backup, full, "the file before the unfinished save put back");
+    return true;
+  }
+  return haveTemporary;
 }

@@ -68,9 +68,11 @@ void OpenManaged(std::uint8_t mode, ManagedFile& file, const std::string& name,
                  std::uint8_t severity);
 void ReadWriteManaged(ManagedFile& file, void* buffer, std::size_t count, std::size_t& done);
 // Closes, and completes a replacement: the new content is written through to
-// the disk before the renames, so the old or the new content always stands
-// under the names a replacement documents. A file this open made that failed
-// before its close completed is gone afterwards.
+// the disk before the renames and the folder after them, so the old or the
+// new content always stands under the names a replacement documents. A
+// replacement that fails leaves the old file under its own name and no .TMP
+// (both stay only when the old file cannot be put back). A file this open
+// made that failed before its close completed is gone afterwards.
 void CloseManaged(ManagedFile& file);
 void CheckManaged(ManagedFile& file);
 // Size of an open file (0 when it has an error).
@@ -82,3 +84,21 @@ bool RenameManaged(const std::string& baseName, const std::string& fromExt,
                    const std::string& toExt, std::uint8_t severity, std::uint16_t& error);
 // Renames without reporting; message is DosErrorText of the result.
 std::uint16_t RenameFile(const std::string& from, const std::string& to, std::string& message);
+
+// What a save cut short (a crash, a power cut) can leave beside a file
+// replaced through .TMP and .BAK, put right at start-up:
+// - the file and its .TMP: the renames had not begun, the file is the last
+//   whole save; the .TMP goes;
+// - no file, a .TMP and a .BAK: cut between the renames; the .TMP (written
+//   through before them) takes the name, the .BAK stays;
+// - no file and only a .BAK: the backup takes the name again;
+// - no file and only a .TMP (a new file): it takes the name when whole says
+//   it is whole, otherwise it goes (there was nothing older).
+// Each file taken or removed is told in a Warning window naming it. whole
+// (may be null: any) judges a candidate by its full DOS path. False when
+// nothing was there to put right.
+using WholeFileCheck = bool (*)(const std::string& path);
+bool RecoverReplacedFile(const std::string& name, WholeFileCheck whole);
+// The size of a file under a name without opening it for the caller (0 when
+// it cannot be read); for the whole-file checks.
+std::uint32_t FileSizeOf(const std::string& name);

@@ -236,6 +236,9 @@ void ProfileStartUp() {
   }
 
   BuildDefaultProfile(gProfile.DefaultProfile);
+  // A save of the profile cut short is put right before it is read.
+  RecoverReplacedFile(kProfileFileName,
+                      [](const std::string& path) { return FileSizeOf(path) == kProfileBytes; });
   AccessProfile('R');
   gProfile.SavedProfile = gProfile.ActiveProfile;
   gProfile.EditProfile = gProfile.ActiveProfile;

@@ -51,6 +51,8 @@ struct DosState {
   std::uintptr_t NextSearchId = 1;
   std::int64_t CallCount = 0;    // DOS calls made since the last reset
   std::int64_t KillAtCall = -1;  // crash-point hook: 0 = off, -1 = not yet read
+  bool Logging = false;
+  std::vector<DosCallNote> Log;
 };
 
 DosState gDos;
@@ -276,6 +278,7 @@ const DosFault* TakeFault(DosCall call, const std::string& path,
     gDos.KillAtCall = text ? std::max<std::int64_t>(0, std::strtoll(text, nullptr, 10)) : 0;
   }
   if (++gDos.CallCount == gDos.KillAtCall) raise(SIGKILL);
+  if (gDos.Logging) gDos.Log.push_back(DosCallNote{call, path});
   for (DosFault& fault : gDos.Faults) {
     if (fault.Call != call || fault.Times == 0) continue;
     if (!fault.PathContains.empty() && !ContainsNoCase(path, fault.PathContains) &&
@@ -551,6 +554,19 @@ std::uint16_t DosClose(DosHandle handle) {
   return kDosOk;
 }
 
+std::uint16_t DosFlushFolder(const std::string& path) {
+  if (const DosFault* fault = TakeFault(DosCall::Flush, path); fault && fault->Code != 0)
+    return fault->Code;
+  const std::string folder = ParentOf(HostPath(path));
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return PathErrno(errno, folder);
+  // File systems that cannot write a folder through say so with EINVAL.
+  const bool flushed = fsync(fd) == 0 || errno == EINVAL;
+  const int flushError = errno;
+  close(fd);
+  return flushed ? static_cast<std::uint16_t>(kDosOk) : MapErrno(flushError, false);
+}
+
 std::uint16_t DosRename(const std::string& from, const std::string& to) {
   if (const DosFault* fault = TakeFault(DosCall::Rename, from, to); fault && fault->Code != 0)
     return fault->Code;
@@ -701,6 +717,13 @@ void KillBeforeDosCall(std::int64_t n) {
 }
 
 std::int64_t DosCallCount() { return gDos.CallCount; }
+
+void LogDosCalls(bool on) {
+  gDos.Logging = on;
+  gDos.Log.clear();
+}
+
+const std::vector<DosCallNote>& DosCallLog() { return gDos.Log; }
 
 void ResetDosState() {
   for (auto& [handle, file] : gDos.Files) close(file.Fd);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -61,6 +62,10 @@ std::uint16_t DosFileSize(DosHandle handle, std::uint32_t& size);
 // Writes the file's data through to the disk.
 std::uint16_t DosFlush(DosHandle handle);
 std::uint16_t DosClose(DosHandle handle);
+// Writes the folder that holds the path through to the disk, so that a
+// rename or a new name in it survives a crash (the fault hook's Flush kind,
+// matched against the path).
+std::uint16_t DosFlushFolder(const std::string& path);
 std::uint16_t DosRename(const std::string& from, const std::string& to);
 std::uint16_t DosDelete(const std::string& path);
 std::uint16_t DosMakeDir(const std::string& path);
@@ -143,6 +148,16 @@ void ClearDosFaults();
 // since, so a test can try every point of a save.
 void KillBeforeDosCall(std::int64_t n);
 std::int64_t DosCallCount();
+
+// Test hook: while on, every DOS call is noted (its kind and the path it
+// works on), so that a test can fail each call of a save in turn.
+struct DosCallNote {
+  DosCall Call = DosCall::Open;
+  std::string Path;
+};
+void LogDosCalls(bool on);
+// The calls noted since the log was turned on.
+const std::vector<DosCallNote>& DosCallLog();
 
 // Closes every open handle, ends every search and clears the faults (tests).
 void ResetDosState();

@@ -54,7 +54,9 @@ void SelectProfilePrinter() {
 void ApplySettings(ProgramSession& session, MenuDef& mainMenu) {
   AccessProfile('U');
   ApplyTextScheme();
-  // A new installation gets an empty weeks cache before the first load.
+  // Saves cut short are put right, and a new installation gets an empty
+  // weeks cache, before the first load.
+  RecoverDataFiles();
   CreateWeeksCacheIfNew();
   ReloadWeeksCache();
   OpenMood(session.Mood, gProfile.ActiveProfile.MoodFileName.Str());
@@ -112,6 +114,7 @@ int RunTimeSaverWithoutScreen() {
   // The settings as ApplySettings takes them, but a missing weeks cache is
   // not created here: with no installation there is nothing to scan.
   AccessProfile('U');
+  RecoverDataFiles();
   ReloadWeeksCache();
   OpenMood(session->Mood, gProfile.ActiveProfile.MoodFileName.Str());
 

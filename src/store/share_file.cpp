@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/array_checks.h"
 #include "core/error_window.h"
 #include "core/managed_file.h"
 #include "core/profile.h"
@@ -117,9 +118,11 @@ void LoadShare(ShareData& share, const std::string& name, ShareLoadReport report
     // A name longer than its field would be read past the field by every reader.
     if (share.Header.Name.Length > decltype(share.Header.Name)::Capacity)
       share.Header.Name.Length = decltype(share.Header.Name)::Capacity;
+    CheckArrayRange(share.Events, 1, eventCount, "share events read");
     if (eventCount > 0)
       ReadWriteManaged(file, &share.Events[1], sizeof(EventRecord) * eventCount, done);
     done = 0;
+    CheckArrayRange(share.Records, 1, kMaxPriceRecords, "share records read");
     ReadWriteManaged(file, &share.Records[1], sizeof(PriceRecord) * kMaxPriceRecords, done);
   }
   CloseManaged(file);
@@ -145,13 +148,36 @@ void SaveShare(ShareData& share, const std::string& name) {
   ReadWriteManaged(file, headerBytes,
                    header.Version.Get() == 4 ? kShareHeaderBytes : kShareHeaderV3Bytes, done);
   int eventCount = std::min<int>(header.EventCount.Get(), kMaxShareEvents);
-  if (eventCount > 0)
+  if (eventCount > 0) {
+    CheckArrayRange(share.Events, 1, eventCount, "share events written");
     ReadWriteManaged(file, &share.Events[1], sizeof(EventRecord) * eventCount, done);
+  }
   int recordCount = std::min<int>(share.RecordCount, kMaxPriceRecords);
+  CheckArrayRange(share.Records, 1, std::max(recordCount, 0), "share records written");
   if (recordCount > 0)
     ReadWriteManaged(file, &share.Records[1], sizeof(PriceRecord) * recordCount, done);
   CloseManaged(file);
   share.LastIoResult = file.ErrorCode;
+}
+
+bool ShareFileWhole(const std::string& path) {
+  ManagedFile file;
+  OpenManaged(mmRead, file, path, svSilent);
+  const std::uint32_t size = ManagedFileSize(file);
+  ShareHeader header{};
+  std::size_t done = 0;
+  ReadWriteManaged(file, &header, std::min<std::size_t>(size, sizeof header), done);
+  CloseManaged(file);
+  const int version = header.Version.Get();
+  const std::uint32_t headerBytes = version == 4   ? kShareHeaderBytes
+                                    : version == 3 ? kShareHeaderV3Bytes
+                                                   : 0;
+  const int events = header.EventCount.Get();
+  if (headerBytes == 0 || done < headerBytes || events < 0 || events > kMaxShareEvents)
+    return false;
+  const std::uint32_t fixed =
+      headerBytes + static_cast<std::uint32_t>(events) * sizeof(EventRecord);
+  return size >= fixed && (size - fixed) % sizeof(PriceRecord) == 0;
 }
 
 void ExpandSeries(ShareData& share, PriceSeries& series) {

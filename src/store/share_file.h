@@ -84,6 +84,9 @@ bool ShareExists(const std::string& path);
 void LoadShare(ShareData& share, const std::string& name,
                ShareLoadReport report = ShareLoadReport::Report);
 void SaveShare(ShareData& share, const std::string& name);
+// Whether the file under a full path holds a whole share file: a header of
+// this program's versions, its events and whole price records.
+bool ShareFileWhole(const std::string& path);
 // Builds the series' slots from the share's records (which lose what lies
 // before the six-year window). Records on a weekend or out of order are
 // placed on the next slot and reported together in one window.

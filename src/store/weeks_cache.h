@@ -91,6 +91,10 @@ void CreateWeeksCacheIfNew();
 // shorter than its header says (damaged, never loaded in part), are fatal.
 void LoadWeeksCache();
 void ReloadWeeksCache();
+// Puts right what a save cut short left in the data directory: the weeks
+// cache and every share file beside a .TMP or .BAK of its name (see
+// RecoverReplacedFile). Runs before the cache is first read.
+void RecoverDataFiles();
 void SaveWeeksCache();
 // Loads the share and lays the current week's prices of its roster entry (if
 // it has one) over it.

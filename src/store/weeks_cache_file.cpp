@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/array_checks.h"
 #include "core/error_window.h"
 #include "core/managed_file.h"
 #include "core/profile.h"
@@ -267,6 +269,7 @@ void LoadWeeksCache() {
     std::memcpy(&roster.Header, &header, kV3HeaderBytes);
     RosterRecordV3 records[kRosterCapacity];
     std::memset(records, 0, sizeof records);
+    CheckArrayRange(records, 0, shareCount, "version 3 roster read");
     if (shareCount > 0) ReadWriteManaged(file, records, kV3RecordBytes * shareCount, done);
     for (int i = 1; i <= shareCount; ++i) FromV3Record(records[i - 1], gWeeksCache.Entry(i));
     recordsEnd = kV3RecordBytes * (shareCount + 1);
@@ -320,6 +323,60 @@ void LoadWeeksCache() {
   gWeeksCache.WeekBase = roster.Header.WeekBase.Get();
   roster.Header.RecordSlots.Set(kRosterCapacity);
   gWeeksCache.Loaded = true;
+}
+
+namespace {
+
+// A cache file that holds all its header says.
+bool WeeksCacheFileWhole(const std::string& path) {
+  ManagedFile file;
+  OpenManaged(mmRead, file, path, svSilent);
+  const std::uint32_t size = ManagedFileSize(file);
+  RosterHeader header{};
+  std::size_t done = 0;
+  ReadWriteManaged(file, &header, kV3HeaderBytes, done);
+  const int version = header.Version.Get();
+  const int shareCount = header.ShareCount.Get();
+  const int recordSlots = header.RecordSlots.Get();
+  bool whole =
+      done == kV3HeaderBytes && (version == 3 || version == 4) && shareCount <= kRosterCapacity;
+  if (whole && version == 4) {
+    whole = size == CacheBytesNeeded(4, shareCount, recordSlots, header.EventListCount.Get());
+  } else if (whole) {
+    std::uint8_t countByte = 0;
+    SeekManaged(
+        file, static_cast<std::uint32_t>(kV3RecordBytes * (std::max(shareCount, recordSlots) + 1)));
+    ReadWriteManaged(file, &countByte, 1, done);
+    whole = done == 1 && size >= CacheBytesNeeded(3, shareCount, recordSlots, countByte);
+  }
+  CloseManaged(file);
+  return whole && file.ErrorCode == 0;
+}
+
+}  // namespace
+
+void RecoverDataFiles() {
+  const std::string directory = gProfile.LiveDataDirectory.Str();
+  const std::string cacheName = gProfile.LiveWeeksFileName.Str();
+  const std::string cacheBase = cacheName.substr(0, cacheName.rfind('.'));
+  // The names first: putting a file right changes the folder being searched.
+  std::vector<std::string> bases;
+  for (const char* pattern : {"*.TMP", "*.BAK"}) {
+    platform::SearchRec found;
+    for (std::uint16_t result = platform::FindFirst(
+             directory + pattern, platform::kAttrArchive | platform::kAttrReadOnly, found);
+         result == 0; result = platform::FindNext(found)) {
+      std::string base = UpperName(found.Name.substr(0, found.Name.rfind('.')));
+      if (std::find(bases.begin(), bases.end(), base) == bases.end()) bases.push_back(base);
+    }
+    platform::FindClose(found);
+  }
+  for (const std::string& base : bases) {
+    if (SameTextNoCase(base, cacheBase))
+      RecoverReplacedFile(directory + cacheName, WeeksCacheFileWhole);
+    else
+      RecoverReplacedFile(directory + base + ".SH3", ShareFileWhole);
+  }
 }
 
 void ReloadWeeksCache() {

@@ -305,7 +305,7 @@ TEST_F(ManagedFileTest, FailedFlushKeepsTheOldFile) {
   EXPECT_FALSE(Exists("SWCUSTOM.BAK"));
 }
 
-TEST_F(ManagedFileTest, RenameRefusedBetweenTheRenamesKeepsBothContents) {
+TEST_F(ManagedFileTest, RenameRefusedBetweenTheRenamesPutsTheOldFileBack) {
   MakeFile("SWCUSTOM.PRF", "old");
   Inject(DosCall::Rename, 5, "SWCUSTOM.TMP");
   gErrorWindow.ActivityOverride = "accessing Weeks Cache file ";
@@ -314,6 +314,22 @@ TEST_F(ManagedFileTest, RenameRefusedBetweenTheRenamesKeepsBothContents) {
   EXPECT_EQ(Reason(), "Reason   : ERROR 5 (Access denied)");
   EXPECT_NE(ScreenText(13).find(" File info: C:\\SWCUSTOM.TMP"), std::string::npos);
   EXPECT_EQ(gErrorWindow.ActivityOverride, "accessing Weeks Cache file ");
+  EXPECT_EQ(Content("SWCUSTOM.PRF"), "old");
+  EXPECT_FALSE(Exists("SWCUSTOM.TMP"));
+  EXPECT_FALSE(Exists("SWCUSTOM.BAK"));
+}
+
+TEST_F(ManagedFileTest, ABackupThatCannotGoBackLeavesBothContents) {
+  // The rename back fails too: the old content stays in .BAK, the new in .TMP.
+  MakeFile("SWCUSTOM.PRF", "old");
+  Inject(DosCall::Rename, 5, "SWCUSTOM.TMP");
+  platform::DosFault back;
+  back.Call = DosCall::Rename;
+  back.Code = 5;
+  back.PathContains = "SWCUSTOM.BAK";
+  back.Skip = 1;  // the first is the old file becoming the backup
+  platform::InjectDosFault(back);
+  EXPECT_EQ(WriteFile(mmReplace, "SWCUSTOM.PRF", "new"), 5);
   EXPECT_EQ(Content("SWCUSTOM.BAK"), "old");
   EXPECT_EQ(Content("SWCUSTOM.TMP"), "new");
   EXPECT_FALSE(Exists("SWCUSTOM.PRF"));
@@ -408,6 +424,59 @@ TEST_F(ManagedFileDeathTest, FatalSeverityEndsTheProgram) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
+
+namespace {
+
+// What a save cut short leaves, and what the start-up check makes of it.
+TEST_F(ManagedFileTest, RecoveryPutsTheRightFileUnderTheName) {
+  struct Case {
+    const char* Name;
+    const char* File;  // nullptr: none
+    const char* Tmp;
+    const char* Bak;
+    const char* Expected;  // under the name afterwards (nullptr: none)
+    bool Told;             // a Warning window names the file
+    const char* BakAfter;
+  };
+  const Case kCases[] = {
+      {"renames not begun", "old", "new", nullptr, "old", false, nullptr},
+      {"renames not begun, a kept backup", "old", "new", "older", "old", false, "older"},
+      {"cut between the renames", nullptr, "whole", "old", "whole", true, "old"},
+      {"only the backup", nullptr, nullptr, "old", "old", true, nullptr},
+      {"a whole new file", nullptr, "whole", nullptr, "whole", true, nullptr},
+      {"an unfinished new file", nullptr, "torn", nullptr, nullptr, true, nullptr},
+      {"a torn .TMP beside the backup", nullptr, "torn", "old", "old", true, nullptr},
+      {"nothing to do", "old", nullptr, nullptr, "old", false, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    for (const char* name : {"SWCUSTOM.PRF", "SWCUSTOM.TMP", "SWCUSTOM.BAK"})
+      fs::remove(fs::path(root_) / name);
+    if (c.File) MakeFile("SWCUSTOM.PRF", c.File);
+    if (c.Tmp) MakeFile("SWCUSTOM.TMP", c.Tmp);
+    if (c.Bak) MakeFile("SWCUSTOM.BAK", c.Bak);
+    Start("<Esc>");
+    RecoverReplacedFile("SWCUSTOM.PRF", [](const std::string& path) {
+      return FileSizeOf(path) == 5;  // "whole" and "older" are whole, "torn" is not
+    });
+    if (c.Expected)
+      EXPECT_EQ(Content("SWCUSTOM.PRF"), c.Expected);
+    else
+      EXPECT_FALSE(Exists("SWCUSTOM.PRF"));
+    EXPECT_FALSE(Exists("SWCUSTOM.TMP"));
+    if (c.BakAfter)
+      EXPECT_EQ(Content("SWCUSTOM.BAK"), c.BakAfter);
+    else
+      EXPECT_FALSE(Exists("SWCUSTOM.BAK"));
+    EXPECT_EQ(WindowShown(), c.Told);
+    if (c.Told) {
+      EXPECT_EQ(Heading(), "Warning recovering a save cut short");
+      EXPECT_NE(ScreenText(13).find("C:\\SWCUSTOM."), std::string::npos) << ScreenText(13);
+    }
+  }
 }
 
 }  // namespace

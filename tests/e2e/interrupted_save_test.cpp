@@ -1,0 +1,34 @@
+// A save cut short between its renames (the cache under .BAK, the new one
+// under .TMP, none under its own name) is put right when the program
+// starts: the new cache takes its name, the user is told, and the program
+// goes on to the main menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/e2e_support.h"
+#include "e2e/golden_snapshots.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(InterruptedSave, TheCacheCutShortBetweenItsRenamesIsPutInPlaceAndTheUserTold) {
+  const std::string folder = NewStartFolder();
+  const fs::path data = fs::path(folder) / "SHARES" / "DATA";
+  const std::string cache = ReadFile((data / "SHWEEKS3.BIN").string());
+  fs::copy_file(data / "SHWEEKS3.BIN", data / "SHWEEKS3.BAK");
+  fs::rename(data / "SHWEEKS3.BIN", data / "SHWEEKS3.TMP");
+
+  ProgramRun run =
+      RunProgramIn(folder, "<Space><Space><snap recovered><Esc><snap menu>e<Space><Space>");
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "recovered"));
+  EXPECT_TRUE(MatchesGolden(run, "menu"));
+  EXPECT_EQ(ReadFile((data / "SHWEEKS3.BIN").string()), cache);
+  EXPECT_FALSE(fs::exists(data / "SHWEEKS3.TMP"));
+  EXPECT_TRUE(fs::exists(data / "SHWEEKS3.BAK"));
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Writes the fuzz targets' seed corpora with the program's own writers:
+// share files of both versions (empty, typical, with the event count and
+// record count at their limits), weeks caches of both versions (empty, a
+// few shares, the roster full with the event list past version 3's room),
+// the profile in its long and short forms, and key scripts.
+//   make_fuzz_seeds OUTPUT_FOLDER   (normally tests/fuzz/corpus)
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/calendar.h"
+#include "core/profile.h"
+#include "fuzz/fuzz_harness.h"
+#include "platform/dos.h"
+#include "store/share_file.h"
+#include "store/weeks_cache.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path gOutput;
+
+// Copies a file the program wrote into a target's corpus.
+void Keep(const std::string& dosName, const std::string& target, const std::string& seed,
+          std::size_t limit = SIZE_MAX) {
+  std::ifstream in(platform::HostPath(dosName), std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  if (bytes.size() > limit) bytes.resize(limit);
+  fs::create_directories(gOutput / target);
+  std::ofstream(gOutput / target / seed, std::ios::binary) << bytes;
+}
+
+void KeepText(const std::string& target, const std::string& seed, const std::string& text) {
+  fs::create_directories(gOutput / target);
+  std::ofstream(gOutput / target / seed, std::ios::binary) << text;
+}
+
+// A share of the given version with events and one price a trading day
+// from a start day on.
+void WriteShare(const std::string& name, int version, int events, int records) {
+  auto share = std::make_unique<ShareData>();  // value-initialised: all zero
+  share->Header.Version.Set(static_cast<std::uint16_t>(version));
+  share->Header.Name = name;
+  share->Header.EventCount.Set(static_cast<std::int16_t>(events));
+  const DayNo start = DateToDayNo(4, 1, 93);  // a Monday
+  for (int i = 1; i <= events; ++i) {
+    EventRecord& event = share->Events[i];
+    event.Code = static_cast<std::uint8_t>(1 + (i - 1) % 13);
+    event.Day.Set(static_cast<std::int16_t>(start + 7 * i));
+    event.Value1.Set(static_cast<std::uint16_t>(10 * i));
+    event.Value2.Set(static_cast<std::int16_t>(1 + i % 4));
+    event.Value3.Set(static_cast<std::int16_t>(1 + i % 3));
+  }
+  DayNo day = start;
+  for (int i = 1; i <= records; ++i) {
+    share->Records[i].Day.Set(day);
+    share->Records[i].Price.Set(static_cast<std::uint16_t>(i % 97 == 0 ? 1 : 1000 + i % 400));
+    day = static_cast<DayNo>(day + (i % 5 == 0 ? 3 : 1));
+  }
+  share->RecordCount = static_cast<std::uint16_t>(records);
+  SaveShare(*share, name);
+}
+
+void ShareSeeds() {
+  const std::string data = kFuzzDataDirectory;
+  struct Seed {
+    const char* Name;
+    int Version, Events, Records;
+  };
+  static constexpr Seed kSeeds[] = {
+      {"EMPTY3.SH3", 3, 0, 0},
+      {"SMALL3.SH3", 3, 3, 40},
+      {"SMALL4.SH3", 4, 5, 300},
+      {"LIMITS4.SH3", 4, kMaxShareEvents, kMaxPriceRecords},
+  };
+  for (const Seed& seed : kSeeds) {
+    BeginFuzzInput();
+    WriteShare(seed.Name, seed.Version, seed.Events, seed.Records);
+    Keep(data + seed.Name, "share_file", seed.Name);
+    Keep(data + seed.Name, "mood_relative", seed.Name);
+  }
+}
+
+// A roster of count shares in the current week, with events in the list
+// (as many as the list has room for), of the version asked.
+void WriteCache(int count, int events, int version) {
+  InitWeeksCache();
+  CreateWeeksCacheIfNew();
+  LoadWeeksCache();
+  gWeeksCache.ShareCount = count;
+  for (int i = 1; i <= count; ++i) {
+    RosterEntry& entry = gWeeksCache.Entry(i);
+    entry.Name = "SHARE" + std::to_string(i) + ".SH3";
+    for (int d = 0; d < 5; ++d) entry.DayPrice[d].Set(static_cast<std::uint16_t>(900 + i + d));
+    entry.LastPrice.Set(static_cast<std::uint16_t>(900 + i));
+    entry.ScannedTo.Set(static_cast<std::int16_t>(gWeeksCache.WeekBase - 3));
+  }
+  events = std::min(events, gWeeksCache.EventCapacity);
+  gWeeksCache.Roster.Header.Version.Set(static_cast<std::uint16_t>(version));
+  for (int e = 2; e <= events; ++e) {
+    EventRecord& event = gWeeksCache.EventList[e];
+    event.Code = ekDividend;
+    event.Day.Set(static_cast<std::int16_t>(gWeeksCache.WeekBase + 2));
+    event.Value1.Set(static_cast<std::uint16_t>(e));
+  }
+  gWeeksCache.EventCount = events;
+  SaveWeeksCache();
+}
+
+void CacheSeeds() {
+  const std::string file = std::string(kFuzzDataDirectory) + "SHWEEKS3.BIN";
+  struct Seed {
+    const char* Name;
+    int Shares, Events, Version;
+  };
+  static constexpr Seed kSeeds[] = {{"empty-v3", 0, 0, 3},
+                                    {"few-v3", 3, 4, 3},
+                                    {"few-v4", 3, 4, 4},
+                                    {"full-v4", kRosterCapacity, kMaxEventList, 4}};
+  for (const Seed& seed : kSeeds) {
+    BeginFuzzInput();
+    WriteCache(seed.Shares, seed.Events, seed.Version);
+    Keep(file, "weeks_cache", seed.Name);
+  }
+}
+
+void ProfileSeeds() {
+  BeginFuzzInput();
+  ProfileStartUp();
+  AccessProfile('W');
+  Keep(kProfileFileName, "profile", "default");
+  Keep(kProfileFileName, "profile", "short-form", kShortProfileBytes);
+  gProfile.ActiveProfile.EgaPlotLines[1].Period.Set(400);  // a long period
+  AccessProfile('W');
+  Keep(kProfileFileName, "profile", "long-period");
+}
+
+void KeyScriptSeeds() {
+  KeepText("key_script", "keys", "ABC<Enter><Esc><Tab><Backspace><Space><<\n");
+  KeepText("key_script", "extended", "<Up><Down><Left><Right><Home><End><PgUp><PgDn><Ins><Del>");
+  KeepText("key_script", "function", "<F1><F10><Ctrl-Left><Ctrl-PgDn><Ctrl-A><Alt-Z>");
+  KeepText("key_script", "timed", "<wait 500>x<snap one>{ab<Enter>}<wait 3000><snap two><wait 10>");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_fuzz_seeds OUTPUT_FOLDER\n");
+    return 2;
+  }
+  gOutput = fs::absolute(argv[1]);
+  try {
+    ShareSeeds();
+    CacheSeeds();
+    ProfileSeeds();
+  } catch (const FuzzRunEnded& end) {
+    std::fprintf(stderr, "make_fuzz_seeds: the program ended with code %d\n", end.ExitCode);
+    return 1;
+  }
+  KeyScriptSeeds();
+  EndFuzzInput();
+  return 0;
+}
