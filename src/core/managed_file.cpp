@@ -51,6 +51,18 @@ void DiscardCreated(ManagedFile& file) {
   platform::DosDelete(file.Name);  // what cannot be removed is no second error
 }
 
+// A replacement stopped between its two renames (the machine went down) left
+// no file under the name, the old content as .BAK and the new, complete one
+// as .TMP: the .TMP takes the name, as the replacement would have done.
+// True when the file is there now.
+bool CompleteInterruptedReplacement(const std::string& name) {
+  const std::string extension = Extension(name);
+  if (SameTextNoCase(extension, ".BAK") || SameTextNoCase(extension, ".TMP")) return false;
+  const std::string base = WithoutExtension(name);
+  return FileExists(base + ".BAK") && FileExists(base + ".TMP") &&
+         platform::DosRename(base + ".TMP", name) == 0;
+}
+
 }  // namespace
 
 ManagedFile::ManagedFile(ManagedFile&& other) noexcept { *this = std::move(other); }
@@ -109,13 +121,16 @@ void OpenManaged(std::uint8_t mode, ManagedFile& file, const std::string& name,
   }
 
   switch (mode) {
-    case mmRead:
-      Pend(file,
-           platform::DosOpen(file.Name,
-                             readWrite ? platform::DosAccess::ReadWrite : platform::DosAccess::Read,
-                             file.Handle));
+    case mmRead: {
+      const platform::DosAccess access =
+          readWrite ? platform::DosAccess::ReadWrite : platform::DosAccess::Read;
+      std::uint16_t opened = platform::DosOpen(file.Name, access, file.Handle);
+      if (opened == platform::kDosFileNotFound && CompleteInterruptedReplacement(file.Name))
+        opened = platform::DosOpen(file.Name, access, file.Handle);
+      Pend(file, opened);
       file.State = msReading;
       break;
+    }
     case mmReplace:
     case mmReplaceKeepBak:
     case mmWriteInPlace: {

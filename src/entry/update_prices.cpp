@@ -9,6 +9,8 @@
 #include "analyse/popup_menu.h"
 #include "core/notices.h"
 #include "entry/price_grid.h"
+#include "entry/roster_ops.h"
+#include "entry/week_rollover.h"
 #include "store/events.h"
 #include "store/timesaver_state.h"
 #include "store/weeks_cache.h"
@@ -301,6 +303,10 @@ PriceEntryState& StateOf(MenuDef& menu) {
 
 void SaveAndLeaveAction(MenuDef& menu) { SavePricesAndLeave(StateOf(menu)); }
 void QuitAction(MenuDef& menu) { QuitNoSave(StateOf(menu)); }
+template <void (*Run)(PriceEntryState&)>
+void StateAction(MenuDef& menu) {
+  Run(StateOf(menu));
+}
 
 template <const char* Name>
 void NotYetAction(MenuDef& menu) {
@@ -324,10 +330,10 @@ struct OptionItem {
 
 const OptionItem kOptionItems[] = {
     {"Exit with Save", SaveAndLeaveAction},       {kAdjustments, NotYetAction<kAdjustments>},
-    {kCreateShare, NotYetAction<kCreateShare>},   {kDropShare, NotYetAction<kDropShare>},
-    {kHistoricEdit, NotYetAction<kHistoricEdit>}, {kImportAscii, NotYetAction<kImportAscii>},
-    {kMoveShare, NotYetAction<kMoveShare>},       {"Quit (no save)", QuitAction},
-    {kRenameShare, NotYetAction<kRenameShare>},   {kStartNextWeek, NotYetAction<kStartNextWeek>},
+    {kCreateShare, StateAction<CreateShare>},     {kDropShare, StateAction<DropShare>},
+    {kHistoricEdit, NotYetAction<kHistoricEdit>}, {kImportAscii, StateAction<ImportAscii>},
+    {kMoveShare, StateAction<MoveShare>},         {"Quit (no save)", QuitAction},
+    {kRenameShare, StateAction<RenameShare>},     {kStartNextWeek, StateAction<StartNextWeek>},
 };
 
 // While the week runs, the roll-over waits until every share has its
