@@ -208,4 +208,30 @@ TEST(RosterScenario, ARollOverStoppedByAFullPriceFileRepeatsAfterShortening) {
             kScenarioWeekBase + 7);
 }
 
+TEST(ExportScenario, AnExportImportedAgainGivesTheSameRecords) {
+  const std::string folder = FolderWithShares({"BP.SH3", "SHELL.SH3"});
+  std::vector<DayPrice> prices = TradingDays(kScenarioWeekBase - 28, 20, 1500);
+  prices[3].Price = 1;  // a Closed day
+  WriteShareFile(folder, "BP.SH3", "BP.SH3", prices);
+  const ShellRun exported = RunInShell(folder, "--export=bp.sh3 --today=2026-12-22");
+  EXPECT_EQ(exported.ExitCode, 0) << exported.Stderr;
+  const std::vector<std::string> lines = ReadLines(folder + "/stdout.txt");
+  ASSERT_EQ(lines.size(), 21u);
+  EXPECT_EQ(lines[0], "Date,Close,Adjusted");
+  EXPECT_EQ(lines[1], "2026-11-23,150.3,150.3");
+  EXPECT_EQ(lines[4], "2026-11-26,Closed,");
+
+  WriteText(folder + "/SHELL.CSV", exported.Stdout);
+  const ProgramRun run =
+      RunProgramIn(folder, kToGrid + "<F2>i<Down><Enter>y<Space>" + kSaveAndExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_EQ(ReadFile(DataFile(folder, "SHELL.SH3")).substr(20),
+            ReadFile(DataFile(folder, "BP.SH3")).substr(20));
+
+  const ShellRun missing = RunInShell(folder, "--export=NONE.SH3 --today=2026-12-22");
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_EQ(missing.Stdout, "");
+  EXPECT_EQ(missing.Stderr, "stockwright: NONE.SH3 cannot be read: ERROR 2 (File not found)\n");
+}
+
 }  // namespace
