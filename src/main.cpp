@@ -4,6 +4,7 @@
 
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "shell/command_line.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
       return 2;
     case platform::ParseOutcome::Run:
       break;
+  }
+  if (!options.Export.empty()) {
+    platform::StartTestMachine("", options);
+    platform::Halt(RunExportWithoutScreen(options.Export));
   }
   if (options.TimeSaver) {
     // No terminal: a headless machine with no keys, which nothing waits on

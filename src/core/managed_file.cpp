@@ -158,13 +158,14 @@ void OpenManaged(std::uint8_t mode, ManagedFile& file, const std::string& name,
   }
 
   switch (mode) {
-    case mmRead:
-      Pend(file,
-           platform::DosOpen(file.Name,
-                             readWrite ? platform::DosAccess::ReadWrite : platform::DosAccess::Read,
-                             file.Handle));
+    case mmRead: {
+      const platform::DosAccess access =
+          readWrite ? platform::DosAccess::ReadWrite : platform::DosAccess::Read;
+      std::uint16_t opened = platform::DosOpen(file.Name, access, file.Handle);
+      Pend(file, opened);
       file.State = msReading;
       break;
+    }
     case mmReplace:
     case mmReplaceKeepBak:
     case mmWriteInPlace: {

@@ -11,6 +11,8 @@
 #include "entry/events_editor.h"
 #include "entry/history_editor.h"
 #include "entry/price_grid.h"
+#include "entry/roster_ops.h"
+#include "entry/week_rollover.h"
 #include "store/events.h"
 #include "store/timesaver_state.h"
 #include "store/weeks_cache.h"
@@ -302,6 +304,10 @@ PriceEntryState& StateOf(MenuDef& menu) {
 
 void SaveAndLeaveAction(MenuDef& menu) { SavePricesAndLeave(StateOf(menu)); }
 void QuitAction(MenuDef& menu) { QuitNoSave(StateOf(menu)); }
+template <void (*Run)(PriceEntryState&)>
+void StateAction(MenuDef& menu) {
+  Run(StateOf(menu));
+}
 
 // The events editor on a share the user picks; saved events make TimeSaver
 // scan the share afresh.
@@ -333,32 +339,17 @@ void HistoricEditAction(MenuDef& menu) {
   }
 }
 
-template <const char* Name>
-void NotYetAction(MenuDef& menu) {
-  StateOf(menu);
-  ShowNotice(std::string(" ") + Name + " is not available yet", kScreenRows, Colours().ErrorText);
-}
-
-constexpr char kAdjustments[] = "Adjustments";
-constexpr char kCreateShare[] = "Create Share";
-constexpr char kDropShare[] = "Drop a Share";
-constexpr char kHistoricEdit[] = "Historic Edit";
-constexpr char kImportAscii[] = "Import ASCII";
-constexpr char kMoveShare[] = "Move a Share";
-constexpr char kRenameShare[] = "Rename a Share";
-constexpr char kStartNextWeek[] = "Start Next Week";
-
 struct OptionItem {
   const char* Text;
   MenuAction Action;
 };
 
 const OptionItem kOptionItems[] = {
-    {"Exit with Save", SaveAndLeaveAction},     {kAdjustments, AdjustmentsAction},
-    {kCreateShare, NotYetAction<kCreateShare>}, {kDropShare, NotYetAction<kDropShare>},
-    {kHistoricEdit, HistoricEditAction},        {kImportAscii, NotYetAction<kImportAscii>},
-    {kMoveShare, NotYetAction<kMoveShare>},     {"Quit (no save)", QuitAction},
-    {kRenameShare, NotYetAction<kRenameShare>}, {kStartNextWeek, NotYetAction<kStartNextWeek>},
+    {"Exit with Save", SaveAndLeaveAction},       {"Adjustments", AdjustmentsAction},
+    {"Create Share", StateAction<CreateShare>},   {"Drop a Share", StateAction<DropShare>},
+    {"Historic Edit", HistoricEditAction},        {"Import ASCII", StateAction<ImportAscii>},
+    {"Move a Share", StateAction<MoveShare>},     {"Quit (no save)", QuitAction},
+    {"Rename a Share", StateAction<RenameShare>}, {"Start Next Week", StateAction<StartNextWeek>},
 };
 
 // While the week runs, the roll-over waits until every share has its

@@ -45,7 +45,8 @@ std::string UsageLine() {
   return "usage: stockwright [PARAMETERS] [--headless --keys=FILE [--snap-dir=DIR]] "
          "[--today=YYYY-MM-DD] [--time=HH:MM:SS] [--adapter=vga|ega|cga|mono] "
          "[--graphics=auto|kitty|sixel|iterm|symbols] [--root=DIR] "
-         "[--lpt1=PATH] [--lpt2=PATH] [--lpt3=PATH] [--timesaver] [-h|--help] [-V|--version]";
+         "[--lpt1=PATH] [--lpt2=PATH] [--lpt3=PATH] [--timesaver] [--export=NAME] [-h|--help] "
+         "[-V|--version]";
 }
 
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions& options,
@@ -93,6 +94,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions
                 "  --lpt1=PATH        where printer port output goes (also --lpt2, --lpt3)\n"
                 "  --timesaver        scan the roster for new signals without a screen, print\n"
                 "                     them and the count on standard output, and exit\n"
+                "  --export=NAME      print a share's history as CSV on standard output\n"
                 "  -h, --help         print this and exit\n"
                 "  -V, --version      print the version and exit\n";
       return ParseOutcome::PrintedAndExit;
@@ -105,6 +107,9 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions
       options.Headless = true;
     } else if (name == "--timesaver" && !hasValue) {
       options.TimeSaver = true;
+    } else if (name == "--export") {
+      if (!needValue()) return bad("--export needs a share name");
+      options.Export = std::string(value);
     } else if (name == "--keys") {
       if (!needValue()) return bad("--keys needs a file name");
       options.KeysFile = std::string(value);
@@ -162,6 +167,8 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions
   if (options.Headless && !keysGiven) return bad("--headless needs --keys=FILE");
   if (options.TimeSaver && options.Headless)
     return bad("--timesaver runs without a screen: leave out --headless");
+  if (!options.Export.empty() && (options.Headless || options.TimeSaver))
+    return bad("--export runs on its own: leave out --headless and --timesaver");
   if (!options.Headless && keysGiven) return bad("--keys is for --headless only");
   if (!options.Headless && snapGiven) return bad("--snap-dir is for --headless only");
   return ParseOutcome::Run;

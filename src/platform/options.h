@@ -25,6 +25,7 @@ struct PlatformOptions {
   std::string Root;                     // empty = the start directory
   std::string Lpt[3];                   // empty = LPTn.PRN in the start directory
   bool TimeSaver = false;               // scan the roster without a screen and print
+  std::string Export;                   // the share to print as CSV, empty = none
   std::string ProgramPath;              // argv[0]
   std::vector<std::string> Parameters;  // what is left once the options are removed
 };

@@ -1,10 +1,22 @@
 #include "shell/command_line.h"
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
+#include "core/calendar.h"
+#include "core/error_window.h"
+#include "core/profile.h"
+#include "core/runtime_errors.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/pstring.h"
+#include "store/ascii_import.h"
+#include "store/events.h"
+#include "store/share_file.h"
+#include "store/weeks_cache.h"
+#include "ui/screen.h"
+#include "ui/text_scheme.h"
 
 void CheckCommandLine() {
   std::string first = platform::ParamStr(1).substr(0, 6);
@@ -12,4 +24,52 @@ void CheckCommandLine() {
   // The emergency customisation runs here once the customisation menu
   // exists; the program then ends.
   platform::Halt(0);
+}
+
+int RunExportWithoutScreen(const std::string& name) {
+  gErrorWindow.NoScreen = true;
+  InitScreen();
+  InstallRunTimeErrorHandler();
+  CalendarStartUp();
+  InitWeeksCache();
+  ResetTextColours();
+  ProfileStartUp();
+  AccessProfile('U');
+  ReloadWeeksCache();
+
+  auto share = std::make_unique<ShareData>();
+  auto series = std::make_unique<PriceSeries>();
+  OpenShareWithWeek(*share, name, ShareLoadReport::Quiet);
+  if (share->LastIoResult != 0) {
+    const std::string reason = share->LastIoResult == kShareHeaderIncorrect
+                                   ? std::string("not a share file")
+                                   : DosErrorText(share->LastIoResult);
+    std::fprintf(stderr, "stockwright: %s cannot be read: %s\n", name.c_str(), reason.c_str());
+    return 1;
+  }
+  // Every record is written; the series (which keeps six years) gives the
+  // adjusted prices of the days it holds.
+  const std::vector<PriceRecord> records(&share->Records[1],
+                                         &share->Records[1] + share->RecordCount);
+  ExpandSeries(*share, *series);
+  AdjustSeries(*share, *series);
+
+  std::printf("Date,Close,Adjusted\n");
+  int slot = series->FirstSlot;
+  for (const PriceRecord& record : records) {
+    const DayNo day = record.Day.Get();
+    const Price price = record.Price.Get();
+    std::string line = IsoDateText(day) + ",";
+    if (price == kClosedPrice) {
+      std::printf("%sClosed,\n", line.c_str());
+      continue;
+    }
+    line += PriceWithDecimal(price) + ",";
+    while (slot < series->LastSlot && series->SlotDay[slot] < day) ++slot;
+    if (series->SlotDay[slot] == day && series->SlotAdjusted[slot] > kClosedPrice)
+      line += PriceWithDecimal(series->SlotAdjusted[slot]);
+    std::printf("%s\n", line.c_str());
+  }
+  std::fflush(stdout);
+  return 0;
 }

@@ -155,16 +155,20 @@ void LinkWeekEvents(const ShareData& share, int entry) {
 }
 
 bool CommitShareWeek(int entry) {
+  auto share = std::make_unique<ShareData>();
+  return CommitShareWeek(entry, *share);
+}
+
+bool CommitShareWeek(int entry, ShareData& share) {
   RosterEntry& e = gWeeksCache.Entry(entry);
   std::string name = e.Name.Str();
-  auto share = std::make_unique<ShareData>();
-  LoadShare(*share, name);
-  if (share->LastIoResult != 0) return false;
-  if (MergeWeekIntoShare(*share, entry)) {
-    int count = share->RecordCount;
+  LoadShare(share, name);
+  if (share.LastIoResult != 0) return false;
+  if (MergeWeekIntoShare(share, entry)) {
+    int count = share.RecordCount;
     int span = 0;
     if (count > 0) {
-      int days = share->Records[count].Day.Get() - share->Records[1].Day.Get();
+      int days = share.Records[count].Day.Get() - share.Records[1].Day.Get();
       span = TradingDayIndex(static_cast<std::int16_t>(std::clamp(days, -32768, 32767)));
     }
     if (span > kHistorySlots) {
@@ -172,8 +176,10 @@ bool CommitShareWeek(int entry) {
                             kPriceFullAttr);
       return false;
     }
-    SaveShare(*share, name);
+    SaveShare(share, name);
   }
+  // A week the file did not take stays in the entry.
+  if (share.LastIoResult != 0) return false;
   for (LeU16& price : e.DayPrice) price.Set(kNoPrice);
-  return share->LastIoResult == 0;
+  return true;
 }

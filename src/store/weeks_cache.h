@@ -109,7 +109,10 @@ void FillEntryFromShare(const ShareData& share, int entry);
 // entry's day events.
 void LinkWeekEvents(const ShareData& share, int entry);
 // Writes the entry's week into its share file (a copy of its own) and clears
-// the week; false when the file could not be read, is full or failed to save.
+// the week; false when the file could not be read, is full or failed to save,
+// and the entry then keeps its week.
 bool CommitShareWeek(int entry);
+// The same, leaving the share as it was committed (with the week) in share.
+bool CommitShareWeek(int entry, ShareData& share);
 // The event list is full and an event is lost: warns once in the run.
 void WarnEventLoss();

@@ -211,11 +211,10 @@ TEST(UpdatePrices, StartNextWeekIsGreyedOutWhileAFridayIsMissingAndComesOnSunday
   EXPECT_TRUE(MatchesGolden(wednesday, "greyed"));
   // Up from Exit with Save skips the greyed item to Rename a Share.
   EXPECT_TRUE(MatchesGolden(wednesday, "up"));
-  ProgramRun sunday = RunProgramIn(
-      folder, kToMenu + "u<F2><snap available>s<snap notice><Space><Esc>" + kExit, {kNextSunday});
+  ProgramRun sunday =
+      RunProgramIn(folder, kToMenu + "u<F2><snap available><Esc><Esc>" + kExit, {kNextSunday});
   EXPECT_EQ(sunday.ExitCode, 0) << sunday.Stderr;
   EXPECT_TRUE(MatchesGolden(sunday, "available"));
-  EXPECT_TRUE(MatchesGolden(sunday, "notice"));
 }
 
 }  // namespace

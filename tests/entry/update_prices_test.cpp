@@ -262,13 +262,6 @@ TEST_F(PriceEntryTest, StartNextWeekWaitsForEveryFridayWhileTheWeekRuns) {
   }
 }
 
-TEST_F(PriceEntryTest, LaterIssuesItemsSayTheyAreNotAvailableYet) {
-  StartWithRoster("<F2>i<snap notice><Space><snap back><Esc>", {{"A.SH3", {}, 1500}});
-  UpdatePrices();
-  EXPECT_TRUE(ScreenMatchesGolden("notice"));
-  EXPECT_TRUE(ScreenMatchesGolden("back"));
-}
-
 TEST_F(PriceEntryTest, AnEmptyRosterShowsTheHintAndOnlyTheOptionsAndEscAct) {
   StartWithRoster("12<Enter><Down><snap empty><F2><snap options><Esc><Esc>", {});
   UpdatePrices();

@@ -1,0 +1,97 @@
+// Start Next Week over a full roster of 160 shares (every file read, merged,
+// flushed and replaced, then the cache saved), and reading a share's history
+// from a text file of 1576 lines.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "bench_support.h"
+#include "core/calendar.h"
+#include "entry/week_rollover.h"
+#include "store/ascii_import.h"
+
+namespace {
+
+constexpr int kShares = kRosterCapacity;
+// Trading days of history before the week: six years less a little room.
+constexpr int kHistoryDays = 1500;
+
+std::string ShareName(int i) { return "S" + std::to_string(i) + ".SH3"; }
+
+void WriteShare(const std::string& name, DayNo weekBase, int seed) {
+  auto share = std::make_unique<ShareData>();
+  const int firstMonday = weekBase + 1 - 7 * (kHistoryDays / 5);
+  for (int i = 1; i <= kHistoryDays; ++i) {
+    share->Records[i].Day.Set(static_cast<DayNo>(firstMonday + (i - 1) / 5 * 7 + (i - 1) % 5));
+    share->Records[i].Price.Set(static_cast<Price>(1000 + (i * 13 + seed) % 500));
+  }
+  share->RecordCount = kHistoryDays;
+  SaveShare(*share, name);
+}
+
+// The roster's week, its prices different each round so that every share
+// file changes.
+void TypeWeek(DayNo weekBase, int round) {
+  RosterBlock& roster = gWeeksCache.Roster;
+  std::memset(&roster, 0, sizeof roster);
+  roster.Header.Version.Set(4);
+  roster.Header.WeekBase.Set(weekBase);
+  for (int i = 1; i <= kShares; ++i) {
+    RosterEntry& e = gWeeksCache.Entry(i);
+    e.Name = ShareName(i);
+    for (int j = 0; j < 5; ++j) e.DayPrice[j].Set(static_cast<Price>(1600 + i + j + round % 100));
+  }
+  gWeeksCache.ShareCount = kShares;
+  gWeeksCache.WeekBase = weekBase;
+  gWeeksCache.EventCount = 0;
+  SaveWeeksCache();
+}
+
+void BM_StartNextWeek(benchmark::State& state) {
+  BenchDataFolder data;
+  const DayNo weekBase = WeekBaseOf(DateToDayNo(1, 7, 92));
+  gCalendar.Today = static_cast<DayNo>(weekBase + 7);
+  for (int i = 1; i <= kShares; ++i) WriteShare(ShareName(i), weekBase, i);
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TypeWeek(weekBase, ++round);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(AdvanceWeek());
+  }
+  state.counters["shares"] = kShares;
+}
+BENCHMARK(BM_StartNextWeek)->Unit(benchmark::kMillisecond);
+
+void BM_ImportAscii(benchmark::State& state) {
+  BenchDataFolder data;
+  // The import reads from the start folder.
+  platform::gMachine.StartDirectory = data.Folder();
+  std::ofstream out(data.Folder() + "/BENCH.ASC", std::ios::binary);
+  const DayNo firstMonday = WeekBaseOf(DateToDayNo(1, 7, 92)) + 1;
+  for (int i = 0; i < kMaxPriceRecords; ++i) {
+    std::uint8_t d = 0, m = 0, yy = 0;
+    DayNoToDate(static_cast<DayNo>(firstMonday + i / 5 * 7 + i % 5), d, m, yy);
+    char line[32];
+    std::snprintf(line, sizeof line, "%02d%.3s%02d %d.%d\r\n", d, kMonthAbbreviations + 3 * (m - 1),
+                  yy % 100, 100 + i % 900, i % 10);
+    out << line;
+  }
+  out.close();
+  auto share = std::make_unique<ShareData>();
+  for (auto _ : state) {
+    const AsciiImport import = ReadAsciiHistory("BENCH.SH3");
+    ReplaceShareRecords(*share, import);
+    benchmark::DoNotOptimize(share->RecordCount);
+  }
+  state.counters["records"] = share->RecordCount;
+}
+BENCHMARK(BM_ImportAscii)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

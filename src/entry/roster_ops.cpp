@@ -1,0 +1,272 @@
+#include "entry/roster_ops.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "core/managed_file.h"
+#include "core/notices.h"
+#include "core/profile.h"
+#include "platform/console.h"
+#include "store/ascii_import.h"
+#include "store/share_file.h"
+#include "store/timesaver_state.h"
+#include "store/weeks_cache.h"
+#include "ui/fields.h"
+#include "ui/file_list.h"
+#include "ui/key_reader.h"
+#include "ui/prompts.h"
+#include "ui/screen.h"
+#include "ui/text_scheme.h"
+
+namespace {
+
+constexpr int kNameRow = 23;
+constexpr const char* kNamePrompt = "Enter Share name ";
+constexpr int kNameBoxWidth = 29;
+constexpr int kNameLength = 12;
+// A share file whose history reaches further back than this many trading
+// days before the week has little room left.
+constexpr int kNearlyFullSlots = 1565;
+
+const EntryColourSet& Colours() { return gTextColours.EntryColours; }
+int ShareCount() { return gWeeksCache.ShareCount; }
+std::string DataPath(const std::string& name) { return gProfile.LiveDataDirectory.Str() + name; }
+
+void Notice(const std::string& text) { ShowNotice(text, kScreenRows, Colours().ErrorText); }
+
+// The roster row picked for an action on a share: 0 for Esc and for the
+// end entry.
+int PickShare(const std::string& verb) {
+  const int picked = PickRosterEntry(verb);
+  return picked >= 1 && picked <= ShareCount() ? picked : 0;
+}
+
+// The list's title and status for a pick that is not "Position to share to".
+int PickWithTitle(const std::string& title, const std::string& status) {
+  gFileList->Title = title;
+  gFileList->StatusPrefix = status;
+  return PickRosterEntry("");
+}
+
+void SetRosterCount(int count) {
+  gWeeksCache.ShareCount = count;
+  gWeeksCache.Roster.Header.ShareCount.Set(static_cast<std::uint16_t>(count));
+}
+
+// Gives the profile's mood and relative file names the new name when they
+// named the old one, and saves the profile when either changed.
+void RenameInProfile(const std::string& oldName, const std::string& newName) {
+  bool changed = false;
+  for (CustomProfile* profile : {&gProfile.ActiveProfile, &gProfile.SavedProfile}) {
+    for (PString<12>* setting : {&profile->MoodFileName, &profile->RelativeFileName}) {
+      if (setting->Empty() || UpperName(setting->Str()) != UpperName(oldName)) continue;
+      std::memset(setting, 0, sizeof *setting);
+      *setting = newName;
+      changed = changed || profile == &gProfile.ActiveProfile;
+    }
+  }
+  if (changed) AccessProfile('W');
+}
+
+// The line messages of an import, each on its own line of a cleared screen.
+void ShowImportMessages(const AsciiImport& import) {
+  if (import.Messages.empty()) return;
+  const std::uint8_t saved = platform::gConsole.TextAttr;
+  platform::gConsole.TextAttr = Colours().NormalText;
+  platform::ClrScr();
+  for (const std::string& message : import.Messages) platform::WriteLn(message);
+  platform::gConsole.TextAttr = saved;
+}
+
+}  // namespace
+
+std::string EnterShareName(bool& inRoster) {
+  inRoster = false;
+  const int column = CentredFieldBox(kNameRow, kNamePrompt, kNameBoxWidth, Colours().Prompts);
+  const int fieldColumn = column + static_cast<int>(std::strlen(kNamePrompt));
+  gFields.FieldPlaceholder = 0;
+  std::string name;
+  for (bool first = true;; first = false) {
+    if (!first) platform::Bell();
+    EditText(name, fieldColumn, kNameRow, kNameLength, Colours().Prompts,
+             KeyClassSet::Of({kcEnter, kcEsc, kcF2}));
+    if (gFields.FieldExitKey == kcEsc) name.clear();
+    // The check upper-cases its own copy: the name keeps the case typed.
+    std::string checked = name;
+    const std::size_t valid = static_cast<std::size_t>(ValidNameLength(checked));
+    if (valid == name.size()) break;
+    name.resize(valid);
+  }
+  if (name.size() > 1 && name.back() == '.') name.pop_back();
+  if (name.empty()) return name;
+  name[0] = static_cast<char>(UpCase(static_cast<std::uint8_t>(name[0])));
+  const std::string upper = UpperName(name);
+  for (int i = 1; i <= ShareCount() && i < gFileList->Count; ++i)
+    if (UpperName(gFileList->Entry(i).Name.Str()) == upper) inRoster = true;
+  return name;
+}
+
+bool InsertShare(const std::string& name, int position) {
+  if (ShareCount() >= kRosterCapacity) return false;
+  RosterEntry entry;
+  std::memset(&entry, 0, sizeof entry);
+  entry.Name = name.substr(0, kNameLength);
+  if (!entry.Name.Empty())
+    entry.Name.Chars[0] = static_cast<char>(UpCase(static_cast<std::uint8_t>(entry.Name.Chars[0])));
+  const std::string entryName = entry.Name.Str();
+
+  auto share = std::make_unique<ShareData>();
+  const bool exists = ShareExists(DataPath(entryName));
+  if (exists) {
+    LoadShare(*share, entryName);
+    // A file that is there but cannot be read is not followed: every
+    // roll-over would stop at it.
+    if (share->LastIoResult != 0) return false;
+    if (SameTextNoCase(share->Header.Name.View(), entryName))
+      entry.Name = share->Header.Name.View();
+    if (share->RecordCount > 0) {
+      const int offset = gWeeksCache.WeekBase - share->Records[1].Day.Get() + 1;
+      if (TradingDayIndex(static_cast<std::int16_t>(std::clamp(offset, 0, 32767))) >
+          kNearlyFullSlots)
+        Notice(" Critical: Price file full, use Edit to erase old prices");
+    }
+  } else {
+    share->RecordCount = 0;
+    std::memset(&share->Header, 0, sizeof share->Header);
+    share->Header.Name = entryName;
+    share->Header.MoodFlag.Set(1);
+    SaveShare(*share, entryName);
+    if (share->LastIoResult != 0) return false;
+  }
+
+  const int count = ShareCount();
+  for (int i = count; i >= position; --i) gWeeksCache.Entry(i + 1) = gWeeksCache.Entry(i);
+  SetRosterCount(count + 1);
+  gWeeksCache.Entry(position) = entry;
+  if (exists) FillEntryFromShare(*share, position);
+  LinkWeekEvents(*share, position);
+  return true;
+}
+
+void CreateShare(PriceEntryState& state) {
+  if (ShareCount() >= kRosterCapacity) {
+    Notice(" No room in Cache file for another share");
+    return;
+  }
+  bool inRoster = false;
+  const std::string name = EnterShareName(inRoster);
+  if (name.empty()) return;
+  if (inRoster) {
+    Notice(" Already collecting data for " + name);
+    return;
+  }
+  const int position =
+      PickWithTitle(" Move to position for new share, ENTER to select, ESC to quit ",
+                    " Create " + name + " in front of ");
+  if (position == 0) return;
+  if (InsertShare(name, std::min(position, ShareCount() + 1))) state.Modified = true;
+}
+
+void DropShare(PriceEntryState& state) {
+  const int a = PickShare("Drop");
+  if (a == 0) return;
+  if (!CommitShareWeek(a) && !AskYesNo(" Continue to drop this share ", Colours().Confirmation))
+    return;
+  const int count = ShareCount();
+  for (int i = a; i < count; ++i) gWeeksCache.Entry(i) = gWeeksCache.Entry(i + 1);
+  std::memset(&gWeeksCache.Entry(count), 0, sizeof(RosterEntry));
+  SetRosterCount(count - 1);
+  state.Modified = true;
+  state.RedrawAll = true;
+}
+
+void MoveShare(PriceEntryState& state) {
+  const int a = PickShare("Move");
+  if (a == 0) return;
+  const RosterEntry moved = gWeeksCache.Entry(a);
+  const int b = PickWithTitle(" Move to new position for share, ENTER to select, ESC to quit ",
+                              " Move " + moved.Name.Str() + " in front of ");
+  if (b == 0 || b == a) return;
+  if (a < b) {
+    // In front of the chosen share: the place before it once the moved one
+    // has left.
+    const int target = b - 1;
+    gFileList->Current = static_cast<std::int16_t>(target);
+    for (int i = a; i < target; ++i) gWeeksCache.Entry(i) = gWeeksCache.Entry(i + 1);
+    gWeeksCache.Entry(target) = moved;
+  } else {
+    for (int i = a; i > b; --i) gWeeksCache.Entry(i) = gWeeksCache.Entry(i - 1);
+    gWeeksCache.Entry(b) = moved;
+  }
+  state.Modified = true;
+}
+
+void RenameShare(PriceEntryState& state) {
+  const int a = PickShare("Rename");
+  if (a == 0) return;
+  const std::string oldName = gWeeksCache.Entry(a).Name.Str();
+  std::string newName;
+  bool caseOnly = false;
+  for (;;) {
+    bool inRoster = false;
+    newName = EnterShareName(inRoster);
+    if (newName.empty() || newName == oldName) return;
+    caseOnly = SameTextNoCase(newName, oldName);
+    if (inRoster) {
+      if (caseOnly) break;
+      continue;
+    }
+    if (ShareExists(DataPath(newName))) {
+      Notice(" File " + newName + " already exists");
+      continue;
+    }
+    break;
+  }
+  // Names match whatever their case, so a change of case alone renames no
+  // file: the file keeps the name it has on disk.
+  const std::string fileName = caseOnly ? oldName : newName;
+  if (!caseOnly) {
+    std::string message;
+    if (RenameFile(DataPath(oldName), DataPath(newName), message) != 0) {
+      Notice(message);
+      return;
+    }
+  }
+  auto share = std::make_unique<ShareData>();
+  LoadShare(*share, fileName);
+  // A file that cannot be read is not written over with an empty history.
+  if (share->LastIoResult == 0) {
+    std::memset(&share->Header.Name, 0, sizeof share->Header.Name);
+    share->Header.Name = newName;
+    SaveShare(*share, fileName);
+  }
+  RenameInProfile(oldName, newName);
+  gWeeksCache.Entry(a).Name = newName;
+  state.Modified = true;
+}
+
+void ImportAscii(PriceEntryState& state) {
+  const int picked = PickWithTitle(" Position to share to share, ENTER to select, ESC to quit ",
+                                   " Import ASCII file into ");
+  // The end entry names no share: there is nothing to import into.
+  if (picked < 1 || picked > ShareCount()) return;
+  const std::string name = gWeeksCache.Entry(picked).Name.Str();
+  auto share = std::make_unique<ShareData>();
+  LoadShare(*share, name);
+  // A file that cannot be read keeps whatever it holds.
+  if (share->LastIoResult != 0) return;
+  if (share->RecordCount > 0 &&
+      !AskYesNo(" Do you really want to overwrite " + name, Colours().Confirmation))
+    return;
+  const AsciiImport import = ReadAsciiHistory(name);
+  ShowImportMessages(import);
+  Notice(import.Notice);
+  if (import.Records.empty()) return;
+  ReplaceShareRecords(*share, import);
+  SaveShare(*share, name);
+  if (share->LastIoResult != 0) return;
+  FillEntryFromShare(*share, picked);
+  SetTimeSaverState(gWeeksCache.Entry(picked), tsRescan, 0);
+  state.Modified = true;
+}

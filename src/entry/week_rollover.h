@@ -1,0 +1,22 @@
+// Closing the week: every share's week is written into its share file and the
+// weeks cache moves on to the next week, with the offer to skip weeks when the
+// cache has fallen behind.
+#pragma once
+
+#include "core/calendar.h"
+#include "entry/update_prices.h"
+
+// Commits every roster entry's week in roster order, then moves the cache on
+// by one week and saves it. A share that cannot be committed stops the
+// roll-over: the cache is read back from its file, so the entries already
+// committed get their prices back, and committing them again gives the same
+// files.
+bool AdvanceWeek();
+
+// After a roll-over: the week base the cache continues with. When the cache
+// is more than three weeks behind today the user may skip to the week of a
+// day up to today.
+DayNo SkipWeeksQuestion();
+
+// The menu action.
+void StartNextWeek(PriceEntryState& state);

@@ -1,0 +1,237 @@
+// The roster operations and the week roll-over on the real program: Create,
+// Drop, Move and Rename a Share, Import ASCII and Start Next Week from the
+// price entry screen's options menu, and the files they leave, byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+#include "e2e/file_bytes.h"
+#include "e2e/golden_snapshots.h"
+#include "e2e/share_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kToGrid = "<Space><Space>u";
+// Exit with Save from the grid, then the main menu's Exit.
+const std::string kSaveAndExit = "<F2>e" + std::string("e<Space><Space>");
+
+std::string DataFile(const std::string& folder, const std::string& name) {
+  return folder + "/SHARES/DATA/" + name;
+}
+
+// A start folder whose roster holds the shares, each with a share file of
+// twenty trading days before the scenarios' week.
+std::string FolderWithShares(const std::vector<std::string>& names) {
+  const std::string folder = NewStartFolder(false);
+  std::vector<RosterShare> roster;
+  int first = 1000;
+  for (const std::string& name : names) {
+    WriteShareFile(folder, name, name, TradingDays(kScenarioWeekBase - 28, 20, first += 500));
+    roster.push_back({name});
+  }
+  WriteWeeksCache(folder, roster);
+  return folder;
+}
+
+std::vector<std::string> RosterNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const RosterShare& share : ReadRoster(folder)) names.push_back(share.Name);
+  return names;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ShareBytes(const std::string& storedName, const std::vector<DayPrice>& prices) {
+  file_bytes::ByteWriter w;
+  w.U16(3).U16(1).Str(storedName, 13).U16(0);
+  for (const DayPrice& p : prices) w.U16(p.Day).U16(p.Price);
+  return std::string(w.Data.begin(), w.Data.end());
+}
+
+TEST(RosterScenario, CreateAppendsOrInsertsAndStartsAnEmptyShareFile) {
+  const std::string folder = FolderWithShares({"BP.SH3", "SHELL.SH3"});
+  const ProgramRun run = RunProgramIn(
+      folder, kToGrid + "<F2>c<snap name>new.sh3<Enter><snap position><End><Enter><snap appended>" +
+                  "<F2>cFIRST.SH3<Enter><Home><Enter><snap inserted>" +
+                  "<F2>cbp.sh3<Enter><snap already><Space>" + kSaveAndExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"name", "position", "appended", "inserted", "already"})
+    EXPECT_TRUE(MatchesGolden(run, snap));
+  EXPECT_EQ(RosterNames(folder),
+            (std::vector<std::string>{"FIRST.SH3", "BP.SH3", "SHELL.SH3", "New.sh3"}));
+  // Version 3, mood flag 1, the name, no events, no records.
+  EXPECT_EQ(ReadFile(DataFile(folder, "New.sh3")), ShareBytes("New.sh3", {}));
+  EXPECT_EQ(ReadFile(DataFile(folder, "New.sh3")).size(), 20u);
+}
+
+TEST(RosterScenario, CreateAdoptsAShareFileWithItsNameAndWeek) {
+  const std::string folder = FolderWithShares({"BP.SH3"});
+  std::vector<DayPrice> prices = TradingDays(kScenarioWeekBase - 28, 20, 2000);
+  prices.push_back({kScenarioWeekBase + 1, 2345});
+  prices.push_back({kScenarioWeekBase + 2, 2350});
+  WriteText(DataFile(folder, "vod.sh3"), ShareBytes("Vod.Sh3", prices));
+  const ProgramRun run = RunProgramIn(
+      folder, kToGrid + "<F2>cVOD.SH3<Enter><End><Enter><snap adopted>" + kSaveAndExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "adopted"));
+  EXPECT_EQ(RosterNames(folder), (std::vector<std::string>{"BP.SH3", "Vod.Sh3"}));
+  EXPECT_FALSE(fs::exists(DataFile(folder, "VOD.SH3")));
+}
+
+TEST(RosterScenario, MoveGoesInFrontOfTheChosenShare) {
+  const std::string folder = FolderWithShares({"A.SH3", "B.SH3", "C.SH3", "D.SH3", "E.SH3"});
+  // Row 2 in front of row 5, then row 5 in front of row 2.
+  const ProgramRun run = RunProgramIn(
+      folder, kToGrid + "<F2>m<Down><Enter><snap target><Down><Down><Down><Enter><snap down>" +
+                  "<F2>m<End><Up><Enter><Home><Down><Enter><snap up>" + kSaveAndExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"target", "down", "up"}) EXPECT_TRUE(MatchesGolden(run, snap));
+  EXPECT_EQ(RosterNames(folder),
+            (std::vector<std::string>{"A.SH3", "E.SH3", "C.SH3", "D.SH3", "B.SH3"}));
+}
+
+TEST(RosterScenario, RenameOfTheCaseOnlyRenamesNoFileAndTheRelativeFileUpdatesTheProfile) {
+  const std::string folder = FolderWithShares({"ABC.SH3", "FTSE.SH3", "BP.SH3"});
+  WriteShareFile(folder, "OTHER.SH3", "OTHER.SH3", {});
+  const std::string bpBefore = ReadFile(DataFile(folder, "BP.SH3"));
+  const ProgramRun run = RunProgramIn(
+      folder, kToGrid + "<F2>r<Enter><snap rename>abc.sh3<Enter><snap caseOnly>" +
+                  "<F2>r<Down><Enter>bp.sh3<Enter><snap taken>index.sh3<Enter><snap renamed>" +
+                  "<F2>r<Down><Enter>abc.sh3<Enter>other.sh3<Enter><snap exists><Space><Esc>" +
+                  kSaveAndExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"rename", "caseOnly", "taken", "renamed", "exists"})
+    EXPECT_TRUE(MatchesGolden(run, snap));
+  EXPECT_EQ(RosterNames(folder), (std::vector<std::string>{"Abc.sh3", "Index.sh3", "BP.SH3"}));
+  // The case alone: the one file keeps its name on disk and stores the new case.
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder + "/SHARES/DATA"))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"ABC.SH3", "BP.SH3", "Index.sh3", "OTHER.SH3",
+                                             "SHWEEKS3.BIN"}));
+  EXPECT_EQ(ReadFile(DataFile(folder, "ABC.SH3")).substr(4, 8), std::string("\x07") + "Abc.sh3");
+  EXPECT_EQ(ReadFile(DataFile(folder, "Index.sh3")).substr(4, 10),
+            std::string("\x09") + "Index.sh3");
+  EXPECT_EQ(ReadFile(DataFile(folder, "BP.SH3")), bpBefore);
+  // The relative file's new name is in the saved profile.
+  const std::string profile = ReadFile(folder + "/SWCUSTOM.PRF");
+  ASSERT_EQ(profile.size(), 1024u);
+  EXPECT_EQ(profile.substr(file_bytes::kProfileRelativeFileName, 10),
+            std::string("\x09") + "Index.sh3");
+}
+
+TEST(RosterScenario, DropCommitsTheWeekAndAsksWhenThatFails) {
+  const std::string folder = FolderWithShares({"BP.SH3", "GONE.SH3", "SHELL.SH3"});
+  fs::remove(DataFile(folder, "GONE.SH3"));
+  const ProgramRun run = RunProgramIn(
+      folder,
+      kToGrid + "123.4<Enter><F2>d<snap drop><Enter><snap error><Esc><snap question>n" +
+          "<F2>d<Enter><Esc>y<snap dropped><F2>d<Home><Enter>" + kSaveAndExit,
+      {"--today=2026-12-21"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"drop", "error", "question", "dropped"})
+    EXPECT_TRUE(MatchesGolden(run, snap));
+  EXPECT_EQ(RosterNames(folder), (std::vector<std::string>{"SHELL.SH3"}));
+  // BP's file took the price typed for Monday.
+  const std::string bp = ReadFile(DataFile(folder, "BP.SH3"));
+  const DayPrice monday{kScenarioWeekBase + 1, 1234};
+  EXPECT_EQ(bp.substr(bp.size() - 4), ShareBytes("", {monday}).substr(20));
+}
+
+TEST(RosterScenario, ImportAsciiReplacesTheHistoryAndAnEmptyFileLeavesItAlone) {
+  const std::string folder = FolderWithShares({"FTSE.SH3", "BP.SH3"});
+  const std::string bpBefore = ReadFile(DataFile(folder, "BP.SH3"));
+  WriteText(folder + "/FTSE.ASC",
+            "07FEB92 155\r\n09feb92 99.99\r\nbad one\r\n06FEB92 150\r\n10FEB92 0\r\n"
+            "x1\r\nx2\r\nx3\r\nx4\r\nx5\r\n21dec26 200.5\r\n");
+  WriteText(folder + "/BP.ASC", "");
+  const ProgramRun run = RunProgramIn(
+      folder, kToGrid + "<F2>i<snap pick><Enter><snap overwrite>y<snap messages><Space>" +
+                  "<snap imported><F2>i<Down><Enter>y<snap empty><Space>" + kSaveAndExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"pick", "overwrite", "messages", "imported", "empty"})
+    EXPECT_TRUE(MatchesGolden(run, snap));
+  const int friday = 11726;  // Friday 7 February 1992
+  EXPECT_EQ(ReadFile(DataFile(folder, "FTSE.SH3")),
+            ShareBytes("FTSE.SH3", {{friday, 999}, {kScenarioWeekBase + 1, 2005}}));
+  EXPECT_EQ(ReadFile(DataFile(folder, "BP.SH3")), bpBefore);
+}
+
+TEST(RosterScenario, StartNextWeekFiveWeeksBehindOffersToSkip) {
+  const std::string folder = FolderWithShares({"BP.SH3", "SHELL.SH3"});
+  const std::string keys = kToGrid + "<F2>s<snap skip>200127<Enter><snap week>" + kSaveAndExit;
+  const ProgramRun run = RunProgramIn(folder, keys, {"--today=2027-01-26"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"skip", "week"}) EXPECT_TRUE(MatchesGolden(run, snap));
+  // Sunday 17 January 2027, the week of the Wednesday chosen.
+  const std::string cache = ReadFile(DataFile(folder, "SHWEEKS3.BIN"));
+  EXPECT_EQ(static_cast<unsigned char>(cache[2]) | static_cast<unsigned char>(cache[3]) << 8,
+            kScenarioWeekBase + 28);
+}
+
+TEST(RosterScenario, ARollOverStoppedByAFullPriceFileRepeatsAfterShortening) {
+  const std::string folder = FolderWithShares({"BP.SH3", "SHELL.SH3", "TESCO.SH3"});
+  const std::vector<DayPrice> full = TradingDays(kScenarioWeekBase - 7 * 314, 1566, 500);
+  WriteShareFile(folder, "TESCO.SH3", "TESCO.SH3", full);
+  // Friday's prices on the Sunday after the week.
+  const std::string prices = "101<Enter>102<Enter>103<Enter>";
+  const std::string sunday = "--today=2026-12-27";
+  const ProgramRun first = RunProgramIn(
+      folder, kToGrid + prices + "<F2>s<snap full><Space><snap stopped>" + kSaveAndExit, {sunday});
+  EXPECT_EQ(first.ExitCode, 0) << first.Stderr;
+  EXPECT_TRUE(MatchesGolden(first, "full"));
+  EXPECT_TRUE(MatchesGolden(first, "stopped"));
+  const std::string bp = ReadFile(DataFile(folder, "BP.SH3"));
+  const std::string shell = ReadFile(DataFile(folder, "SHELL.SH3"));
+  EXPECT_EQ(bp.size(), 20u + 4 * 21);
+
+  WriteShareFile(folder, "TESCO.SH3", "TESCO.SH3",
+                 std::vector<DayPrice>(full.begin() + 100, full.end()));
+  const ProgramRun second =
+      RunProgramIn(folder, kToGrid + "<F2>s<snap next>" + kSaveAndExit, {sunday});
+  EXPECT_EQ(second.ExitCode, 0) << second.Stderr;
+  EXPECT_TRUE(MatchesGolden(second, "next"));
+  EXPECT_EQ(ReadFile(DataFile(folder, "BP.SH3")), bp);
+  EXPECT_EQ(ReadFile(DataFile(folder, "SHELL.SH3")), shell);
+  const std::string cache = ReadFile(DataFile(folder, "SHWEEKS3.BIN"));
+  EXPECT_EQ(static_cast<unsigned char>(cache[2]) | static_cast<unsigned char>(cache[3]) << 8,
+            kScenarioWeekBase + 7);
+}
+
+TEST(ExportScenario, AnExportImportedAgainGivesTheSameRecords) {
+  const std::string folder = FolderWithShares({"BP.SH3", "SHELL.SH3"});
+  std::vector<DayPrice> prices = TradingDays(kScenarioWeekBase - 28, 20, 1500);
+  prices[3].Price = 1;  // a Closed day
+  WriteShareFile(folder, "BP.SH3", "BP.SH3", prices);
+  const ShellRun exported = RunInShell(folder, "--export=bp.sh3 --today=2026-12-22");
+  EXPECT_EQ(exported.ExitCode, 0) << exported.Stderr;
+  const std::vector<std::string> lines = ReadLines(folder + "/stdout.txt");
+  ASSERT_EQ(lines.size(), 21u);
+  EXPECT_EQ(lines[0], "Date,Close,Adjusted");
+  EXPECT_EQ(lines[1], "2026-11-23,150.3,150.3");
+  EXPECT_EQ(lines[4], "2026-11-26,Closed,");
+
+  WriteText(folder + "/SHELL.CSV", exported.Stdout);
+  const ProgramRun run =
+      RunProgramIn(folder, kToGrid + "<F2>i<Down><Enter>y<Space>" + kSaveAndExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_EQ(ReadFile(DataFile(folder, "SHELL.SH3")).substr(20),
+            ReadFile(DataFile(folder, "BP.SH3")).substr(20));
+
+  const ShellRun missing = RunInShell(folder, "--export=NONE.SH3 --today=2026-12-22");
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_EQ(missing.Stdout, "");
+  EXPECT_EQ(missing.Stderr, "stockwright: NONE.SH3 cannot be read: ERROR 2 (File not found)\n");
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include "entry/roster_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "entry/week_rollover.h"
+#include "platform/dos.h"
+#include "store/store_test_support.h"
+#include "store/weeks_cache.h"
+#include "support/crash_points.h"
+#include "ui/file_list.h"
+#include "ui/text_scheme.h"
+
+namespace {
+
+using namespace store_test;
+
+struct Share {
+  std::string Name;
+  std::array<int, 5> Prices{};
+};
+
+// The week of 28/06/1992 with today on its Wednesday; the share files hold
+// four weeks before it.
+class RosterTest : public StoreTest {
+ protected:
+  const DayNo base_ = BaseOfJune1992();
+
+  void StartWithRoster(const std::string& keys, const std::vector<Share>& roster) {
+    Start(keys);
+    ApplyTextScheme();
+    fs::create_directories(DataDir());
+    RosterBlock& block = gWeeksCache.Roster;
+    block.Header.Version.Set(3);
+    block.Header.WeekBase.Set(base_);
+    gWeeksCache.WeekBase = base_;
+    gWeeksCache.EventCount = 0;
+    gWeeksCache.ShareCount = static_cast<int>(roster.size());
+    for (std::size_t i = 0; i < roster.size(); ++i) {
+      RosterEntry& entry = gWeeksCache.Entry(static_cast<int>(i + 1));
+      entry.Name = roster[i].Name;
+      for (int d = 0; d < 5; ++d)
+        entry.DayPrice[d].Set(static_cast<std::uint16_t>(roster[i].Prices[d]));
+    }
+    SaveWeeksCache();
+  }
+  void WriteShares(const std::vector<Share>& roster) {
+    for (std::size_t i = 0; i < roster.size(); ++i)
+      WriteData(roster[i].Name, ShareFileBytes(3, roster[i].Name, {},
+                                               WeekdayRecords(base_ - 28, 20, 1000 + 100 * i)));
+  }
+  // Every file of the data directory but the replacements' leftovers.
+  std::map<std::string, Bytes> DataFiles() const {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::directory_iterator(DataDir())) {
+      const std::string name = entry.path().filename().string();
+      const std::string ext = entry.path().extension().string();
+      if (ext != ".TMP" && ext != ".BAK") files[name] = ReadData(name);
+    }
+    return files;
+  }
+  void RestoreDataFiles(const std::map<std::string, Bytes>& files) {
+    fs::remove_all(DataDir());
+    for (const auto& [name, bytes] : files) WriteData(name, bytes);
+  }
+};
+
+const std::vector<Share> kThreeShares = {{"BP.SH3", {2001, 2002, 2003, 2004, 2005}},
+                                         {"SHELL.SH3", {3001, 0, 1, 3004, 3005}},
+                                         {"TESCO.SH3", {4001, 4002, 4003, 4004, 4005}}};
+
+// Start Next Week as the program runs it after a restart: what a cut-short
+// save left sorted out, the cache read from its file, and the roll-over only
+// while the cache still stands at the week it began with.
+void RollOverIfNotDone(DayNo base) {
+  ResetWeeksCache();
+  InitWeeksCache();
+  RecoverDataFiles();
+  LoadWeeksCache();
+  if (gWeeksCache.WeekBase == base) AdvanceWeek();
+}
+
+TEST_F(RosterTest, ARollOverKilledAtAnyDosCallEndsAsAnUninterruptedOneWhenRunAgain) {
+  // Each run is a child with its own copy of these keys: Esc closes the
+  // window that tells of a save the kill cut short.
+  StartWithRoster("<Esc><Esc>", kThreeShares);
+  WriteShares(kThreeShares);
+  const std::map<std::string, Bytes> before = DataFiles();
+  const DayNo base = base_;
+  auto rollOver = [base] { RollOverIfNotDone(base); };
+
+  const std::int64_t calls = CountDosCalls(rollOver);
+  const std::map<std::string, Bytes> expected = DataFiles();
+  ASSERT_GT(calls, 30);
+  // Every share file took its week, and the cache moved on.
+  EXPECT_NE(expected.at("TESCO.SH3"), before.at("TESCO.SH3"));
+  EXPECT_EQ(expected.at("SHWEEKS3.BIN")[2] | expected.at("SHWEEKS3.BIN")[3] << 8, base_ + 7);
+
+  for (std::int64_t n = 1; n <= calls; ++n) {
+    RestoreDataFiles(before);
+    ASSERT_TRUE(RunKilledBeforeDosCall(n, rollOver)) << n;
+    CountDosCalls(rollOver);
+    EXPECT_EQ(DataFiles(), expected) << "killed before DOS call " << n;
+  }
+}
+
+TEST_F(RosterTest, ARollOverStoppedByAFullPriceFileRepeatsTheSameFilesAfterShortening) {
+  StartWithRoster("{<Space>}{<Space>}", kThreeShares);
+  WriteShares(kThreeShares);
+  // TESCO's history spans more trading days than a share file may.
+  const std::vector<Rec> longHistory = WeekdayRecords(base_ - 7 * 314, 1566, 500);
+  WriteData("TESCO.SH3", ShareFileBytes(3, "TESCO.SH3", {}, longHistory));
+  const std::map<std::string, Bytes> before = DataFiles();
+
+  EXPECT_FALSE(AdvanceWeek());
+  const std::map<std::string, Bytes> first = DataFiles();
+  EXPECT_NE(first.at("BP.SH3"), before.at("BP.SH3"));
+  EXPECT_NE(first.at("SHELL.SH3"), before.at("SHELL.SH3"));
+  EXPECT_EQ(first.at("TESCO.SH3"), before.at("TESCO.SH3"));
+  EXPECT_EQ(first.at("SHWEEKS3.BIN"), before.at("SHWEEKS3.BIN"));
+  // The week stays where it was, every entry with its prices.
+  EXPECT_EQ(gWeeksCache.WeekBase, base_);
+  EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[0].Get(), 2001);
+
+  WriteData("TESCO.SH3",
+            ShareFileBytes(3, "TESCO.SH3", {},
+                           std::vector<Rec>(longHistory.begin() + 100, longHistory.end())));
+  EXPECT_TRUE(AdvanceWeek());
+  const std::map<std::string, Bytes> second = DataFiles();
+  EXPECT_EQ(second.at("BP.SH3"), first.at("BP.SH3"));
+  EXPECT_EQ(second.at("SHELL.SH3"), first.at("SHELL.SH3"));
+  EXPECT_EQ(gWeeksCache.WeekBase, base_ + 7);
+}
+
+TEST_F(RosterTest, ACommitWhoseFileCannotBeWrittenKeepsTheWeek) {
+  StartWithRoster("{<Esc>}", kThreeShares);
+  WriteShares(kThreeShares);
+  platform::InjectDosFault({platform::DosCall::Write, platform::kDosWriteFault, 0, "SHELL"});
+  EXPECT_FALSE(CommitShareWeek(2));
+  EXPECT_EQ(gWeeksCache.Entry(2).DayPrice[0].Get(), 3001);
+  EXPECT_EQ(gWeeksCache.Entry(2).DayPrice[4].Get(), 3005);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include "store/ascii_import.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "store_test_support.h"
+
+namespace {
+
+using namespace store_test;
+
+class AsciiImportTest : public StoreTest {
+ protected:
+  // A text file in the start folder, where the import looks.
+  void WriteText(const std::string& name, const std::string& text) {
+    std::ofstream(fs::path(root_) / name, std::ios::binary) << text;
+  }
+  static std::vector<Rec> RecordsOf(const AsciiImport& import) {
+    std::vector<Rec> records;
+    for (const PriceRecord& r : import.Records) records.push_back({r.Day.Get(), r.Price.Get()});
+    return records;
+  }
+};
+
+int Day(int d, int m, int yyyy) {
+  return DateToDayNo(static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(m),
+                     static_cast<std::uint8_t>(yyyy - 1900));
+}
+
+TEST_F(AsciiImportTest, ReadsDatedClosesAsRecords) {
+  const int friday = Day(7, 2, 1992);
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<Rec> records;
+  } cases[] = {
+      {"a whole number of pence", "07FEB92 155\r\n", {{friday, 1550}}},
+      {"tenths truncated, not rounded", "07FEB92 99.99\n", {{friday, 999}}},
+      {"leading spaces in day, year and price", " 7FEB92   155.5\n", {{friday, 1555}}},
+      {"a month in lower case", "07feb92 155\n", {{friday, 1550}}},
+      {"the highest price", "07FEB92 6553.5\n", {{friday, 65535}}},
+      {"Sunday goes to the Friday before, which a later Friday line overwrites",
+       "09FEB92 160\n07FEB92 170\n",
+       {{friday, 1700}}},
+      {"Saturday goes to the Friday before", "08FEB92 160\n", {{friday, 1600}}},
+      {"a price of 0 is skipped", "06FEB92 0\n07FEB92 155\n", {{friday, 1550}}},
+      {"years 00 to 49 are 2000 to 2049",
+       "03JAN00 10\n15MAR49 20\n",
+       {{Day(3, 1, 2000), 100}, {Day(15, 3, 2049), 200}}},
+      {"empty lines and trailing blanks pass", "\n07FEB92 155 \t\n\n", {{friday, 1550}}},
+      {"a DOS end-of-file mark ends the file",
+       "07FEB92 155\n\x1A"
+       "10FEB92 156\n",
+       {{friday, 1550}}},
+  };
+  for (const Case& c : cases) {
+    WriteText("FTSE.ASC", c.text);
+    const AsciiImport import = ReadAsciiHistory("FTSE.SH3");
+    EXPECT_EQ(RecordsOf(import), c.records) << c.what;
+    EXPECT_TRUE(import.Messages.empty()) << c.what;
+    EXPECT_EQ(import.Notice, " History FTSE.SH3 updated") << c.what;
+  }
+}
+
+TEST_F(AsciiImportTest, BadLinesAreReportedUpToFourInARun) {
+  const std::string bad[] = {"07FEB59 155",    "07FEB50 155", "07XYZ92 155", "32FEB92 155",
+                             "07FEB92 6553.6", "07FEB92 -5",  "07FEB92 15x", "07FEB92"};
+  // Every one of them is a format error on its own.
+  for (const std::string& line : bad) {
+    WriteText("FTSE.ASC", line + "\n");
+    const AsciiImport import = ReadAsciiHistory("FTSE.SH3");
+    EXPECT_TRUE(import.Records.empty()) << line;
+    EXPECT_EQ(import.Messages,
+              std::vector<std::string>{"line ignored, input format error, data is <" + line + ">"});
+    EXPECT_EQ(import.Notice, " History FTSE.SH3 not modified (no valid data lines)");
+  }
+  // Five in a row show four; a good line starts the count again, a zero price does not.
+  WriteText("FTSE.ASC",
+            "a\nb\nc\nd\ne\n03FEB92 100\nf\ng\n04FEB92 0\nh\ni\nj\n05FEB92 50\n01FEB92 40\n");
+  const AsciiImport import = ReadAsciiHistory("FTSE.SH3");
+  const std::string prefix = "line ignored, input format error, data is <";
+  EXPECT_EQ(import.Messages,
+            (std::vector<std::string>{prefix + "a>", prefix + "b>", prefix + "c>", prefix + "d>",
+                                      prefix + "f>", prefix + "g>", prefix + "h>", prefix + "i>",
+                                      "Date sequence error <01FEB92 40>"}));
+  EXPECT_EQ(RecordsOf(import), (std::vector<Rec>{{Day(3, 2, 1992), 1000}, {Day(5, 2, 1992), 500}}));
+}
+
+TEST_F(AsciiImportTest, EmptyAndMissingFilesReadNothing) {
+  WriteText("FTSE.ASC", "");
+  EXPECT_EQ(ReadAsciiHistory("FTSE.SH3").Notice,
+            " History FTSE.SH3 not modified (no valid data lines)");
+  const AsciiImport missing = ReadAsciiHistory("BP.SH3");
+  EXPECT_FALSE(missing.Opened);
+  EXPECT_EQ(missing.Notice, " Unable to open C:\\BP.ASC ");
+}
+
+TEST_F(AsciiImportTest, AFileLongerThanAShareFileKeepsTheMostRecentDays) {
+  const int base = BaseOfJune1992();
+  const std::vector<Rec> days = WeekdayRecords(base, kMaxPriceRecords + 24, 100);
+  std::string text;
+  for (const Rec& r : days) {
+    std::uint8_t d = 0, m = 0, yy = 0;
+    DayNoToDate(static_cast<DayNo>(r.Day), d, m, yy);
+    char line[32];
+    std::snprintf(line, sizeof line, "%02d%.3s%02d %d.%d\n", d, kMonthAbbreviations + 3 * (m - 1),
+                  yy % 100, r.Price / 10, r.Price % 10);
+    text += line;
+  }
+  WriteText("FTSE.ASC", text);
+  const AsciiImport import = ReadAsciiHistory("FTSE.SH3");
+  EXPECT_EQ(import.LeftOut, 24);
+  EXPECT_EQ(RecordsOf(import), std::vector<Rec>(days.begin() + 24, days.end()));
+  EXPECT_EQ(import.Notice, " History FTSE.SH3 updated, oldest 24 days left out");
+}
+
+TEST_F(AsciiImportTest, ACsvFileIsReadWhenThereIsNoAscFile) {
+  const int friday = Day(7, 2, 1992);
+  const int monday = Day(10, 2, 1992);
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<Rec> records;
+  } cases[] = {
+      {"ISO dates, oldest first",
+       "Date,Open,Close\n1992-02-07,1,155.0\n1992-02-10,1,156.5\n",
+       {{friday, 1550}, {monday, 1565}}},
+      {"newest first, quoted, in any case",
+       "\"DATE\",\"close\"\n\"1992-02-10\",\"156.5\"\n"
+       "\"1992-02-07\",\"155\"\n",
+       {{friday, 1550}, {monday, 1565}}},
+      {"semicolons and day/month/year",
+       "Date;Close\n07/02/1992;155\n10/2/1992;Closed\n",
+       {{friday, 1550}, {monday, 1}}},
+      {"Adj Close only without Close",
+       "Date,Adj Close\n2026-12-21,99.99\n",
+       {{Day(21, 12, 2026), 999}}},
+      {"Close wins over Adj Close", "Date,Adj Close,Close\n1992-02-07,1,155\n", {{friday, 1550}}},
+      {"a weekend row goes to the Friday", "Date,Close\n1992-02-09,160\n", {{friday, 1600}}},
+  };
+  for (const Case& c : cases) {
+    WriteText("FTSE.CSV", c.text);
+    const AsciiImport import = ReadAsciiHistory("FTSE.SH3");
+    EXPECT_EQ(RecordsOf(import), c.records) << c.what;
+    EXPECT_TRUE(import.Messages.empty()) << c.what;
+  }
+  // Bad rows are reported as bad lines are.
+  WriteText("FTSE.CSV", "Date,Close\n1992-02-30,1\n1992-02-07,null\n1992-02-07,155\n");
+  AsciiImport import = ReadAsciiHistory("FTSE.SH3");
+  EXPECT_EQ(import.Messages, (std::vector<std::string>{
+                                 "line ignored, input format error, data is <1992-02-30,1>",
+                                 "line ignored, input format error, data is <1992-02-07,null>"}));
+  EXPECT_EQ(RecordsOf(import), (std::vector<Rec>{{friday, 1550}}));
+  EXPECT_EQ(import.Path, "C:\\FTSE.CSV");
+
+  WriteText("FTSE.CSV", "When,Price\n1992-02-07,155\n");
+  import = ReadAsciiHistory("FTSE.SH3");
+  EXPECT_TRUE(import.Records.empty());
+  EXPECT_EQ(import.Notice, " No Date and Close columns in FTSE.CSV");
+
+  // The .ASC file comes first when both are there.
+  WriteText("FTSE.ASC", "10FEB92 20\n");
+  EXPECT_EQ(RecordsOf(ReadAsciiHistory("FTSE.SH3")), (std::vector<Rec>{{monday, 200}}));
+}
+
+}  // namespace
