@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "print/screen_dump.h"
 #include "ui/key_reader.h"
 
 namespace {
@@ -369,8 +370,9 @@ void RunChartCursor(Chart& chart, int slot) {
       if (State() == rsAfresh) cutShort = ShowReadOut(chart, cursor.X, cursor.Slot);
     } else if (keys.KeyClass == kcF9) {
       SaveChartPicture(chart, noticeImage);
+    } else if (keys.KeyClass == kcF10) {
+      DumpGraphicsScreen(gChartGraphics.Driver);
     }
-    // F10 (the printer dump) does nothing yet.
     step = cutShort ? std::min(2 * step, kMaxStep) : 1;
   }
   RemoveCursorLine(chart);

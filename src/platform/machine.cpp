@@ -14,6 +14,7 @@
 #include "platform/graph.h"
 #include "platform/headless_backend.h"
 #include "platform/keyboard.h"
+#include "platform/printer_port.h"
 #include "platform/terminal_backend.h"
 #include "platform/video.h"
 
@@ -75,6 +76,7 @@ void ResetMachineState(const PlatformOptions& options) {
   ResetVideo(options.DisplayAdapter == Adapter::Mono);
   ResetConsole();
   ResetKeyboard();
+  ResetPrinterPorts();
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 #pragma once
 
 // The active printer: the kind and port the profile chose, set at start-up
-// after the profile is read and again when Customise keeps its changes.
+// after the profile is read and again when Customise keeps its changes, and
+// the sending of bytes to it.
 
-// kind 1 to 5 selects that kind's definition; any other kind means no
-// printer. blackOnly prints a colour kind in black; port 1 to 3 is LPT1 to
-// LPT3.
+#include <cstdint>
+#include <string_view>
+
+#include "print/printer_definitions.h"
+
+// kind 1 to 5 copies that kind's definition into the active one; any other
+// kind means no printer (the active definition stays as it was). blackOnly
+// prints a colour kind in one plane; port 1 to 3 is LPT1 to LPT3.
 void SelectPrinter(int kind, int blackOnly, int port);
 
 // 0 when no printer is selected, else the port 1 to 3.
@@ -14,5 +20,21 @@ int ActivePrinterPort();
 // The selected kind (0 when none) and whether it prints in colour.
 int ActivePrinterKind();
 bool ActivePrinterInColour();
+
+// The definition the dump works with.
+const PrinterDefinition& ActivePrinterDefinition();
+
+// The printer status bits of the last failed send, 0 when none failed.
+std::uint8_t PrinterFault();
+void ClearPrinterFault();
+
+// Sends a byte through the printer service, unless there is no printer or
+// an earlier send failed: a fault silences every later send until it is
+// cleared.
+void SendPrinterByte(std::uint8_t byte);
+void SendPrinterString(std::string_view text);
+// Ends the print job on the port; false when the port reports a fault (a
+// spooler command that failed, output that could not be written).
+bool EndPrinterOutput();
 
 void ResetPrinterSelection();
