@@ -1,0 +1,3 @@
+#include "custom/graph_colours.h"
+
+void EditGraphColours() {}

@@ -1,0 +1,3 @@
+#include "custom/text_colours.h"
+
+void EditTextColours() {}
