@@ -175,3 +175,102 @@ TEST(Customise, ADataDirectoryThatIsNoFolderIsWarnedAndNamedWithTheWayOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// From the customisation menu's first item to the text colours' screen menu.
+constexpr const char* kTextColours = "<Down><Down><Down><Enter>";
+
+TEST(TextColours, AChangedElementReachesTheMainMenuAndTheNextStart) {
+  // Main Menu Screen, Selection Bar: one step right gives a magenta
+  // background (5Fh); Esc in the grid of Title Text gives its colour back.
+  const std::string folder = NewStartFolder();
+  ProgramRun run = RunProgramIn(
+      folder, std::string(kToMenu) + "c" + kTextColours + "<snap screens><Enter><snap elements>" +
+                  "<Down><Down><Enter><Right><Down><snap trying><Esc><snap restored>" +
+                  "<Up><Enter><Right><snap grid><Enter><snap chosen><Esc><Esc>e<snap menu>" +
+                  kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"screens", "elements", "trying", "restored", "grid", "chosen", "menu"})
+    EXPECT_TRUE(MatchesGolden(run, snap));
+  const Bytes profile = ReadBytes(ProfilePath(run));
+  ASSERT_EQ(profile.size(), 1024u);
+  EXPECT_EQ(profile[291 + 11], 0x5F);
+  EXPECT_EQ(profile[291 + 12], 0x70);
+  // The entry no sample uses holds the marker now.
+  EXPECT_EQ(profile[291 + 26 + 10], 0xCA);
+
+  ProgramRun again = RunProgramIn(folder, std::string(kToMenu) + "<snap restart>" + kExit);
+  EXPECT_EQ(again.ExitCode, 0) << again.Stderr;
+  EXPECT_TRUE(MatchesGolden(again, "restart"));
+}
+
+TEST(TextColours, UnusedAreasTakeTheirForegroundFromTheBackground) {
+  // Unused Areas of the main menu: Right gives a green background, stored
+  // as 2Dh xor 0Fh with bit 7 set (ADh); PgUp moves nothing here. Leaving
+  // the editor without a change still counts the reset marker entry.
+  ProgramRun run = RunProgram(std::string(kToMenu) + "c" + kTextColours +
+                              "<Enter><Down><Down><Down><Enter><Right><PgUp><snap unused>"
+                              "<Enter><Esc><Esc>e" +
+                              kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "unused"));
+  EXPECT_EQ(ReadBytes(ProfilePath(run))[291 + 13], 0xAD);
+
+  ProgramRun untouched =
+      RunProgram(std::string(kToMenu) + "c" + kTextColours + "<Esc><Esc><snap ask>Y" + kExit);
+  EXPECT_EQ(untouched.ExitCode, 0) << untouched.Stderr;
+  EXPECT_TRUE(MatchesGolden(untouched, "ask"));
+}
+
+// From the customisation menu's first item to the printer options.
+constexpr const char* kPrinterOptions = "<Down><Down><Down><Down><Down><Enter>";
+
+TEST(PrinterOptions, TheProtocolAndPortChoicesAreStored) {
+  struct Case {
+    const char* keys;  // in the protocol menu, then the port menu
+    int protocol, port, blackOnly;
+  } cases[] = {
+      // The defaults choose No printer: no port asked, nothing changed.
+      {"<Enter>", 0, 1, 1},
+      {"<Down><Down><Down><Down><Enter><Enter>", 3, 1, 0},
+      {"<Down><Down><Down><Enter><Down><Down><Enter>", 3, 3, 1},
+      // Esc in the port menu keeps the protocol and the old port.
+      {"<Down><Enter><Esc>", 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run =
+        RunProgram(std::string(kToMenu) + "c" + kPrinterOptions + c.keys + "e" + kExit);
+    EXPECT_EQ(run.ExitCode, 0) << c.keys << run.Stderr;
+    const Bytes expected = WithPrinter(c.protocol, c.port, c.blackOnly);
+    if (expected == DefaultProfileBytes())
+      EXPECT_FALSE(fs::exists(ProfilePath(run))) << c.keys;
+    else
+      EXPECT_EQ(ReadBytes(ProfilePath(run)), expected) << c.keys;
+  }
+}
+
+TEST(PrinterOptions, TheMenuOpensOnTheStoredChoice) {
+  // The defaults open on No printer, a stored PaintJet in colour on its
+  // Colour line, an unknown protocol 5 on No printer.
+  ProgramRun defaults = RunProgram(std::string(kToMenu) + "c" + kPrinterOptions +
+                                   "<snap protocols><Down><Enter><snap ports><Esc>qY" + kExit);
+  EXPECT_EQ(defaults.ExitCode, 0) << defaults.Stderr;
+  EXPECT_TRUE(MatchesGolden(defaults, "protocols"));
+  EXPECT_TRUE(MatchesGolden(defaults, "ports"));
+  for (int protocol : {3, 5}) {
+    const std::string folder = NewStartFolder();
+    {
+      const Bytes profile = WithPrinter(protocol, 2, 0);
+      std::ofstream file(folder + "/SWCUSTOM.PRF", std::ios::binary);
+      file.write(reinterpret_cast<const char*>(profile.data()),
+                 static_cast<std::streamsize>(profile.size()));
+    }
+    ProgramRun run = RunProgramIn(
+        folder, std::string(kToMenu) + "c" + kPrinterOptions + "<snap stored><Esc>q" + kExit);
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_TRUE(MatchesGolden(run, "stored", "stored" + std::to_string(protocol)));
+  }
+}
+
+}  // namespace
