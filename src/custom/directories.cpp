@@ -123,8 +123,6 @@ void WarnIfNoDirectory() {
               "Directory " + shown + (there ? " is not a directory " : " does not exist "));
 }
 
-void LeaveOnChoice(MenuDef& menu) { menu.LeaveMenu = true; }
-
 void BuildMenu(MenuDef& menu, int current) {
   InitMenu(menu, 20, 2, 40);
   menu.Current = static_cast<std::uint8_t>(current);

@@ -21,8 +21,6 @@ struct ProtocolChoice {
   bool Colour;
 };
 
-void LeaveOnChoice(MenuDef& menu) { menu.LeaveMenu = true; }
-
 // The protocol menu: "No printer", each kind, and after a colour kind its
 // "Colour" line.
 std::vector<ProtocolChoice> BuildProtocolMenu(MenuDef& menu) {

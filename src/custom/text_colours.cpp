@@ -32,8 +32,6 @@ struct TextColourEditor {
   ScreenImage Screen;
 };
 
-void LeaveOnChoice(MenuDef& menu) { menu.LeaveMenu = true; }
-
 // The sample at columns 30 to 79 in the working colours; with characters
 // the screen is taken afresh and the sample's characters put in.
 void ShowSample(TextColourEditor& e, bool withCharacters) {
