@@ -11,9 +11,11 @@
 #include "chart/chart_graphics.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_render.h"
+#include "core/error_window.h"
 #include "core/profile.h"
 #include "custom/sample_share.h"
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "platform/graph.h"
 #include "store/events.h"
 #include "ui/key_reader.h"
@@ -420,6 +422,12 @@ void EditGraphColours() {
   int driver = platform::kDetect;
   int mode = 0;
   platform::DetectGraph(driver, mode);
+  // Without a graphics adapter there is nothing to colour: said, and the
+  // customisation goes on with its changes.
+  if (driver < 0) {
+    ShowErrorWindow(svError, driver, platform::GetCurrentDir());
+    return;
+  }
   if (IsCgaClass(driver))
     RunCgaForm();
   else

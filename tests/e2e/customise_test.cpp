@@ -124,6 +124,22 @@ TEST(Customise, EmergencyWithADirectoryReportsAProfileThatCannotBeWritten) {
   EXPECT_FALSE(fs::exists(folder + "/SWCUSTOM.PRF"));
 }
 
+TEST(Customise, ASaveThatFailsIsReportedAndTriedAgainByTheNextExit) {
+  // The replacement's temporary name is taken by a folder: the error window
+  // names the profile and the changes stay in use; the stored copy is still
+  // the old one, so the next Exit (with Save) tries again.
+  const std::string folder = NewStartFolder();
+  fs::create_directory(folder + "/SWCUSTOM.TMP");
+  ProgramRun run =
+      RunProgramIn(folder, std::string(kToMenu) + "c" + kEpsonOnLpt2 +
+                               "e<snap error><Esc><snap menu>ce<snap retried><Esc>" + kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "error"));
+  EXPECT_TRUE(MatchesGolden(run, "menu"));
+  EXPECT_TRUE(MatchesGolden(run, "retried", "error"));
+  EXPECT_FALSE(fs::exists(ProfilePath(run)));
+}
+
 TEST(Customise, EmergencyWithoutADirectoryOffersNoUse) {
   // Use cannot be chosen, by letter or by the bar; Quit ends the program.
   ProgramRun run =

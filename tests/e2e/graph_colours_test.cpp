@@ -95,4 +95,18 @@ TEST(GraphColours, CgaPaletteAndBackgroundShowAtOnceAndEscKeepsTheColour) {
   EXPECT_EQ(ProfileOf(run), expected);
 }
 
+TEST(GraphColours, WithoutAGraphicsAdapterTheMenuGoesOnWithItsChanges) {
+  // A printer chosen first is still saved after the error.
+  ProgramRun run = RunProgram(std::string(kToMenu) + "c" +
+                                  "<Down><Down><Down><Down><Down><Enter><Down><Enter><Enter>" +
+                                  "<Up><Up><Up><Enter><snap error><Esc><snap menu>e" + kExit,
+                              {"--adapter=mono"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "error"));
+  EXPECT_TRUE(MatchesGolden(run, "menu"));
+  Bytes expected = DefaultProfileBytes();
+  expected[468] = 1;
+  EXPECT_EQ(ProfileOf(run), expected);
+}
+
 }  // namespace
