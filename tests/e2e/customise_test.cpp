@@ -27,10 +27,8 @@ constexpr const char* kEpsonOnLpt2 =
 
 std::string ProfilePath(const ProgramRun& run) { return run.Folder + "/SWCUSTOM.PRF"; }
 
-Bytes ReadBytes(const std::string& path) {
-  const std::string text = ReadFile(path);
-  return Bytes(text.begin(), text.end());
-}
+using file_bytes::ReadBytes;
+using file_bytes::WriteBytes;
 
 Bytes WithPrinter(int protocol, int port, int blackOnly) {
   Bytes b = DefaultProfileBytes();
@@ -163,10 +161,7 @@ TEST(Customise, DirectoriesShowTheFieldsAndWarnings) {
 
 TEST(Customise, ADataDirectoryThatIsNoFolderIsWarnedAndNamedWithTheWayOut) {
   const std::string folder = NewStartFolder();
-  {
-    std::ofstream file(folder + "/SHARES/NOTES");
-    file << "notes";
-  }
+  WriteBytes(folder + "/SHARES/NOTES", Bytes{'n', 'o', 't', 'e', 's'});
   const std::string fiveBack = "<Backspace><Backspace><Backspace><Backspace><Backspace>";
   const std::string fourBack = "<Backspace><Backspace><Backspace><Backspace>";
   ProgramRun edit = RunProgramIn(folder, std::string(kToMenu) + "c<Down><Enter><Enter>" + fiveBack +
@@ -231,7 +226,9 @@ TEST(TextColours, UnusedAreasTakeTheirForegroundFromTheBackground) {
                               kExit);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   EXPECT_TRUE(MatchesGolden(run, "unused"));
-  EXPECT_EQ(ReadBytes(ProfilePath(run))[291 + 13], 0xAD);
+  const Bytes profile = ReadBytes(ProfilePath(run));
+  ASSERT_EQ(profile.size(), 1024u);
+  EXPECT_EQ(profile[291 + 13], 0xAD);
 
   ProgramRun untouched =
       RunProgram(std::string(kToMenu) + "c" + kTextColours + "<Esc><Esc><snap ask>Y" + kExit);
@@ -276,12 +273,7 @@ TEST(PrinterOptions, TheMenuOpensOnTheStoredChoice) {
   EXPECT_TRUE(MatchesGolden(defaults, "ports"));
   for (int protocol : {3, 5}) {
     const std::string folder = NewStartFolder();
-    {
-      const Bytes profile = WithPrinter(protocol, 2, 0);
-      std::ofstream file(folder + "/SWCUSTOM.PRF", std::ios::binary);
-      file.write(reinterpret_cast<const char*>(profile.data()),
-                 static_cast<std::streamsize>(profile.size()));
-    }
+    WriteBytes(folder + "/SWCUSTOM.PRF", WithPrinter(protocol, 2, 0));
     ProgramRun run = RunProgramIn(
         folder, std::string(kToMenu) + "c" + kPrinterOptions + "<snap stored><Esc>q" + kExit);
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;

@@ -20,14 +20,7 @@ constexpr std::size_t kEgaPalette = 161;
 constexpr std::size_t kEgaGraphColours = 178;
 
 Bytes ProfileOf(const ProgramRun& run) {
-  const std::string text = ReadFile(run.Folder + "/SWCUSTOM.PRF");
-  return Bytes(text.begin(), text.end());
-}
-
-void WriteProfile(const std::string& folder, const Bytes& profile) {
-  std::ofstream file(folder + "/SWCUSTOM.PRF", std::ios::binary);
-  file.write(reinterpret_cast<const char*>(profile.data()),
-             static_cast<std::streamsize>(profile.size()));
+  return file_bytes::ReadBytes(run.Folder + "/SWCUSTOM.PRF");
 }
 
 TEST(GraphColours, EscRestoresTheSampleAndEnterKeepsTheColour) {
@@ -66,7 +59,7 @@ TEST(GraphColours, APaletteOfNeitherSetIsShownByBothKeysAndKept) {
   const std::string folder = NewStartFolder();
   Bytes own = DefaultProfileBytes();
   own[kEgaPalette + 1 + 6] = 6;  // brown as the usual palette's entry 6 is not
-  WriteProfile(folder, own);
+  file_bytes::WriteBytes(folder + "/SWCUSTOM.PRF", own);
   ProgramRun run =
       RunProgramIn(folder, std::string(kToMenu) + "c" + kGraphColours +
                                "<Enter><snap one>2<snap two>1<snap three><Enter><Esc>e" + kExit);
