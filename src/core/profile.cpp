@@ -219,6 +219,12 @@ void SetErrorAdvice(int mode) {
   }
 }
 
+std::string DataDirectoryAdvice() {
+  const std::string advice =
+      " Please use \" " + ProgramName() + " CUSTOM <directory> \" to give another data directory ";
+  return advice.substr(0, 80);
+}
+
 void ProfileStartUp() {
   std::string advice =
       " Please use \" " + ProgramName() + " CUSTOM \" to correct the error and try again ";

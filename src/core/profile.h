@@ -130,6 +130,9 @@ void LongToShortLines(const PlotLine (&from)[kPlotLines], ShortPlotLine (&to)[kP
                       LeU16& longPeriodsFlag);
 
 void SetErrorAdvice(int mode);
+// The advice of a data directory that cannot be used: the emergency
+// customisation with another directory, at most 80 characters.
+std::string DataDirectoryAdvice();
 
 // Start-up work of the profile: the error window texts, the
 // system-date check, defaults, loading and the reference copies.
