@@ -49,6 +49,14 @@ TEST(Customise, LeavingWithoutAChangeAsksNothing) {
   EXPECT_FALSE(fs::exists(ProfilePath(run)));
 }
 
+TEST(Customise, TheColourTestShowsSixteenBandsUntilEnterOrEsc) {
+  ProgramRun run = RunProgram(std::string(kToMenu) +
+                              "c<Enter><snap bands>x<Esc><snap menu><Enter><Enter>q" + kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "bands"));
+  EXPECT_TRUE(MatchesGolden(run, "menu"));
+}
+
 TEST(Customise, EscAfterAChangeAsksAndEachAnswerDoesItsOwn) {
   // C keeps the menu open, Y leaves with nothing kept.
   ProgramRun discard = RunProgram(std::string(kToMenu) + "c" + kEpsonOnLpt2 +
