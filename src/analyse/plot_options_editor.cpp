@@ -57,8 +57,6 @@ struct Editor {
   std::uint8_t LastKey;
 };
 
-void LeaveOnChoice(MenuDef& menu) { menu.LeaveMenu = true; }
-
 void BuildMenu(MenuDef& menu, int left, int top, int width, std::span<const std::string> items) {
   InitMenu(menu, left, top, width);
   const int count = static_cast<int>(items.size());

@@ -6,6 +6,9 @@
 
 #include "ui/menu.h"
 
+// The action of an item that is only chosen: the menu ends on it.
+inline void LeaveOnChoice(MenuDef& menu) { menu.LeaveMenu = true; }
+
 // Item i gets the text, padded with blanks to the menu's width, and the
 // action.
 inline void SetPopUpItem(MenuDef& menu, int i, std::string_view text, MenuAction action) {

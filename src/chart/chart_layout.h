@@ -79,6 +79,11 @@ struct Chart {
   PriceSeries* Series = nullptr;
   const MoodState* Mood = nullptr;
   int GivenFirstSlot = 0;
+  // Where the chart stands on the screen: from FrameLeft to the right edge
+  // and from the top to FrameBottom (0: the last row), so that something
+  // else may stand at its left and below it.
+  int FrameLeft = 0;
+  int FrameBottom = 0;
 
   ChartLines Lines;
   bool LowGraph = false;

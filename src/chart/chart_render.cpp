@@ -217,9 +217,9 @@ void BuildChart(Chart& chart) {
 void DrawChartFrame(Chart& chart, GraphArea& top, int layout) {
   const ChartGraphicsState& g = gChartGraphics;
   const int width = platform::GetMaxX();
-  const int height = platform::GetMaxY() + 1;
+  const int height = (chart.FrameBottom > 0 ? chart.FrameBottom : platform::GetMaxY()) + 1;
   top = GraphArea{};
-  top.Left = ((5 * g.CharWidth + 7) / 8) * 8 - 1;
+  top.Left = chart.FrameLeft + ((5 * g.CharWidth + 7) / 8) * 8 - 1;
   top.Right = width;
   top.Top = g.CharHeight + 4;
   if (layout == kLayoutFull) {

@@ -111,7 +111,7 @@ void LoadProfile() {
   }
 }
 
-void SaveProfile() {
+bool SaveProfile() {
   CustomProfile& active = gProfile.ActiveProfile;
   LongToShortLines(active.EgaPlotLines, active.EgaPlotLinesShort, active.LongPeriodsFlag);
   LongToShortLines(active.CgaPlotLines, active.CgaPlotLinesShort, active.LongPeriodsFlag);
@@ -120,6 +120,7 @@ void SaveProfile() {
   std::size_t done = 0;
   ReadWriteManaged(file, &active, sizeof active, done);
   CloseManaged(file);
+  return file.ErrorCode == 0 && done == sizeof active;
 }
 
 // The program's own file name without folder and extension.
@@ -165,13 +166,11 @@ void BuildDefaultProfile(CustomProfile& p) {
   ShortToLongLines(p.CgaPlotLinesShort, p.CgaPlotLines);
 }
 
-void AccessProfile(char mode) {
-  if (mode == 'W') {
-    SaveProfile();
-    return;
-  }
+bool AccessProfile(char mode) {
+  if (mode == 'W') return SaveProfile();
   if (mode == 'R') LoadProfile();
   ApplyProfile();
+  return true;
 }
 
 void ShortToLongLines(const ShortPlotLine (&from)[kPlotLines], PlotLine (&to)[kPlotLines]) {
@@ -218,6 +217,12 @@ void SetErrorAdvice(int mode) {
     default:
       break;
   }
+}
+
+std::string DataDirectoryAdvice() {
+  const std::string advice =
+      " Please use \" " + ProgramName() + " CUSTOM <directory> \" to give another data directory ";
+  return advice.substr(0, 80);
 }
 
 void ProfileStartUp() {

@@ -121,14 +121,18 @@ void ResetProfile();
 void BuildDefaultProfile(CustomProfile& profile);
 
 // "R" loads SWCUSTOM.PRF into the active profile and applies it, "W" saves
-// the active profile, any other letter applies it only.
-void AccessProfile(char mode);
+// the active profile, any other letter applies it only. False when a save
+// could not write the file (the managed file has reported why).
+bool AccessProfile(char mode);
 
 void ShortToLongLines(const ShortPlotLine (&from)[kPlotLines], PlotLine (&to)[kPlotLines]);
 void LongToShortLines(const PlotLine (&from)[kPlotLines], ShortPlotLine (&to)[kPlotLines],
                       LeU16& longPeriodsFlag);
 
 void SetErrorAdvice(int mode);
+// The advice of a data directory that cannot be used: the emergency
+// customisation with another directory, at most 80 characters.
+std::string DataDirectoryAdvice();
 
 // Start-up work of the profile: the error window texts, the
 // system-date check, defaults, loading and the reference copies.

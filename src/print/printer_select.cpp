@@ -1,5 +1,6 @@
 #include "print/printer_select.h"
 
+#include "core/profile.h"
 #include "platform/printer_port.h"
 
 namespace {
@@ -52,3 +53,8 @@ bool EndPrinterOutput() {
 }
 
 void ResetPrinterSelection() { gPrinter = {}; }
+
+void SelectProfilePrinter() {
+  const CustomProfile& profile = gProfile.ActiveProfile;
+  SelectPrinter(profile.PrinterProtocol, profile.PrinterBlackOnly, profile.PrinterPort);
+}

@@ -14,6 +14,9 @@
 // prints a colour kind in one plane; port 1 to 3 is LPT1 to LPT3.
 void SelectPrinter(int kind, int blackOnly, int port);
 
+// SelectPrinter with the printer fields of the profile in use.
+void SelectProfilePrinter();
+
 // 0 when no printer is selected, else the port 1 to 3.
 int ActivePrinterPort();
 

@@ -8,6 +8,7 @@
 #include "core/error_window.h"
 #include "core/profile.h"
 #include "core/runtime_errors.h"
+#include "custom/customise.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/pstring.h"
@@ -21,8 +22,7 @@
 void CheckCommandLine() {
   std::string first = platform::ParamStr(1).substr(0, 6);
   if (first.empty() || UpCase(static_cast<std::uint8_t>(first[0])) != 'C') return;
-  // The emergency customisation runs here once the customisation menu
-  // exists; the program then ends.
+  Customise('C');
   platform::Halt(0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "analyse/analyse_screen.h"
 #include "analyse/timesaver_screen.h"
+#include "custom/customise.h"
 #include "entry/update_prices.h"
 #include "platform/program_version.h"
 #include "shell/info_screens.h"
@@ -22,9 +23,12 @@ void TimeSaverAction(MenuDef& menu) {
   menu.LeaveMenu = false;
 }
 
-// The screen behind Customise arrives with its own subsystem; until then
-// choosing it comes straight back.
-void CustomiseAction(MenuDef&) {}
+// Kept changes end the bar once, so that the settings are applied again.
+void CustomiseAction(MenuDef& menu) {
+  const bool changed = Customise(' ');
+  menu.ContextAs<ProgramSession>().RestartRequested = changed;
+  menu.LeaveMenu = changed;
+}
 
 // All five Info screens: the start-up ones, then the closing ones.
 void InfoAction(MenuDef&) {

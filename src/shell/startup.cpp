@@ -46,11 +46,6 @@ class PrintedReport : public TimeSaverListener {
 
 }  // namespace
 
-void SelectProfilePrinter() {
-  const CustomProfile& profile = gProfile.ActiveProfile;
-  SelectPrinter(profile.PrinterProtocol, profile.PrinterBlackOnly, profile.PrinterPort);
-}
-
 void ApplySettings(ProgramSession& session, MenuDef& mainMenu) {
   AccessProfile('U');
   ApplyTextScheme();

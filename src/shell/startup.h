@@ -7,9 +7,6 @@
 // Applies the settings in memory to the running program: the live names,
 // the text colours, the weeks cache, the session's market mood and the main
 // menu (rebuilt on the session).
-// Makes the profile's printer the active one.
-void SelectProfilePrinter();
-
 void ApplySettings(ProgramSession& session, MenuDef& mainMenu);
 
 // Runs the program from start-up to the end of the exit sequence.

@@ -184,6 +184,7 @@ void MakeDataDirectory(const std::string& directory) {
     const std::string reason =
         entry == Entry::File ? "a file of that name is in the way" : DosErrorText(result);
     SetErrorAdvice(2);
+    gErrorWindow.ErrorAdvice = DataDirectoryAdvice();
     ShowErrorLines(svFatal, "creating the data directory ",
                    {" Folder   : " + platform::FExpand(level), ReasonLine(reason)});
   }

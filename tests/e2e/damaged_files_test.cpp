@@ -29,17 +29,8 @@ constexpr const char* kExit = "e<Space><Space>";
 // The week base of the empty cache NewStartFolder writes: Sunday 20/12/2026.
 constexpr int kWeekBase = 24461;
 
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+using file_bytes::ReadBytes;
+using file_bytes::WriteBytes;
 
 // Every file below the folder with its content, the run's own files (key
 // script, snapshots, standard error) left out: what a scenario compares

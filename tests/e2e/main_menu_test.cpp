@@ -46,7 +46,7 @@ TEST(MainMenu, ItemsRunOnTheirInitialEnterOrDown) {
       {"<Left><Down>", 0},
       // Analyze opens the share list and Update Prices the price grid, which
       // Esc leaves.
-      {"a<Esc>tu<Esc>i<Space><Space><Space><Space>cE", 0},
+      {"a<Esc>tu<Esc>i<Space><Space><Space><Space>cqE", 0},
   };
   for (const auto& c : cases) {
     // Keys for the start-up Info screens first, and for the closing ones after.
@@ -58,17 +58,20 @@ TEST(MainMenu, ItemsRunOnTheirInitialEnterOrDown) {
 
 TEST(MainMenu, ChoosingAnItemMovesTheHighlightToIt) {
   // The used-up script leaves an end snapshot of the screen it waited on.
-  ProgramRun run = RunProgram("<Space><Space>c<snap after>");
+  ProgramRun run = RunProgram("<Space><Space>cq<snap after>");
   EXPECT_EQ(run.ExitCode, 99);
   EXPECT_TRUE(MatchesGolden(run, "after"));
   EXPECT_TRUE(MatchesGolden(run, "end", "after"));
 }
 
 TEST(StartUp, EmergencyCustomisationSwitchEndsWithoutTheMenu) {
+  // The first screen is the emergency customisation; leaving it ends the
+  // program.
   for (const char* parameter : {"CUSTOM", "custom", "c"}) {
-    ProgramRun run = RunProgram("<snap menu>e", {parameter});
+    ProgramRun run = RunProgram("<snap menu>q", {parameter});
     EXPECT_EQ(run.ExitCode, 0) << parameter;
-    EXPECT_FALSE(run.HasSnap("menu")) << parameter;
+    ASSERT_TRUE(run.HasSnap("menu")) << parameter;
+    EXPECT_NE(run.Text("menu")[0].find(" Emergency Customisation "), std::string::npos);
     EXPECT_FALSE(run.HasSnap("end")) << parameter;
   }
   ProgramRun other = RunProgram("<Space><Space><snap menu>e<Space><Space>", {"XYZ"});

@@ -1,0 +1,435 @@
+#include "custom/graph_colours.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "analyse/popup_menu.h"
+#include "analysis/chart_lines.h"
+#include "chart/chart_cursor.h"
+#include "chart/chart_graphics.h"
+#include "chart/chart_layout.h"
+#include "chart/chart_render.h"
+#include "core/error_window.h"
+#include "core/profile.h"
+#include "custom/sample_share.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/graph.h"
+#include "store/events.h"
+#include "ui/key_reader.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+#include "ui/text_scheme.h"
+
+namespace {
+
+constexpr int kElements = 7;     // on EGA and VGA
+constexpr int kCgaElements = 6;  // without the sample price
+constexpr int kColours = 16;
+
+const char* const kGraphElementNames[kElements] = {
+    "Background", "Titles & Axes", "Cursor Line",  "Adjustments",
+    "Buy Signal", "Sell Signal",   "Sample price",
+};
+
+// Twelve characters each.
+const char* const kColourNames[kColours] = {
+    "Black       ", "Blue        ", "Green       ", "Cyan        ", "Red         ", "Magenta     ",
+    "Brown       ", "LightGray   ", "DarkGray    ", "LightBlue   ", "LightGreen  ", "LightCyan   ",
+    "LightRed    ", "LightMagenta", "Yellow      ", "White       ",
+};
+
+// The text colours that show colours 1 to 3 of each CGA palette.
+constexpr std::uint8_t kCgaPaletteColours[4][3] = {
+    {10, 12, 14}, {11, 13, 15}, {2, 4, 6}, {3, 5, 7}};
+
+std::string Trimmed(const char* name) {
+  std::string text(name);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// ---- CGA: three text menus and a sample box -----------------------------------
+
+struct CgaForm {
+  std::uint8_t ElementColours[16];
+  int Palette;
+  bool BoxDue = true;
+  MenuDef PaletteMenu, ElementMenu, ColourMenu;
+  bool ColourChosen = false;  // an item of the colour menu was chosen
+};
+
+void ShowCgaSampleBox(CgaForm& f) {
+  if (f.BoxDue) DoubleBox(34, 15, 45, 19, f.PaletteMenu.FrameColour);
+  f.BoxDue = false;
+  for (int k = 0; k < 3; ++k) {
+    const auto attribute =
+        static_cast<std::uint8_t>(kCgaPaletteColours[f.Palette][k] + 16 * f.ElementColours[0]);
+    WriteAt(35, 16 + k, "  Sample  ", attribute);
+  }
+}
+
+std::string CgaColourName(const CgaForm& f, int element, int colour) {
+  if (element == 0) return Trimmed(kColourNames[colour & 7]);
+  if (colour == 0) return "Background";
+  return Trimmed(kColourNames[kCgaPaletteColours[f.Palette][(colour - 1) & 3]]);
+}
+
+void StoreColourChoice(MenuDef& menu) {
+  menu.ContextAs<CgaForm>().ColourChosen = true;
+  menu.LeaveMenu = true;
+}
+
+// The colours of one element: the background's eight with a live sample,
+// the palette's three and the background for the others. Esc keeps the
+// colour under the bar.
+void CgaColourMenu(MenuDef& elementMenu) {
+  CgaForm& f = elementMenu.ContextAs<CgaForm>();
+  const int e = elementMenu.Current - 1;
+  ScreenImage saved;
+  SaveScreen(saved);
+  MenuDef& menu = f.ColourMenu;
+  InitMenu(menu, 55, 3, 16);
+  menu.Context = &f;
+  f.ColourChosen = false;
+  const int count = e == 0 ? 8 : 4;
+  for (int i = 0; i < count; ++i)
+    SetPopUpItem(menu, i + 1, std::to_string(i) + " " + CgaColourName(f, e, i), StoreColourChoice);
+  menu.ItemCount = static_cast<std::uint8_t>(count);
+  menu.Bottom = static_cast<std::uint8_t>(menu.Top + count - 1);
+  menu.Current = static_cast<std::uint8_t>(
+      std::min(f.ElementColours[e], static_cast<std::uint8_t>(count - 1)) + 1);
+  do {
+    ShowCgaSampleBox(f);
+    menu.LeaveMenu = e == 0;  // the background: one key at a time
+    GeneralMenuProc(menu);
+    f.ElementColours[e] = static_cast<std::uint8_t>(menu.Current - 1);
+  } while (!f.ColourChosen && menu.LastKeyClass != kcEsc);
+  ShowScreen(saved);
+  elementMenu.LeaveMenu = true;
+}
+
+void BuildCgaElementItems(CgaForm& f) {
+  MenuDef& menu = f.ElementMenu;
+  for (int i = 0; i < kCgaElements; ++i) {
+    std::string text = std::to_string(i) + " " + kGraphElementNames[i];
+    text.resize(19, ' ');
+    text += ": ";
+    SetPopUpItem(menu, i + 1, text + CgaColourName(f, i, f.ElementColours[i]), CgaColourMenu);
+  }
+}
+
+// The elements of the palette chosen, one key at a time.
+void CgaElementMenu(MenuDef& paletteMenu) {
+  CgaForm& f = paletteMenu.ContextAs<CgaForm>();
+  MenuDef& menu = f.ElementMenu;
+  InitMenu(menu, 10, 3, 40);
+  menu.Context = &f;
+  menu.Title = " Choose required Plot element ";
+  menu.ItemCount = kCgaElements;
+  menu.Current = 1;
+  menu.Bottom = static_cast<std::uint8_t>(menu.Top + kCgaElements - 1);
+  do {
+    BuildCgaElementItems(f);
+    ShowCgaSampleBox(f);
+    menu.LeaveMenu = true;
+    GeneralMenuProc(menu);
+  } while (menu.LastKeyClass != kcEsc);
+  paletteMenu.LeaveMenu = true;
+}
+
+void RunCgaForm() {
+  auto form = std::make_unique<CgaForm>();
+  CgaForm& f = *form;
+  platform::ClrScr();
+  HideCursor();
+  WriteCentred(25, " \x18\x19 to position, ENTER to select, ESC when done ",
+               gTextColours.LiveTextScheme[SchemeIndex(ssPopUpMenus, seTitleText)]);
+  CustomProfile& edit = gProfile.EditProfile;
+  std::memcpy(f.ElementColours, edit.CgaGraphColours, sizeof f.ElementColours);
+  f.Palette = edit.CgaGraphMode & 3;
+  MenuDef& menu = f.PaletteMenu;
+  InitMenu(menu, 10, 3, 40);
+  menu.Context = &f;
+  menu.Title = " Choose Basic CGA Palette ";
+  for (int p = 0; p < 4; ++p) {
+    std::string text = std::to_string(p) + " ";
+    for (int k = 0; k < 3; ++k)
+      text += std::string(kColourNames[kCgaPaletteColours[p][k]]) + (k < 2 ? "," : "");
+    SetPopUpItem(menu, p + 1, text, CgaElementMenu);
+  }
+  menu.ItemCount = 4;
+  menu.Bottom = static_cast<std::uint8_t>(menu.Top + 3);
+  menu.Current = static_cast<std::uint8_t>(f.Palette + 1);
+  do {
+    ShowCgaSampleBox(f);
+    menu.LeaveMenu = true;
+    GeneralMenuProc(menu);
+    f.Palette = menu.Current - 1;
+  } while (menu.LastKeyClass != kcEsc);
+  edit.CgaGraphMode = static_cast<std::uint8_t>(f.Palette);
+  std::memcpy(edit.CgaGraphColours, f.ElementColours, sizeof f.ElementColours);
+}
+
+// ---- EGA and VGA: the element and colour lists beside a sample chart ------------
+
+constexpr int kPanelColour = 15;  // the panel's ground
+constexpr int kPanelText = 14;    // its text and edge
+constexpr int kPanelMarker = 13;  // the frame round the current name
+constexpr int kSampleColour = 6;  // the sample price, drawn in its element's number
+constexpr int kSetCount = 2;
+
+// The two palette sets: the adapter's usual palette and the colours 0 to 15
+// in order.
+constexpr std::int8_t kPaletteSets[kSetCount][kColours] = {
+    {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63},
+    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+};
+
+struct EgaForm {
+  EgaPaletteRecord Working;
+  EgaPaletteRecord Sets[kSetCount + 1];  // 1 and 2
+  int Set = 1;
+  std::uint8_t ElementColours[16];
+  int PanelWidth = 200;
+  int CharWidth = 8, CharHeight = 8;
+  int Element = 0;  // n: the element being coloured
+  int Colour = 0;   // c: the colour being tried
+};
+
+bool SamePalette(const EgaPaletteRecord& a, const EgaPaletteRecord& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void LoadWorkingPalette(const EgaForm& f) {
+  platform::PaletteType palette;
+  palette.Size = kColours;
+  std::copy(std::begin(f.Working.Colours), std::end(f.Working.Colours), palette.Colors);
+  platform::SetAllPalette(palette);
+}
+
+std::int8_t SetColour(const EgaForm& f, int set, int colour) {
+  return f.Sets[set].Colours[colour & 15];
+}
+
+void ShowStoredColours(EgaForm& f) {
+  for (int i = 0; i < kElements; ++i)
+    f.Working.Colours[i] = SetColour(f, f.Set, f.ElementColours[i]);
+  LoadWorkingPalette(f);
+}
+
+void SwitchPaletteSet(EgaForm& f, int set) {
+  f.Set = set;
+  for (int i = 0; i < kElements; ++i) f.Working.Colours[i] = SetColour(f, set, f.ElementColours[i]);
+  f.Working.Colours[f.Element] = SetColour(f, set, f.Colour);
+  LoadWorkingPalette(f);
+}
+
+void PanelText(const EgaForm& f, int linesUp, const std::string& text) {
+  platform::SetColor(kPanelText);
+  platform::OutTextXY(f.PanelWidth, platform::GetMaxY() + 1 - linesUp * f.CharHeight, text);
+}
+
+// The panel at the left and across the bottom right, with its help.
+void DrawPanel(const EgaForm& f, bool colourList) {
+  const int maxX = platform::GetMaxX(), maxY = platform::GetMaxY();
+  platform::SetTextJustify(platform::kLeftText, platform::kTopText);
+  platform::SetFillStyle(platform::kSolidFill, kPanelColour);
+  platform::Bar(0, 0, f.PanelWidth, maxY);
+  platform::SetColor(kPanelText);
+  platform::Line(f.PanelWidth, 0, f.PanelWidth, maxY);
+  platform::Bar(f.PanelWidth, maxY + 1 - 5 * f.CharHeight, maxX, maxY);
+  PanelText(f, 2,
+            std::string("Use \x18\x19 to position,  ENTER to select,  ESC ") +
+                (colourList ? "to restore" : "when done"));
+  if (colourList) PanelText(f, 4, "Use 1 2 for palette");
+}
+
+void MarkName(int left, int top, int right, int bottom, int colour) {
+  platform::SetColor(colour);
+  platform::Rectangle(left, top, right, bottom);
+}
+
+// Whether a key ends a list's wait: Up, Down, Enter or Esc.
+bool EndsWait(std::uint8_t keyClass) {
+  return keyClass == kcUp || keyClass == kcDown || keyClass == kcEnter || keyClass == kcEsc;
+}
+
+void ChooseColour(EgaForm& f) {
+  const int n = f.Element;
+  f.Colour = f.ElementColours[n];
+  const int keptSet = f.Set;
+  DrawPanel(f, true);
+  const std::string name = kGraphElementNames[n];
+  const int w = platform::TextWidth(name);
+  const int nameX = (f.PanelWidth - w) / 2;
+  platform::SetFillStyle(platform::kSolidFill, kPanelMarker);
+  platform::Bar(nameX - 2, 9, nameX + w + 2, 20);
+  platform::SetColor(kColours - 1);
+  platform::OutTextXY(nameX, 11, name);
+  const int x = (f.PanelWidth - 12 * f.CharWidth) / 2;
+  platform::SetColor(kPanelText);
+  for (int i = 0; i < kColours; ++i) platform::OutTextXY(x, 26 + 10 * i, kColourNames[i]);
+  for (;;) {
+    int& c = f.Colour;
+    f.Working.Colours[n] = SetColour(f, f.Set, c);
+    LoadWorkingPalette(f);
+    MarkName(x - 2, 10 * c + 24, x + 12 * f.CharWidth + 1, 10 * c + 34, kPanelMarker);
+    std::uint8_t key = 0, keyClass = 0;
+    bool extended = false;
+    do {
+      ReadKeyClass(key, extended, keyClass);
+      if (keyClass == kcDigit && (key == '1' || key == '2') && key - '0' != f.Set)
+        SwitchPaletteSet(f, key - '0');
+    } while (!EndsWait(keyClass));
+    MarkName(x - 2, 10 * c + 24, x + 12 * f.CharWidth + 1, 10 * c + 34, kPanelColour);
+    if (keyClass == kcUp) c = c == 0 ? kColours - 1 : c - 1;
+    if (keyClass == kcDown) c = c == kColours - 1 ? 0 : c + 1;
+    if (keyClass == kcEnter) {
+      f.ElementColours[n] = static_cast<std::uint8_t>(c);
+      return;
+    }
+    if (keyClass == kcEsc) break;
+  }
+  // Esc: the set in use before and every element's stored colour.
+  f.Colour = f.ElementColours[n];
+  if (f.Set != keptSet) SwitchPaletteSet(f, keptSet);
+  ShowStoredColours(f);
+}
+
+void ChooseElement(EgaForm& f) {
+  int& n = f.Element;
+  n = 0;
+  bool due = true;
+  const int x = (f.PanelWidth - 14 * f.CharWidth) / 2;
+  for (;;) {
+    if (due) {
+      DrawPanel(f, false);
+      platform::SetColor(kPanelText);
+      for (int i = 0; i < kElements; ++i) platform::OutTextXY(x, 6 + 10 * i, kGraphElementNames[i]);
+      due = false;
+    }
+    MarkName(x - 2, 10 * n + 5, x + 14 * f.CharWidth + 1, 10 * n + 14, kPanelMarker);
+    std::uint8_t key = 0, keyClass = 0;
+    bool extended = false;
+    do {
+      ReadKeyClass(key, extended, keyClass);
+    } while (!EndsWait(keyClass));
+    MarkName(x - 2, 10 * n + 5, x + 14 * f.CharWidth + 1, 10 * n + 14, kPanelColour);
+    if (keyClass == kcUp) n = n == 0 ? kElements - 1 : n - 1;
+    if (keyClass == kcDown) n = n == kElements - 1 ? 0 : n + 1;
+    if (keyClass == kcEsc) return;
+    if (keyClass == kcEnter) {
+      ChooseColour(f);
+      due = true;
+    }
+  }
+}
+
+// The sample chart right of the panel: the sample's prices as line 1 and
+// five empty lines, all in the sample price's colour, its signals and the
+// read-out of its last day.
+void DrawSampleChart(const EgaForm& f, const ShareData& share, PriceSeries& series) {
+  auto chart = std::make_unique<Chart>();
+  const MoodState mood{};
+  OpenChart(*chart, "Share Name", "", share, series, mood);
+  chart->FrameLeft = f.PanelWidth + 1;
+  chart->FrameBottom = platform::GetMaxY() - 3 * f.CharHeight;
+  ChartLines& lines = chart->Lines;
+  lines.Count = 6;
+  for (int s = 1; s <= lines.Count; ++s) {
+    PlotLine& line = lines.Line[s];
+    line = PlotLine{};
+    line.GraphType = gtMovingAverage;
+    line.Period.Set(1);
+    line.PeriodUnit = puDay;
+    line.LineColour = kSampleColour;
+    line.LineDisplay = 1;
+    lines.Label[s] = s == 1 ? "Sample price" : "  . . .  ";
+    lines.LineColour[s] = kSampleColour;
+  }
+  ComputePlotLine(lines, series, 1);
+  // The last day carries an adjustment mark.
+  if (series.MarkCount < kMaxMarks) {
+    ++series.MarkCount;
+    series.MarkText[series.MarkCount] = "Adjustments";
+    series.SlotMark[series.LastSlot] = series.MarkCount;
+  }
+  GraphArea& top = chart->Area[kTopArea];
+  DrawChartFrame(*chart, top, kLayoutFull);
+  DrawSeries(*chart, lines.Of(1), top, kSampleColour);
+  for (int i = 0; i < kSampleSignalSlots && kSampleShare.SignalSlots[i].Get() != 0; ++i)
+    DrawSignalMark(*chart, i % 2 == 0, kSampleShare.SignalSlots[i].Get(), top);
+  OpenReadOut(*chart, true);
+  CloseChart(*chart);
+}
+
+void RunEgaForm() {
+  auto form = std::make_unique<EgaForm>();
+  EgaForm& f = *form;
+  CustomProfile& active = gProfile.ActiveProfile;
+  const CustomProfile kept = active;
+  active.EgaPalette = gProfile.EditProfile.EgaPalette;
+  for (int i = 0; i < 16; ++i) active.EgaGraphColours[i] = static_cast<std::uint8_t>(i);
+  f.Working = kept.EgaPalette;
+  std::memcpy(f.ElementColours, kept.EgaGraphColours, sizeof f.ElementColours);
+  for (int k = 1; k <= kSetCount; ++k) {
+    f.Sets[k].Count = kColours;
+    std::copy(std::begin(kPaletteSets[k - 1]), std::end(kPaletteSets[k - 1]), f.Sets[k].Colours);
+  }
+
+  auto share = std::make_unique<ShareData>();
+  auto series = std::make_unique<PriceSeries>();
+  LoadSampleShare(*share);
+  ExpandSeries(*share, *series);
+  AdjustSeries(*share, *series);
+  EnterChartGraphics();
+  f.CharWidth = platform::TextWidth("M");
+  f.CharHeight = platform::TextHeight("H");
+  f.PanelWidth = platform::GetMaxX() < 320 ? 100 : 200;
+
+  if (SamePalette(f.Working, f.Sets[1])) {
+    f.Set = 1;
+  } else if (SamePalette(f.Working, f.Sets[2])) {
+    f.Set = 2;
+  } else {
+    f.Sets[1] = f.Sets[2] = f.Working;
+    f.Set = 1;
+  }
+  for (int i = 0; i < kElements; ++i)
+    f.Working.Colours[i] = SetColour(f, f.Set, f.ElementColours[i]);
+  f.Working.Colours[kPanelMarker] = SetColour(f, f.Set, 4);
+  f.Working.Colours[kPanelText] = SetColour(f, f.Set, 0);
+  f.Working.Colours[kPanelColour] = SetColour(f, f.Set, 7);
+  LoadWorkingPalette(f);
+
+  DrawPanel(f, false);
+  DrawSampleChart(f, *share, *series);
+  SelectNormalTextStyle();
+  ChooseElement(f);
+
+  gProfile.EditProfile.EgaPalette = f.Sets[f.Set];
+  std::memcpy(gProfile.EditProfile.EgaGraphColours, f.ElementColours, sizeof f.ElementColours);
+  LeaveChartGraphics();
+  active = kept;
+}
+
+}  // namespace
+
+void EditGraphColours() {
+  int driver = platform::kDetect;
+  int mode = 0;
+  platform::DetectGraph(driver, mode);
+  // Without a graphics adapter there is nothing to colour: said, and the
+  // customisation goes on with its changes.
+  if (driver < 0) {
+    ShowErrorWindow(svError, driver, platform::GetCurrentDir());
+    return;
+  }
+  if (IsCgaClass(driver))
+    RunCgaForm();
+  else
+    RunEgaForm();
+}

@@ -1,0 +1,7 @@
+// The graph colours editor of the customisation menu: on a CGA-class
+// display the palette and element colours in text menus, on EGA and VGA the
+// element colours and the palette set on a live sample chart.
+#pragma once
+
+// Edits the display's graph colours of the edit profile.
+void EditGraphColours();

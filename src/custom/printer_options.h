@@ -1,0 +1,9 @@
+// The printer options of the customisation menu: the printer protocol (and
+// colour use of a colour printer) and the parallel port.
+#pragma once
+
+#include <cstdint>
+
+// Changes the three fields in place; Esc in the protocol menu changes
+// nothing, Esc in the port menu keeps the old port.
+void EditPrinterOptions(std::uint8_t& protocol, std::uint8_t& port, std::uint8_t& blackOnly);

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "e2e/e2e_support.h"
+#include "e2e/file_bytes.h"
+#include "e2e/golden_snapshots.h"
+
+namespace {
+
+using file_bytes::Bytes;
+using file_bytes::DefaultProfileBytes;
+
+constexpr const char* kToMenu = "<Space><Space>";
+constexpr const char* kExit = "e<Space><Space>";
+// From the customisation menu's first item to the graph colours.
+constexpr const char* kGraphColours = "<Down><Down><Enter>";
+constexpr std::size_t kEgaPalette = 161;
+constexpr std::size_t kEgaGraphColours = 178;
+
+Bytes ProfileOf(const ProgramRun& run) {
+  return file_bytes::ReadBytes(run.Folder + "/SWCUSTOM.PRF");
+}
+
+TEST(GraphColours, EscRestoresTheSampleAndEnterKeepsTheColour) {
+  // Sample price (Up from Background wraps to it): Green tried, Esc gives
+  // back black; then Blue kept and saved.
+  const std::string choose = std::string(kToMenu) + "c" + kGraphColours +
+                             "<snap start><Up><Enter><Down><Down><snap tried><Esc><snap restored>"
+                             "<Enter><Down><Enter><snap kept><Esc>";
+  ProgramRun run = RunProgram(choose + "e" + kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"start", "tried", "restored", "kept"})
+    EXPECT_TRUE(MatchesGolden(run, snap));
+  Bytes expected = DefaultProfileBytes();
+  expected[kEgaGraphColours + 6] = 1;
+  EXPECT_EQ(ProfileOf(run), expected);
+
+  // Opened again in the same run, the form starts from the settings in use
+  // and leaving it gives them back: nothing is left to save.
+  ProgramRun twice = RunProgram(choose + "<Enter><snap again><Esc>q<snap menu>" + kExit);
+  EXPECT_EQ(twice.ExitCode, 0) << twice.Stderr;
+  EXPECT_TRUE(MatchesGolden(twice, "again", "start"));
+  EXPECT_NE(twice.Text("menu")[0].find("Stockwright Version"), std::string::npos);
+}
+
+TEST(GraphColours, TheSecondPaletteSetKeptIsSavedForTheWholePalette) {
+  ProgramRun run = RunProgram(std::string(kToMenu) + "c" + kGraphColours +
+                              "<Enter>2<snap set2><Enter><Esc>e" + kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "set2"));
+  Bytes expected = DefaultProfileBytes();
+  for (int i = 0; i < 16; ++i) expected[kEgaPalette + 1 + i] = static_cast<std::uint8_t>(i);
+  EXPECT_EQ(ProfileOf(run), expected);
+}
+
+TEST(GraphColours, APaletteOfNeitherSetIsShownByBothKeysAndKept) {
+  const std::string folder = NewStartFolder();
+  Bytes own = DefaultProfileBytes();
+  own[kEgaPalette + 1 + 6] = 6;  // brown as the usual palette's entry 6 is not
+  file_bytes::WriteBytes(folder + "/SWCUSTOM.PRF", own);
+  ProgramRun run =
+      RunProgramIn(folder, std::string(kToMenu) + "c" + kGraphColours +
+                               "<Enter><snap one>2<snap two>1<snap three><Enter><Esc>e" + kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "one"));
+  EXPECT_TRUE(MatchesGolden(run, "two", "one"));
+  EXPECT_TRUE(MatchesGolden(run, "three", "one"));
+  EXPECT_EQ(ProfileOf(run), own);
+}
+
+TEST(GraphColours, CgaPaletteAndBackgroundShowAtOnceAndEscKeepsTheColour) {
+  // Palette 1 to 2 changes the sample; the background menu previews each
+  // colour and Esc keeps LightGray's neighbour Brown; Sample price is not
+  // offered.
+  ProgramRun run = RunProgram(std::string(kToMenu) + "c" + kGraphColours +
+                                  "<snap palettes><Down><snap moved><Enter><snap elements>"
+                                  "<Enter><Up><snap live><Esc><snap chosen><Esc><Esc>e" +
+                                  kExit,
+                              {"--adapter=cga"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"palettes", "moved", "elements", "live", "chosen"})
+    EXPECT_TRUE(MatchesGolden(run, snap));
+  Bytes expected = DefaultProfileBytes();
+  expected[234] = 2;
+  expected[235] = 6;
+  EXPECT_EQ(ProfileOf(run), expected);
+}
+
+TEST(GraphColours, WithoutAGraphicsAdapterTheMenuGoesOnWithItsChanges) {
+  // A printer chosen first is still saved after the error.
+  ProgramRun run = RunProgram(std::string(kToMenu) + "c" +
+                                  "<Down><Down><Down><Down><Down><Enter><Down><Enter><Enter>" +
+                                  "<Up><Up><Up><Enter><snap error><Esc><snap menu>e" + kExit,
+                              {"--adapter=mono"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "error"));
+  EXPECT_TRUE(MatchesGolden(run, "menu"));
+  Bytes expected = DefaultProfileBytes();
+  expected[468] = 1;
+  EXPECT_EQ(ProfileOf(run), expected);
+}
+
+}  // namespace
