@@ -4,20 +4,17 @@
 #include <memory>
 #include <string>
 
-#include "core/calendar.h"
 #include "core/error_window.h"
 #include "core/profile.h"
-#include "core/runtime_errors.h"
 #include "custom/customise.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/pstring.h"
+#include "shell/startup.h"
 #include "store/ascii_import.h"
 #include "store/events.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
-#include "ui/screen.h"
-#include "ui/text_scheme.h"
 
 void CheckCommandLine() {
   std::string first = platform::ParamStr(1).substr(0, 6);
@@ -27,15 +24,7 @@ void CheckCommandLine() {
 }
 
 int RunExportWithoutScreen(const std::string& name) {
-  gErrorWindow.NoScreen = true;
-  InitScreen();
-  InstallRunTimeErrorHandler();
-  CalendarStartUp();
-  InitWeeksCache();
-  ResetTextColours();
-  ProfileStartUp();
-  AccessProfile('U');
-  ReloadWeeksCache();
+  StartWithoutScreen();
 
   auto share = std::make_unique<ShareData>();
   auto series = std::make_unique<PriceSeries>();

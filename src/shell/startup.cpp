@@ -96,8 +96,7 @@ void RunStockwright() {
   platform::ClrEol();
 }
 
-int RunTimeSaverWithoutScreen() {
-  auto session = std::make_unique<ProgramSession>();
+void StartWithoutScreen() {
   gErrorWindow.NoScreen = true;
   InitScreen();
   InstallRunTimeErrorHandler();
@@ -107,10 +106,15 @@ int RunTimeSaverWithoutScreen() {
   ProfileStartUp();
   ApplyTextScheme();
   // The settings as ApplySettings takes them, but a missing weeks cache is
-  // not created here: with no installation there is nothing to scan.
+  // not created here: with no installation there is nothing to read.
   AccessProfile('U');
   RecoverDataFiles();
   ReloadWeeksCache();
+}
+
+int RunTimeSaverWithoutScreen() {
+  auto session = std::make_unique<ProgramSession>();
+  StartWithoutScreen();
   OpenMood(session->Mood, gProfile.ActiveProfile.MoodFileName.Str());
 
   PrintedReport report;

@@ -17,4 +17,8 @@ void RunStockwright();
 // runs it, one line per new signal and the count on standard output. Every
 // report goes to standard error; a fatal one ends the program with code 1.
 // Returns the exit code, 0.
+// The start of a run that shows no screen (--timesaver, --export): every
+// report goes to standard error, the profile and the weeks cache are read.
+void StartWithoutScreen();
+
 int RunTimeSaverWithoutScreen();
