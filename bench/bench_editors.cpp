@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_keys.h"
 #include "bench_support.h"
 #include "core/calendar.h"
 #include "entry/events_editor.h"
@@ -25,64 +26,7 @@
 namespace {
 
 constexpr int kKeys = 4000;
-constexpr platform::PcKey kUp{0, 72}, kDown{0, 80}, kLeft{0, 75}, kRight{0, 77}, kEsc{27, 1};
-
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// Plays kKeys keys from keyAt and then Esc; every screen goes through a
-// terminal backend writing to a temporary file, whose growth over the keys
-// is counted.
-class EditorKeys : public platform::Backend {
- public:
-  EditorKeys(std::function<platform::PcKey(int)> keyAt, std::string& message)
-      : keyAt_(std::move(keyAt)) {
-    setenv("LINES", "25", 1);
-    setenv("COLUMNS", "80", 1);
-    in_ = std::fopen("/dev/null", "r");
-    out_ = std::tmpfile();
-    if (in_ != nullptr && out_ != nullptr)
-      terminal_ = platform::MakeTerminalBackend(in_, out_, "xterm-256color", message);
-  }
-  ~EditorKeys() override {
-    terminal_.reset();
-    if (in_ != nullptr) std::fclose(in_);
-    if (out_ != nullptr) std::fclose(out_);
-  }
-  bool Ready() const { return terminal_ != nullptr; }
-  long long KeyBytes() const { return lastBytes_ - firstBytes_; }
-
-  bool KeyWaiting() override { return false; }
-  platform::PcKey WaitKey() override {
-    terminal_->Present();
-    if (key_ == 0) firstBytes_ = Written();
-    if (key_ == kKeys) lastBytes_ = Written();
-    const int key = key_++;
-    return key < kKeys ? keyAt_(key) : kEsc;
-  }
-  void Delay(unsigned) override { terminal_->Present(); }
-  std::int64_t ElapsedMs() override { return 0; }
-  void Present() override { terminal_->Present(); }
-  void Bell() override {}
-  void Shutdown() override { terminal_->Shutdown(); }
-
- private:
-  long long Written() const {
-    struct stat status {};
-    std::fflush(out_);
-    return fstat(fileno(out_), &status) == 0 ? static_cast<long long>(status.st_size) : -1;
-  }
-  std::function<platform::PcKey(int)> keyAt_;
-  std::FILE* in_ = nullptr;
-  std::FILE* out_ = nullptr;
-  std::unique_ptr<platform::Backend> terminal_;
-  int key_ = 0;
-  long long firstBytes_ = 0;
-  long long lastBytes_ = 0;
-};
+constexpr platform::PcKey kUp{0, 72}, kDown{0, 80}, kLeft{0, 75}, kRight{0, 77};
 
 // ACME.SH3 on the roster: a year of prices up to last Friday and 60 events.
 void SaveBenchShare(DayNo base) {
@@ -122,12 +66,12 @@ void RunEditorKeys(benchmark::State& state, std::function<platform::PcKey(int)> 
   long long bytes = 0;
   for (auto _ : state) {
     std::string message;
-    auto keys = std::make_unique<EditorKeys>(keyAt, message);
+    auto keys = std::make_unique<ScriptedKeys>(kKeys, keyAt, message);
     if (!keys->Ready()) {
       state.SkipWithError(message.c_str());
       return;
     }
-    EditorKeys& played = *keys;
+    ScriptedKeys& played = *keys;
     platform::gMachine.ActiveBackend = std::move(keys);
     const double start = CpuSeconds();
     editor(1, gWeeksCache.Entry(1));
