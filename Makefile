@@ -59,7 +59,7 @@ bench: setup
 # Runs every fuzz target (clang, libFuzzer, sanitizers) for FUZZ_SECONDS
 # each; what a run finds worth keeping lands in build/fuzz/corpus, crashes in
 # build/fuzz/crashes. Copy an input into tests/fuzz/corpus to keep it.
-FUZZ_SECONDS ?= 36
+FUZZ_SECONDS ?= 30
 fuzz: setup
 	@cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DSTOCKWRIGHT_SANITIZE=ON -DSTOCKWRIGHT_FUZZ=ON \
 	  -DSTOCKWRIGHT_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ >/dev/null

@@ -4,9 +4,11 @@
 // whole editor run divided by its keys, and the bytes the terminal backend
 // sends to an 80 x 25 xterm for the keys after the first screen.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,12 +20,13 @@
 #include "entry/history_editor.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
+#include "platform/terminal_backend.h"
 #include "ui/text_scheme.h"
 
 namespace {
 
 constexpr int kKeys = 4000;
-constexpr platform::PcKey kUp{0, 72}, kDown{0, 80}, kLeft{0, 75}, kRight{0, 77}, kEsc{27, 1};
+constexpr platform::PcKey kUp{0, 72}, kDown{0, 80}, kLeft{0, 75}, kRight{0, 77};
 
 // ACME.SH3 on the roster: a year of prices up to last Friday and 60 events.
 void SaveBenchShare(DayNo base) {
@@ -58,14 +61,28 @@ void RunEditorKeys(benchmark::State& state, std::function<platform::PcKey(int)> 
   gCalendar.Today = static_cast<DayNo>(base + 3);
   SaveBenchShare(base);
 
-  PlayedKeys played;
-  auto key = [&keyAt](int n) { return n < kKeys ? keyAt(n) : kEsc; };
-  if (!PlayKeysIntoScreen(
-          state, kKeys, key, [editor] { editor(1, gWeeksCache.Entry(1)); }, played))
-    return;
+  std::unique_ptr<platform::Backend> headless = std::move(platform::gMachine.ActiveBackend);
+  double cpu = 0;
+  long long bytes = 0;
+  for (auto _ : state) {
+    std::string message;
+    auto keys = std::make_unique<ScriptedKeys>(kKeys, keyAt, message);
+    if (!keys->Ready()) {
+      state.SkipWithError(message.c_str());
+      return;
+    }
+    ScriptedKeys& played = *keys;
+    platform::gMachine.ActiveBackend = std::move(keys);
+    const double start = CpuSeconds();
+    editor(1, gWeeksCache.Entry(1));
+    cpu += CpuSeconds() - start;
+    bytes += played.KeyBytes();
+    platform::gMachine.ActiveBackend.reset();
+  }
+  platform::gMachine.ActiveBackend = std::move(headless);
   const double keys = static_cast<double>(state.iterations()) * kKeys;
-  state.counters["cpu_us_per_key"] = played.CpuSeconds / keys * 1e6;
-  state.counters["bytes_per_key"] = static_cast<double>(played.Bytes) / keys;
+  state.counters["cpu_us_per_key"] = cpu / keys * 1e6;
+  state.counters["bytes_per_key"] = static_cast<double>(bytes) / keys;
 }
 
 void BM_EventsEditorKey(benchmark::State& state) {

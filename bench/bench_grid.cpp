@@ -4,9 +4,11 @@
 // of the whole program's work for it and the bytes the terminal backend
 // sends to an 80 x 25 xterm; and the bytes per key.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "entry/update_prices.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
+#include "platform/terminal_backend.h"
 #include "ui/text_scheme.h"
 
 namespace {
@@ -24,16 +27,18 @@ constexpr int kRosterShares = 20;
 constexpr int kEdits = 2000;
 constexpr int kKeysPerEdit = 3;
 
-// Each edit: Backspace, the other last digit (each lap of the roster types
-// the other one, so every edit changes the cell), Down; then the grid is left
-// abandoning the edits (Esc, Y).
-platform::PcKey GridKey(int n) {
-  const int edit = n / kKeysPerEdit;
-  const int step = n % kKeysPerEdit;
-  if (edit >= kEdits) return step == 0 ? platform::PcKey{27, 1} : platform::PcKey{'y', 21};
-  if (step == 0) return {8, 14};
+// An edit: Backspace, the other last digit (each lap of the roster types the
+// other one, so every edit changes the cell), Down. The edits are then
+// abandoned (Esc, Y).
+platform::PcKey EditKey(int key) {
+  const int edit = key / kKeysPerEdit;
+  const int step = key % kKeysPerEdit;
+  if (step == 0) return {8, 14};  // Backspace
   if (step == 1) return {static_cast<std::uint8_t>((edit / kRosterShares) % 2 ? '0' : '1'), 2};
-  return {0, 80};
+  return {0, 80};  // Down
+}
+platform::PcKey AbandonKey(int key) {
+  return key == 0 ? platform::PcKey{27, 1} : platform::PcKey{'y', 21};
 }
 
 void BM_GridEditAndMove(benchmark::State& state) {
@@ -55,14 +60,29 @@ void BM_GridEditAndMove(benchmark::State& state) {
   }
   SaveWeeksCache();
 
-  PlayedKeys played;
-  if (!PlayKeysIntoScreen(
-          state, kEdits * kKeysPerEdit, GridKey, [] { UpdatePrices(); }, played))
-    return;
+  std::unique_ptr<platform::Backend> headless = std::move(platform::gMachine.ActiveBackend);
+  double cpu = 0;
+  long long bytes = 0;
+  for (auto _ : state) {
+    std::string message;
+    auto keys = std::make_unique<ScriptedKeys>(kEdits * kKeysPerEdit, EditKey, message, AbandonKey);
+    if (!keys->Ready()) {
+      state.SkipWithError(message.c_str());
+      return;
+    }
+    ScriptedKeys& played = *keys;
+    platform::gMachine.ActiveBackend = std::move(keys);
+    const double start = CpuSeconds();
+    UpdatePrices();
+    cpu += CpuSeconds() - start;
+    bytes += played.KeyBytes();
+    platform::gMachine.ActiveBackend.reset();
+  }
+  platform::gMachine.ActiveBackend = std::move(headless);
   const double edits = static_cast<double>(state.iterations()) * kEdits;
-  state.counters["cpu_us_per_edit"] = played.CpuSeconds / edits * 1e6;
-  state.counters["bytes_per_edit"] = static_cast<double>(played.Bytes) / edits;
-  state.counters["bytes_per_key"] = static_cast<double>(played.Bytes) / (edits * kKeysPerEdit);
+  state.counters["cpu_us_per_edit"] = cpu / edits * 1e6;
+  state.counters["bytes_per_edit"] = static_cast<double>(bytes) / edits;
+  state.counters["bytes_per_key"] = static_cast<double>(bytes) / (edits * kKeysPerEdit);
 }
 BENCHMARK(BM_GridEditAndMove)->Unit(benchmark::kMillisecond);
 

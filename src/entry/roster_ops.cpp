@@ -149,6 +149,49 @@ bool InsertShare(const std::string& name, int position) {
   return true;
 }
 
+bool RenameShareFiles(int entry, const std::string& newName) {
+  const std::string oldName = gWeeksCache.Entry(entry).Name.Str();
+  const bool caseOnly = SameTextNoCase(newName, oldName);
+  // Names match whatever their case, so a change of case alone renames no
+  // file: the file keeps the name it has on disk.
+  const std::string fileName = caseOnly ? oldName : newName;
+  if (!caseOnly) {
+    std::string message;
+    if (RenameFile(DataPath(oldName), DataPath(newName), message) != 0) {
+      Notice(message);
+      return false;
+    }
+  }
+  auto share = std::make_unique<ShareData>();
+  LoadShare(*share, fileName);
+  // A file that cannot be read is not written over with an empty history.
+  if (share->LastIoResult == 0) {
+    std::memset(&share->Header.Name, 0, sizeof share->Header.Name);
+    share->Header.Name = newName;
+    SaveShare(*share, fileName);
+  }
+  RenameInProfile(oldName, newName);
+  gWeeksCache.Entry(entry).Name = newName;
+  // The file has its new name on disk now: a roster kept only in memory
+  // would, after Quit (no save) or a crash, name a file that is gone.
+  if (!caseOnly) SaveWeeksCache();
+  return true;
+}
+
+bool ImportIntoShare(ShareData& share, int entry) {
+  const std::string name = gWeeksCache.Entry(entry).Name.Str();
+  const AsciiImport import = ReadAsciiHistory(name);
+  ShowImportMessages(import);
+  Notice(import.Notice);
+  if (import.Records.empty()) return false;
+  ReplaceShareRecords(share, import);
+  SaveShare(share, name);
+  if (share.LastIoResult != 0) return false;
+  FillEntryFromShare(share, entry);
+  SetTimeSaverState(gWeeksCache.Entry(entry), tsRescan, 0);
+  return true;
+}
+
 void CreateShare(PriceEntryState& state) {
   if (ShareCount() >= kRosterCapacity) {
     Notice(" No room in Cache file for another share");
@@ -223,27 +266,7 @@ void RenameShare(PriceEntryState& state) {
     }
     break;
   }
-  // Names match whatever their case, so a change of case alone renames no
-  // file: the file keeps the name it has on disk.
-  const std::string fileName = caseOnly ? oldName : newName;
-  if (!caseOnly) {
-    std::string message;
-    if (RenameFile(DataPath(oldName), DataPath(newName), message) != 0) {
-      Notice(message);
-      return;
-    }
-  }
-  auto share = std::make_unique<ShareData>();
-  LoadShare(*share, fileName);
-  // A file that cannot be read is not written over with an empty history.
-  if (share->LastIoResult == 0) {
-    std::memset(&share->Header.Name, 0, sizeof share->Header.Name);
-    share->Header.Name = newName;
-    SaveShare(*share, fileName);
-  }
-  RenameInProfile(oldName, newName);
-  gWeeksCache.Entry(a).Name = newName;
-  state.Modified = true;
+  if (RenameShareFiles(a, newName)) state.Modified = true;
 }
 
 void ImportAscii(PriceEntryState& state) {
@@ -259,14 +282,5 @@ void ImportAscii(PriceEntryState& state) {
   if (share->RecordCount > 0 &&
       !AskYesNo(" Do you really want to overwrite " + name, Colours().Confirmation))
     return;
-  const AsciiImport import = ReadAsciiHistory(name);
-  ShowImportMessages(import);
-  Notice(import.Notice);
-  if (import.Records.empty()) return;
-  ReplaceShareRecords(*share, import);
-  SaveShare(*share, name);
-  if (share->LastIoResult != 0) return;
-  FillEntryFromShare(*share, picked);
-  SetTimeSaverState(gWeeksCache.Entry(picked), tsRescan, 0);
-  state.Modified = true;
+  if (ImportIntoShare(*share, picked)) state.Modified = true;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "entry/update_prices.h"
+#include "store/share_file.h"
 
 // Asks for a share name on row 23: an acceptable file name as typed (its
 // first letter upper-cased), empty for Esc. inRoster tells whether the name,
@@ -19,6 +20,18 @@ std::string EnterShareName(bool& inRoster);
 // holds one and creating an empty share file when it does not. False when
 // the roster is full or the file could be neither read nor written.
 bool InsertShare(const std::string& name, int position);
+
+// Renames roster entry's share to newName (a change of letter case renames
+// no file): the share file and its header, the profile's mood and relative
+// file names, the entry, and the weeks cache saved so that the roster on disk
+// names the file as it is now called. False when the file cannot be renamed
+// (the notice says why).
+bool RenameShareFiles(int entry, const std::string& newName);
+
+// Replaces the loaded share's records with the entry's import file and saves
+// it; the entry takes the file's week and is scanned afresh by TimeSaver.
+// False when nothing was read or the share file could not be written.
+bool ImportIntoShare(ShareData& share, int entry);
 
 void CreateShare(PriceEntryState& state);
 void DropShare(PriceEntryState& state);

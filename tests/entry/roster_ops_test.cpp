@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,64 @@ TEST_F(RosterTest, ACommitWhoseFileCannotBeWrittenKeepsTheWeek) {
   EXPECT_FALSE(CommitShareWeek(2));
   EXPECT_EQ(gWeeksCache.Entry(2).DayPrice[0].Get(), 3001);
   EXPECT_EQ(gWeeksCache.Entry(2).DayPrice[4].Get(), 3005);
+}
+
+TEST_F(RosterTest, ARenamedShareIsNamedSoInTheCacheFileAtOnce) {
+  // Quit (no save) reads the cache back from its file: the roster must still
+  // name the share file by the name it now has.
+  StartWithRoster("", kThreeShares);
+  WriteShares(kThreeShares);
+  ASSERT_TRUE(RenameShareFiles(2, "SHELLX.SH3"));
+  ReloadWeeksCache();
+  EXPECT_EQ(gWeeksCache.Entry(2).Name.Str(), "SHELLX.SH3");
+  EXPECT_TRUE(DataExists("SHELLX.SH3"));
+  EXPECT_FALSE(DataExists("SHELL.SH3"));
+  EXPECT_EQ(gWeeksCache.Entry(2).DayPrice[0].Get(), 3001);
+}
+
+TEST_F(RosterTest, AYearOfWeeklyRollOversKeepsEveryFileValidAndEveryTypedPrice) {
+  StartWithRoster("", kThreeShares);
+  WriteShares(kThreeShares);
+  // Every price typed, by share and day: the share files' four weeks before
+  // and each week's prices typed into the grid (some days left empty, some
+  // Closed).
+  std::map<std::string, std::map<int, int>> typed;
+  for (std::size_t i = 0; i < kThreeShares.size(); ++i)
+    for (const Rec& r : WeekdayRecords(base_ - 28, 20, 1000 + 100 * static_cast<int>(i)))
+      typed[kThreeShares[i].Name][r.Day] = r.Price;
+  for (int week = 0; week < 52; ++week) {
+    const DayNo base = gWeeksCache.WeekBase;
+    ASSERT_EQ(base, base_ + 7 * week);
+    for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
+      RosterEntry& entry = gWeeksCache.Entry(i);
+      for (int d = 0; d < 5; ++d) {
+        const int price = (week + d + i) % 11 == 0 ? 0
+                          : (week + d) % 17 == 0   ? kClosedPrice
+                                                   : 500 + 37 * week + 11 * d + i;
+        entry.DayPrice[d].Set(static_cast<Price>(price));
+        if (price != 0) typed[entry.Name.Str()][base + 1 + d] = price;
+      }
+    }
+    SaveWeeksCache();
+    ASSERT_TRUE(AdvanceWeek()) << "week " << week;
+    // What the next start finds: the cache as its file holds it.
+    ReloadWeeksCache();
+  }
+  EXPECT_EQ(gWeeksCache.WeekBase, base_ + 7 * 52);
+  for (const auto& [name, prices] : typed) {
+    SCOPED_TRACE(name);
+    auto loaded = std::make_unique<ShareData>();
+    LoadShare(*loaded, name, ShareLoadReport::Quiet);
+    ASSERT_EQ(loaded->LastIoResult, 0);
+    std::map<int, int> onFile;
+    for (int r = 1; r <= loaded->RecordCount; ++r) {
+      if (r > 1) {
+        EXPECT_GT(loaded->Records[r].Day.Get(), loaded->Records[r - 1].Day.Get()) << r;
+      }
+      onFile[loaded->Records[r].Day.Get()] = loaded->Records[r].Price.Get();
+    }
+    EXPECT_EQ(onFile, prices);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // share files of both versions (empty, typical, with the event count and
 // record count at their limits), weeks caches of both versions (empty, a
 // few shares, the roster full with the event list past version 3's room),
-// the profile in its long and short forms, and key scripts.
+// the profile in its long and short forms, key scripts, and import files
+// written from a share's records (.ASC lines, and the CSV of --export).
 //   make_fuzz_seeds OUTPUT_FOLDER   (normally tests/fuzz/corpus)
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "core/profile.h"
 #include "fuzz/fuzz_harness.h"
 #include "platform/dos.h"
+#include "store/ascii_import.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
 
@@ -140,6 +142,38 @@ void ProfileSeeds() {
   Keep(kProfileFileName, "profile", "long-period");
 }
 
+// A share's records as the import files hold them: an .ASC line a day
+// (07FEB92 155.0, Closed days left out as the grid never types them), and
+// the CSV the export prints, newest first when asked, as data sites list it.
+void ImportSeeds() {
+  BeginFuzzInput();
+  WriteShare("SEED.SH3", 3, 0, 300);
+  auto share = std::make_unique<ShareData>();
+  LoadShare(*share, "SEED.SH3", ShareLoadReport::Quiet);
+  std::string asc, csv, newestFirst;
+  for (int i = 1; i <= share->RecordCount; ++i) {
+    const PriceRecord& record = share->Records[i];
+    std::uint8_t day = 0, month = 0, yy = 0;
+    DayNoToDate(record.Day.Get(), day, month, yy);
+    const Price price = record.Price.Get();
+    const std::string close = price == kClosedPrice ? "Closed" : PriceWithDecimal(price);
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d%.3s%02d", day, kMonthAbbreviations + 3 * (month - 1),
+                  yy % 100);
+    if (price != kClosedPrice) asc += std::string(date) + " " + close + "\r\n";
+    const std::string line = IsoDateText(record.Day.Get()) + "," + close + "," + close + "\n";
+    csv += line;
+    newestFirst.insert(0, line);
+  }
+  KeepText("ascii_import", "history", asc);
+  KeepText("ascii_import", "short", asc.substr(0, asc.find('\n', 200) + 1) + "\x1a");
+  KeepText("csv_import", "export", "Date,Close,Adjusted\n" + csv);
+  KeepText("csv_import", "newest-first",
+           "Date;Open;High;Low;Close;Adj Close;Volume\n" +
+               std::string("15/03/2024;1;2;3;155.5;155.0;100\n1/3/2024;1;2;3;Closed;;0\n") +
+               newestFirst.substr(0, 400));
+}
+
 void KeyScriptSeeds() {
   KeepText("key_script", "keys", "ABC<Enter><Esc><Tab><Backspace><Space><<\n");
   KeepText("key_script", "extended", "<Up><Down><Left><Right><Home><End><PgUp><PgDn><Ins><Del>");
@@ -159,6 +193,7 @@ int main(int argc, char** argv) {
     ShareSeeds();
     CacheSeeds();
     ProfileSeeds();
+    ImportSeeds();
   } catch (const FuzzRunEnded& end) {
     std::fprintf(stderr, "make_fuzz_seeds: the program ended with code %d\n", end.ExitCode);
     return 1;
