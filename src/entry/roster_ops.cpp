@@ -171,10 +171,9 @@ bool RenameShareFiles(int entry, const std::string& newName) {
     SaveShare(*share, fileName);
   }
   RenameInProfile(oldName, newName);
+  // The file has its new name on disk now: the cache file learns it at once.
+  if (!caseOnly) RenameInCacheFile(oldName, newName);
   gWeeksCache.Entry(entry).Name = newName;
-  // The file has its new name on disk now: a roster kept only in memory
-  // would, after Quit (no save) or a crash, name a file that is gone.
-  if (!caseOnly) SaveWeeksCache();
   return true;
 }
 

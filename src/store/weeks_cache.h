@@ -96,6 +96,12 @@ void ReloadWeeksCache();
 // RecoverReplacedFile). Runs before the cache is first read.
 void RecoverDataFiles();
 void SaveWeeksCache();
+// Writes a share's new name into the cache file's own roster (read afresh),
+// leaving the roster in memory, with its unsaved prices and changes, as it
+// is: a renamed share file must not be lost to a cache that names the old
+// file after Quit (no save) or a crash. Nothing is written when the file's
+// roster has no entry of that name.
+void RenameInCacheFile(const std::string& oldName, const std::string& newName);
 // Loads the share and lays the current week's prices of its roster entry (if
 // it has one) over it.
 void OpenShareWithWeek(ShareData& share, const std::string& name,

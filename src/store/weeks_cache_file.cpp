@@ -2,6 +2,7 @@
 // file a new installation starts with.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,36 @@ void RecoverDataFiles() {
 void ReloadWeeksCache() {
   gWeeksCache.Loaded = false;
   LoadWeeksCache();
+}
+
+void RenameInCacheFile(const std::string& oldName, const std::string& newName) {
+  // The roster in memory, with whatever the user has not saved yet, is put
+  // back once the file's own roster has taken the name.
+  auto roster = std::make_unique<RosterBlock>(gWeeksCache.Roster);
+  const int shareCount = gWeeksCache.ShareCount;
+  const DayNo weekBase = gWeeksCache.WeekBase;
+  const int eventCount = gWeeksCache.EventCount;
+  const int eventCapacity = gWeeksCache.EventCapacity;
+  std::vector<EventRecord> events;
+  if (gWeeksCache.EventList)
+    events.assign(gWeeksCache.EventList.get(), gWeeksCache.EventList.get() + eventCapacity + 1);
+  ReloadWeeksCache();
+  for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
+    if (SameTextNoCase(gWeeksCache.Entry(i).Name.Str(), oldName)) {
+      gWeeksCache.Entry(i).Name = newName;
+      SaveWeeksCache();
+      break;
+    }
+  }
+  gWeeksCache.Roster = *roster;
+  gWeeksCache.ShareCount = shareCount;
+  gWeeksCache.WeekBase = weekBase;
+  gWeeksCache.EventCount = eventCount;
+  if (gWeeksCache.EventList && !events.empty())
+    std::copy(events.begin(),
+              events.begin() + std::min(eventCapacity, gWeeksCache.EventCapacity) + 1,
+              gWeeksCache.EventList.get());
+  gWeeksCache.Loaded = true;
 }
 
 void SaveWeeksCache() {

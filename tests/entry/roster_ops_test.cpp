@@ -148,11 +148,16 @@ TEST_F(RosterTest, ACommitWhoseFileCannotBeWrittenKeepsTheWeek) {
 
 TEST_F(RosterTest, ARenamedShareIsNamedSoInTheCacheFileAtOnce) {
   // Quit (no save) reads the cache back from its file: the roster must still
-  // name the share file by the name it now has.
+  // name the share file by the name it now has, and the prices typed but not
+  // saved stay unsaved.
   StartWithRoster("", kThreeShares);
   WriteShares(kThreeShares);
+  gWeeksCache.Entry(1).DayPrice[0].Set(2999);
   ASSERT_TRUE(RenameShareFiles(2, "SHELLX.SH3"));
+  EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[0].Get(), 2999);
+  EXPECT_EQ(gWeeksCache.Entry(2).Name.Str(), "SHELLX.SH3");
   ReloadWeeksCache();
+  EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[0].Get(), 2001);
   EXPECT_EQ(gWeeksCache.Entry(2).Name.Str(), "SHELLX.SH3");
   EXPECT_TRUE(DataExists("SHELLX.SH3"));
   EXPECT_FALSE(DataExists("SHELL.SH3"));
