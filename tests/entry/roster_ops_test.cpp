@@ -20,10 +20,7 @@ namespace {
 
 using namespace store_test;
 
-struct Share {
-  std::string Name;
-  std::array<int, 5> Prices{};
-};
+using Share = RosterShare;
 
 // The week of 28/06/1992 with today on its Wednesday; the share files hold
 // four weeks before it.
@@ -35,19 +32,7 @@ class RosterTest : public StoreTest {
     Start(keys);
     ApplyTextScheme();
     fs::create_directories(DataDir());
-    RosterBlock& block = gWeeksCache.Roster;
-    block.Header.Version.Set(3);
-    block.Header.WeekBase.Set(base_);
-    gWeeksCache.WeekBase = base_;
-    gWeeksCache.EventCount = 0;
-    gWeeksCache.ShareCount = static_cast<int>(roster.size());
-    for (std::size_t i = 0; i < roster.size(); ++i) {
-      RosterEntry& entry = gWeeksCache.Entry(static_cast<int>(i + 1));
-      entry.Name = roster[i].Name;
-      for (int d = 0; d < 5; ++d)
-        entry.DayPrice[d].Set(static_cast<std::uint16_t>(roster[i].Prices[d]));
-    }
-    SaveWeeksCache();
+    SaveTestRoster(base_, roster);
   }
   void WriteShares(const std::vector<Share>& roster) {
     for (std::size_t i = 0; i < roster.size(); ++i)

@@ -19,12 +19,7 @@ namespace {
 
 using namespace store_test;
 
-struct Share {
-  std::string Name;
-  std::array<int, 5> Prices{};
-  int LastPrice = 0;
-  int ScannedTo = 0;
-};
+using Share = RosterShare;
 
 // The week of 28/06/1992; today is its Wednesday (three day columns).
 class PriceEntryTest : public StoreTest {
@@ -35,21 +30,7 @@ class PriceEntryTest : public StoreTest {
     Start(keys);
     ApplyTextScheme();
     fs::create_directories(DataDir());
-    RosterBlock& block = gWeeksCache.Roster;
-    block.Header.Version.Set(3);
-    block.Header.WeekBase.Set(base_);
-    gWeeksCache.WeekBase = base_;
-    gWeeksCache.EventCount = 0;
-    gWeeksCache.ShareCount = static_cast<int>(roster.size());
-    for (std::size_t i = 0; i < roster.size(); ++i) {
-      RosterEntry& entry = gWeeksCache.Entry(static_cast<int>(i + 1));
-      entry.Name = roster[i].Name;
-      for (int d = 0; d < 5; ++d)
-        entry.DayPrice[d].Set(static_cast<std::uint16_t>(roster[i].Prices[d]));
-      entry.LastPrice.Set(static_cast<std::uint16_t>(roster[i].LastPrice));
-      entry.ScannedTo.Set(static_cast<std::int16_t>(roster[i].ScannedTo));
-    }
-    SaveWeeksCache();
+    SaveTestRoster(base_, roster);
   }
   // A day's prices of the roster as the cache file holds it.
   static std::vector<int> DayOnDisk(int day) {

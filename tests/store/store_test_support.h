@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -80,6 +81,34 @@ inline std::vector<Rec> WeekdayRecords(int base, int count, int firstPrice = 100
   std::vector<Rec> records;
   for (int i = 0; i < count; ++i) records.push_back({base + 1 + i / 5 * 7 + i % 5, firstPrice + i});
   return records;
+}
+
+// A share of a test roster: its name and the week's prices Monday to Friday.
+struct RosterShare {
+  std::string Name;
+  std::array<int, 5> Prices{};
+  int LastPrice = 0;
+  int ScannedTo = 0;
+};
+
+// A version-3 weeks cache for the week of base with the shares in order,
+// saved to its file.
+inline void SaveTestRoster(DayNo base, const std::vector<RosterShare>& roster) {
+  RosterBlock& block = gWeeksCache.Roster;
+  block.Header.Version.Set(3);
+  block.Header.WeekBase.Set(base);
+  gWeeksCache.WeekBase = base;
+  gWeeksCache.EventCount = 0;
+  gWeeksCache.ShareCount = static_cast<int>(roster.size());
+  for (std::size_t i = 0; i < roster.size(); ++i) {
+    RosterEntry& entry = gWeeksCache.Entry(static_cast<int>(i + 1));
+    entry.Name = roster[i].Name;
+    for (int d = 0; d < 5; ++d)
+      entry.DayPrice[d].Set(static_cast<std::uint16_t>(roster[i].Prices[d]));
+    entry.LastPrice.Set(static_cast<std::uint16_t>(roster[i].LastPrice));
+    entry.ScannedTo.Set(static_cast<std::int16_t>(roster[i].ScannedTo));
+  }
+  SaveWeeksCache();
 }
 
 // A fresh root holding the data directory C:\SHARES\DATA\.
