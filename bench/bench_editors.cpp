@@ -61,28 +61,13 @@ void RunEditorKeys(benchmark::State& state, std::function<platform::PcKey(int)> 
   gCalendar.Today = static_cast<DayNo>(base + 3);
   SaveBenchShare(base);
 
-  std::unique_ptr<platform::Backend> headless = std::move(platform::gMachine.ActiveBackend);
-  double cpu = 0;
-  long long bytes = 0;
-  for (auto _ : state) {
-    std::string message;
-    auto keys = std::make_unique<ScriptedKeys>(kKeys, keyAt, message);
-    if (!keys->Ready()) {
-      state.SkipWithError(message.c_str());
-      return;
-    }
-    ScriptedKeys& played = *keys;
-    platform::gMachine.ActiveBackend = std::move(keys);
-    const double start = CpuSeconds();
-    editor(1, gWeeksCache.Entry(1));
-    cpu += CpuSeconds() - start;
-    bytes += played.KeyBytes();
-    platform::gMachine.ActiveBackend.reset();
-  }
-  platform::gMachine.ActiveBackend = std::move(headless);
+  PlayedKeys played;
+  if (!PlayKeysIntoScreen(
+          state, kKeys, keyAt, [editor] { editor(1, gWeeksCache.Entry(1)); }, played))
+    return;
   const double keys = static_cast<double>(state.iterations()) * kKeys;
-  state.counters["cpu_us_per_key"] = cpu / keys * 1e6;
-  state.counters["bytes_per_key"] = static_cast<double>(bytes) / keys;
+  state.counters["cpu_us_per_key"] = played.CpuSeconds / keys * 1e6;
+  state.counters["bytes_per_key"] = static_cast<double>(played.Bytes) / keys;
 }
 
 void BM_EventsEditorKey(benchmark::State& state) {

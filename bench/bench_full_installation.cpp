@@ -52,22 +52,9 @@ Installation& Fixture() {
 void RunScreen(benchmark::State& state, int keys, std::function<platform::PcKey(int)> keyAt,
                const std::function<void()>& screen) {
   Fixture();
-  std::unique_ptr<platform::Backend> headless = std::move(platform::gMachine.ActiveBackend);
-  double cpu = 0;
-  for (auto _ : state) {
-    std::string message;
-    auto played = std::make_unique<ScriptedKeys>(keys, keyAt, message);
-    if (!played->Ready()) {
-      state.SkipWithError(message.c_str());
-      break;
-    }
-    platform::gMachine.ActiveBackend = std::move(played);
-    const double start = CpuSeconds();
-    screen();
-    cpu += CpuSeconds() - start;
-    platform::gMachine.ActiveBackend.reset();
-  }
-  platform::gMachine.ActiveBackend = std::move(headless);
+  PlayedKeys played;
+  if (!PlayKeysIntoScreen(state, keys, keyAt, screen, played)) return;
+  const double cpu = played.CpuSeconds;
   const double runs = static_cast<double>(state.iterations());
   state.counters["cpu_ms_per_run"] = cpu / runs * 1e3;
   if (keys > 0) state.counters["cpu_us_per_key"] = cpu / (runs * keys) * 1e6;

@@ -60,29 +60,14 @@ void BM_GridEditAndMove(benchmark::State& state) {
   }
   SaveWeeksCache();
 
-  std::unique_ptr<platform::Backend> headless = std::move(platform::gMachine.ActiveBackend);
-  double cpu = 0;
-  long long bytes = 0;
-  for (auto _ : state) {
-    std::string message;
-    auto keys = std::make_unique<ScriptedKeys>(kEdits * kKeysPerEdit, EditKey, message, AbandonKey);
-    if (!keys->Ready()) {
-      state.SkipWithError(message.c_str());
-      return;
-    }
-    ScriptedKeys& played = *keys;
-    platform::gMachine.ActiveBackend = std::move(keys);
-    const double start = CpuSeconds();
-    UpdatePrices();
-    cpu += CpuSeconds() - start;
-    bytes += played.KeyBytes();
-    platform::gMachine.ActiveBackend.reset();
-  }
-  platform::gMachine.ActiveBackend = std::move(headless);
+  PlayedKeys played;
+  if (!PlayKeysIntoScreen(
+          state, kEdits * kKeysPerEdit, EditKey, [] { UpdatePrices(); }, played, AbandonKey))
+    return;
   const double edits = static_cast<double>(state.iterations()) * kEdits;
-  state.counters["cpu_us_per_edit"] = cpu / edits * 1e6;
-  state.counters["bytes_per_edit"] = static_cast<double>(bytes) / edits;
-  state.counters["bytes_per_key"] = static_cast<double>(bytes) / (edits * kKeysPerEdit);
+  state.counters["cpu_us_per_edit"] = played.CpuSeconds / edits * 1e6;
+  state.counters["bytes_per_edit"] = static_cast<double>(played.Bytes) / edits;
+  state.counters["bytes_per_key"] = static_cast<double>(played.Bytes) / (edits * kKeysPerEdit);
 }
 BENCHMARK(BM_GridEditAndMove)->Unit(benchmark::kMillisecond);
 

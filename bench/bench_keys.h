@@ -3,6 +3,7 @@
 // temporary file, and the process's CPU time.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -11,8 +12,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/backend.h"
+#include "platform/machine.h"
 #include "platform/terminal_backend.h"
 
 inline double CpuSeconds() {
@@ -76,3 +79,39 @@ class ScriptedKeys : public platform::Backend {
   long long firstBytes_ = 0;
   long long lastBytes_ = 0;
 };
+
+// What a benchmark's iterations took together: CPU time and the bytes sent
+// over the counted keys.
+struct PlayedKeys {
+  double CpuSeconds = 0;
+  long long Bytes = 0;
+};
+
+// Runs screen once per iteration with the keys played into it (keys from
+// keyAt, then those of after); false, with the benchmark skipped and the
+// reason, when no terminal backend could be made.
+inline bool PlayKeysIntoScreen(benchmark::State& state, int keys,
+                               const std::function<platform::PcKey(int)>& keyAt,
+                               const std::function<void()>& screen, PlayedKeys& played,
+                               const std::function<platform::PcKey(int)>& after = nullptr) {
+  std::unique_ptr<platform::Backend> headless = std::move(platform::gMachine.ActiveBackend);
+  bool ready = true;
+  for (auto _ : state) {
+    std::string message;
+    auto scripted = std::make_unique<ScriptedKeys>(keys, keyAt, message, after);
+    if (!scripted->Ready()) {
+      state.SkipWithError(message.c_str());
+      ready = false;
+      break;
+    }
+    ScriptedKeys& terminal = *scripted;
+    platform::gMachine.ActiveBackend = std::move(scripted);
+    const double start = CpuSeconds();
+    screen();
+    played.CpuSeconds += CpuSeconds() - start;
+    played.Bytes += terminal.KeyBytes();
+    platform::gMachine.ActiveBackend.reset();
+  }
+  platform::gMachine.ActiveBackend = std::move(headless);
+  return ready;
+}
