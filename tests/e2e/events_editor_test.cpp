@@ -48,17 +48,11 @@ std::string SharePath(const std::string& folder) { return folder + "/SHARES/DATA
 std::string FolderWithShare(const std::vector<Event>& events) {
   const std::string folder = NewStartFolder(false);
   WriteWeeksCache(folder, {{"ACME.SH3"}});
-  const Bytes bytes = ShareBytes(events);
-  std::ofstream(SharePath(folder), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  file_bytes::WriteBytes(SharePath(folder), ShareBytes(events));
   return folder;
 }
 
-Bytes ShareOnDisk(const std::string& folder) {
-  const std::string text = ReadFile(SharePath(folder));
-  return Bytes(text.begin(), text.end());
-}
+Bytes ShareOnDisk(const std::string& folder) { return file_bytes::ReadBytes(SharePath(folder)); }
 
 // Into the editor for the first share of the roster, and out of the grid
 // with a save and out of the program.

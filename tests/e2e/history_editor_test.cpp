@@ -37,17 +37,11 @@ std::vector<DayPrice> History(int weeks) {
 std::string FolderWithShare(const std::vector<DayPrice>& prices) {
   const std::string folder = NewStartFolder(false);
   WriteWeeksCache(folder, {{"ACME.SH3"}});
-  const Bytes bytes = ShareBytes(prices);
-  std::ofstream(SharePath(folder), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  file_bytes::WriteBytes(SharePath(folder), ShareBytes(prices));
   return folder;
 }
 
-Bytes ShareOnDisk(const std::string& folder) {
-  const std::string text = ReadFile(SharePath(folder));
-  return Bytes(text.begin(), text.end());
-}
+Bytes ShareOnDisk(const std::string& folder) { return file_bytes::ReadBytes(SharePath(folder)); }
 
 void Set(std::vector<DayPrice>& prices, int day, int price) {
   auto at =

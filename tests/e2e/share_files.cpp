@@ -6,9 +6,12 @@
 #include <iterator>
 #include <ostream>
 
+#include "e2e/file_bytes.h"
+
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using file_bytes::Bytes;
+using file_bytes::WriteBytes;
 
 constexpr std::size_t kRecordBytes = 48;  // header and roster record, version 3
 constexpr std::size_t kLeastRecords = 7;
@@ -28,13 +31,6 @@ int Get16(const Bytes& bytes, std::size_t at) {
 void PutName(Bytes& bytes, std::size_t at, const std::string& name) {
   bytes[at] = static_cast<std::uint8_t>(name.size());
   std::copy(name.begin(), name.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + 1));
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace
@@ -61,7 +57,7 @@ void WriteShareFile(const std::string& folder, const std::string& fileName,
     Put16(bytes, 20 + 4 * i, prices[i].Day);
     Put16(bytes, 22 + 4 * i, prices[i].Price);
   }
-  WriteFile(DataFolder(folder) + fileName, bytes);
+  WriteBytes(DataFolder(folder) + fileName, bytes);
 }
 
 void WriteWeeksCache(const std::string& folder, const std::vector<RosterShare>& roster) {
@@ -81,7 +77,7 @@ void WriteWeeksCache(const std::string& folder, const std::vector<RosterShare>& 
     Put16(bytes, at + 36, share.ScannedTo);
     bytes[at + 38] = static_cast<std::uint8_t>(share.SignalKind);
   }
-  WriteFile(DataFolder(folder) + "SHWEEKS3.BIN", bytes);
+  WriteBytes(DataFolder(folder) + "SHWEEKS3.BIN", bytes);
 }
 
 std::vector<RosterShare> ReadRoster(const std::string& folder) {
