@@ -271,14 +271,6 @@ std::uint16_t RenameFile(const std::string& from, const std::string& to, std::st
 
 namespace {
 
-bool FileThere(const std::string& name) {
-  ManagedFile file;
-  OpenManaged(mmRead, file, name, svSilent);
-  const bool there = file.ErrorCode == 0;
-  CloseManaged(file);
-  return there;
-}
-
 void TellRecovery(const std::string& name, const std::string& what) {
   gErrorWindow.ErrorAdvice = " A save was cut short: check the file before you go on ";
   ShowErrorLines(svWarning, "recovering a save cut short ",
@@ -313,12 +305,12 @@ bool RecoverReplacedFile(const std::string& name, WholeFileCheck whole) {
   const std::string base = full.substr(0, cut);
   const std::string temporary = base + ".TMP";
   const std::string backup = base + ".BAK";
-  const bool haveTemporary = FileThere(temporary);
-  if (FileThere(full)) {
+  const bool haveTemporary = FileExists(temporary);
+  if (FileExists(full)) {
     if (haveTemporary) platform::DosDelete(temporary);  // a save that never began its renames
     return haveTemporary;
   }
-  const bool haveBackup = FileThere(backup);
+  const bool haveBackup = FileExists(backup);
   const bool temporaryWhole = haveTemporary && (whole == nullptr || whole(temporary));
   if (temporaryWhole) {
     const std::string backupName = backup.substr(backup.find_last_of("\\/") + 1);

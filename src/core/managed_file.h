@@ -63,9 +63,8 @@ struct ManagedFile {
 };
 
 // Any handle the record still holds is closed first. Modes 1 and 2 write
-// through base.TMP also when no file stands under the name yet. Reading a
-// name that is missing while base.BAK and base.TMP are there completes the
-// replacement that was stopped between its renames.
+// through base.TMP also when no file stands under the name yet. A replacement
+// stopped between its renames is completed by RecoverReplacedFile, not here.
 void OpenManaged(std::uint8_t mode, ManagedFile& file, const std::string& name,
                  std::uint8_t severity);
 void ReadWriteManaged(ManagedFile& file, void* buffer, std::size_t count, std::size_t& done);
