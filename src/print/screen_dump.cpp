@@ -6,12 +6,12 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 #include "print/printer_select.h"
 
 namespace {
 
-constexpr int kCgaDriver = 1;
-constexpr std::uint8_t kEscKey = 27;
+using platform::kCgaDriver;
 // The page across and down the paper, in decipoints (7.8 and 10.75 inches).
 constexpr std::uint32_t kPageAcross = 5616;
 constexpr std::uint32_t kPageDown = 7740;
@@ -123,7 +123,7 @@ bool EscTyped() {
     const std::uint8_t key = platform::ReadKey();
     if (key == 0)
       platform::ReadKey();  // an extended key's second code
-    else if (key == kEscKey)
+    else if (key == platform::pckey::kEsc)
       esc = true;
   }
   return esc;
