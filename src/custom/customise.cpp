@@ -45,11 +45,18 @@ void ClearTail(PString<N>& text) {
 }
 
 // Makes the working copy the settings in use and the stored ones, and writes
-// it; nothing happens when it equals the stored copy. False when the file
-// could not be written: the stored copy then stays as it was, so that a
-// later save tries again.
+// it; nothing is written when it equals the stored copy, but settings in use
+// from an earlier "Use" still give way to it. False when the file could not
+// be written: the stored copy then stays as it was, so that a later save
+// tries again.
 bool SaveEditProfile(bool& settingsChanged) {
-  if (!ProfileDiffers(pcSaved)) return true;
+  if (!ProfileDiffers(pcSaved)) {
+    if (ProfileDiffers(pcActive)) {
+      settingsChanged = true;
+      gProfile.ActiveProfile = gProfile.EditProfile;
+    }
+    return true;
+  }
   settingsChanged = true;
   const CustomProfile stored = gProfile.SavedProfile;
   gProfile.ActiveProfile = gProfile.EditProfile;

@@ -107,6 +107,22 @@ TEST(Customise, UseKeepsTheChangeForTheRunAndALaterExitSavesIt) {
   EXPECT_EQ(ReadBytes(ProfilePath(save)), WithPrinter(1, 2, 1));
 }
 
+TEST(Customise, ExitWithSaveOfTheStoredValuesAfterUseTakesThemBackIntoUse) {
+  // Epson on LPT2 used for the run; then the stored "No printer" on LPT1
+  // chosen again (Epson on LPT1 first, as "No printer" asks no port) and
+  // Exit (with Save): nothing to write, but the printer in use is none
+  // again, as the printer options opened once more show.
+  const std::string printerOptions = "<Down><Down><Down><Down><Down><Enter>";
+  const std::string backToStored =
+      "c" + printerOptions + "<Enter><Up><Enter>" + "<Enter><Up><Enter>e";
+  ProgramRun run = RunProgramIn(NewStartFolder(), std::string(kToMenu) + "c" + kEpsonOnLpt2 + "u" +
+                                                      backToStored + "c" + printerOptions +
+                                                      "<snap printer><Esc>q" + kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "printer"));
+  EXPECT_FALSE(fs::exists(ProfilePath(run)));
+}
+
 TEST(Customise, EmergencyWithADirectoryStoresItUpperCasedWithoutAScreen) {
   ProgramRun run = RunProgram("<snap menu>", {"custom", "c:\\new\\data\\"});
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
