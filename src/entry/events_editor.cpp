@@ -737,18 +737,14 @@ bool EditEvents(int rosterIndex, RosterEntry& entry) {
 
   RunList(*state, " " + share.Header.Name.Str() + " Adjustments ");
 
-  const bool changed = state->Outcome != kQuit && state->Changed();
-  if (!changed) {
-    std::memcpy(share.Events, state->Snapshot.get(), sizeof(EventRecord) * (kMaxShareEvents + 2));
-    share.Header.EventCount.Set(static_cast<std::int16_t>(state->SnapshotCount));
-  }
-  if (state->HasHidden) {
-    const DayNo day = state->Hidden.Day.Get();
-    const int at = InsertEvent(share, state->Hidden, 0, static_cast<DayNo>(day - 1));
-    if (at > 0) share.Events[at].Day.Set(day);
-  }
+  // A list left unchanged is not written: the file keeps what it holds.
   bool saved = false;
-  if (changed) {
+  if (state->Outcome != kQuit && state->Changed()) {
+    if (state->HasHidden) {
+      const DayNo day = state->Hidden.Day.Get();
+      const int at = InsertEvent(share, state->Hidden, 0, static_cast<DayNo>(day - 1));
+      if (at > 0) share.Events[at].Day.Set(day);
+    }
     SaveShare(share, name);
     saved = share.LastIoResult == 0;
     if (saved) {

@@ -59,6 +59,10 @@ int RunExportWithoutScreen(const std::string& name) {
       line += PriceWithDecimal(series->SlotAdjusted[slot]);
     std::printf("%s\n", line.c_str());
   }
-  std::fflush(stdout);
+  // A full disk or a closed pipe is known only once the output is flushed.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "stockwright: the export of %s could not be written\n", name.c_str());
+    return 1;
+  }
   return 0;
 }

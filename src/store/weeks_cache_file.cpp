@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/array_checks.h"
@@ -387,17 +388,11 @@ void ReloadWeeksCache() {
 }
 
 void RenameInCacheFile(const std::string& oldName, const std::string& newName) {
-  // The roster in memory, with whatever the user has not saved yet, is put
-  // back once the file's own roster has taken the name.
-  auto roster = std::make_unique<RosterBlock>(gWeeksCache.Roster);
-  const int shareCount = gWeeksCache.ShareCount;
-  const DayNo weekBase = gWeeksCache.WeekBase;
-  const int eventCount = gWeeksCache.EventCount;
-  const int eventCapacity = gWeeksCache.EventCapacity;
-  std::vector<EventRecord> events;
-  if (gWeeksCache.EventList)
-    events.assign(gWeeksCache.EventList.get(), gWeeksCache.EventList.get() + eventCapacity + 1);
-  ReloadWeeksCache();
+  // The state in memory, with whatever the user has not saved yet, is set
+  // aside whole and put back once the file's own roster has taken the name.
+  auto kept = std::make_unique<WeeksCacheState>(std::move(gWeeksCache));
+  gWeeksCache = WeeksCacheState{};
+  LoadWeeksCache();
   for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
     if (SameTextNoCase(gWeeksCache.Entry(i).Name.Str(), oldName)) {
       gWeeksCache.Entry(i).Name = newName;
@@ -405,15 +400,8 @@ void RenameInCacheFile(const std::string& oldName, const std::string& newName) {
       break;
     }
   }
-  gWeeksCache.Roster = *roster;
-  gWeeksCache.ShareCount = shareCount;
-  gWeeksCache.WeekBase = weekBase;
-  gWeeksCache.EventCount = eventCount;
-  if (gWeeksCache.EventList && !events.empty())
-    std::copy(events.begin(),
-              events.begin() + std::min(eventCapacity, gWeeksCache.EventCapacity) + 1,
-              gWeeksCache.EventList.get());
-  gWeeksCache.Loaded = true;
+  kept->LossWarned = kept->LossWarned || gWeeksCache.LossWarned;
+  gWeeksCache = std::move(*kept);
 }
 
 void SaveWeeksCache() {

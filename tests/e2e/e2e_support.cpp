@@ -106,13 +106,15 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-ShellRun RunInShell(const std::string& folder, const std::string& arguments) {
-  std::string command = "cd '" + folder + "' && '" STOCKWRIGHT_BINARY "' " + arguments +
-                        " >stdout.txt 2>stderr.txt </dev/null";
+ShellRun RunInShell(const std::string& folder, const std::string& arguments,
+                    const std::string& stdoutFile) {
+  std::string command = "cd '" + folder + "' && '" STOCKWRIGHT_BINARY "' " + arguments + " >'" +
+                        stdoutFile + "' 2>stderr.txt </dev/null";
   int status = std::system(command.c_str());
   ShellRun run;
   run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.Stdout = ReadFile(folder + "/stdout.txt");
+  // A device such as /dev/full is not read back.
+  if (stdoutFile.front() != '/') run.Stdout = ReadFile(folder + "/" + stdoutFile);
   run.Stderr = ReadFile(folder + "/stderr.txt");
   return run;
 }

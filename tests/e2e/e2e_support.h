@@ -35,8 +35,11 @@ struct ShellRun {
 };
 
 // Runs the program with arguments (shell words) in folder, standard input
-// from /dev/null and the output streams into stdout.txt and stderr.txt there.
-ShellRun RunInShell(const std::string& folder, const std::string& arguments);
+// from /dev/null and the output streams into stdout.txt and stderr.txt there;
+// standard output may go to another file of the folder or to a device such
+// as /dev/full (Stdout is then left empty).
+ShellRun RunInShell(const std::string& folder, const std::string& arguments,
+                    const std::string& stdoutFile = "stdout.txt");
 
 // The lines of a text file.
 std::vector<std::string> ReadLines(const std::string& path);

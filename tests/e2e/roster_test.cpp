@@ -234,4 +234,12 @@ TEST(ExportScenario, AnExportImportedAgainGivesTheSameRecords) {
   EXPECT_EQ(missing.Stderr, "stockwright: NONE.SH3 cannot be read: ERROR 2 (File not found)\n");
 }
 
+TEST(ExportScenario, AnExportThatCannotBeWrittenFails) {
+  const std::string folder = FolderWithShares({"BP.SH3"});
+  WriteShareFile(folder, "BP.SH3", "BP.SH3", TradingDays(kScenarioWeekBase - 28, 20, 1500));
+  const ShellRun full = RunInShell(folder, "--export=BP.SH3 --today=2026-12-22", "/dev/full");
+  EXPECT_EQ(full.ExitCode, 1);
+  EXPECT_EQ(full.Stderr, "stockwright: the export of BP.SH3 could not be written\n");
+}
+
 }  // namespace

@@ -22,18 +22,9 @@ using namespace store_test;
 
 using Share = RosterShare;
 
-// The week of 28/06/1992 with today on its Wednesday; the share files hold
-// four weeks before it.
-class RosterTest : public StoreTest {
+// The share files hold four weeks before the week.
+class RosterTest : public RosterWeekTest {
  protected:
-  const DayNo base_ = BaseOfJune1992();
-
-  void StartWithRoster(const std::string& keys, const std::vector<Share>& roster) {
-    Start(keys);
-    ApplyTextScheme();
-    fs::create_directories(DataDir());
-    SaveTestRoster(base_, roster);
-  }
   void WriteShares(const std::vector<Share>& roster) {
     for (std::size_t i = 0; i < roster.size(); ++i)
       WriteData(roster[i].Name, ShareFileBytes(3, roster[i].Name, {},

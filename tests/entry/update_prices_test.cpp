@@ -21,17 +21,9 @@ using namespace store_test;
 
 using Share = RosterShare;
 
-// The week of 28/06/1992; today is its Wednesday (three day columns).
-class PriceEntryTest : public StoreTest {
+// Today is the week's Wednesday (three day columns).
+class PriceEntryTest : public RosterWeekTest {
  protected:
-  const DayNo base_ = BaseOfJune1992();
-
-  void StartWithRoster(const std::string& keys, const std::vector<Share>& roster) {
-    Start(keys);
-    ApplyTextScheme();
-    fs::create_directories(DataDir());
-    SaveTestRoster(base_, roster);
-  }
   // A day's prices of the roster as the cache file holds it.
   static std::vector<int> DayOnDisk(int day) {
     ReloadWeeksCache();

@@ -23,6 +23,7 @@
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
 #include "support/test_machine.h"
+#include "ui/text_scheme.h"
 
 namespace store_test {
 
@@ -143,6 +144,20 @@ class StoreTest : public TempRootTest {
   // The test's share and its series.
   ShareData share{};
   PriceSeries series{};
+};
+
+// The week of 28/06/1992 with today on its Wednesday, started on a saved
+// test roster with the text colours applied.
+class RosterWeekTest : public StoreTest {
+ protected:
+  const DayNo base_ = BaseOfJune1992();
+
+  void StartWithRoster(const std::string& keys, const std::vector<RosterShare>& roster) {
+    Start(keys);
+    ApplyTextScheme();
+    fs::create_directories(DataDir());
+    SaveTestRoster(base_, roster);
+  }
 };
 
 // For death tests: when the program ends, the text of rows 11, 13, 14 and 18
