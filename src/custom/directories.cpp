@@ -5,6 +5,7 @@
 
 #include "analyse/popup_menu.h"
 #include "core/profile.h"
+#include "core/text_format.h"
 #include "custom/customise.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -46,16 +47,11 @@ const DirectoryField kFields[kItemCount + 1] = {
     {"Relative File    : ", 12},
 };
 
-std::string TrimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 std::string ValueOf(int item) {
   const CustomProfile& edit = gProfile.EditProfile;
   switch (item) {
     case diDataDirectory:
-      return TrimRight(edit.DataDirectory.Str());
+      return WithoutTrailingBlanks(edit.DataDirectory.Str());
     case diWeeksFile:
       return edit.WeeksFileName.Str();
     case diAnalyseList:
@@ -74,7 +70,7 @@ void StoreValue(int item, std::string value) {
   value = UpperName(value);
   switch (item) {
     case diDataDirectory:
-      edit.DataDirectory = TrimRight(value);
+      edit.DataDirectory = WithoutTrailingBlanks(value);
       break;
     case diWeeksFile: {
       const int length = ValidNameLength(value);
@@ -138,7 +134,7 @@ void BuildMenu(MenuDef& menu, int current) {
 // label on its top edge; the value changes only when Enter ends the edit.
 void EditItem(const MenuDef& menu, int item) {
   std::string label(kFields[item].Label);
-  label = TrimRight(label.substr(0, label.find(':')));
+  label = WithoutTrailingBlanks(label.substr(0, label.find(':')));
   const std::string front =
       item == diDataDirectory ? std::string() : gProfile.EditProfile.DataDirectory.Str();
   const int frontLength = static_cast<int>(front.size());

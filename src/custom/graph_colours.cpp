@@ -13,6 +13,7 @@
 #include "chart/chart_render.h"
 #include "core/error_window.h"
 #include "core/profile.h"
+#include "core/text_format.h"
 #include "custom/sample_share.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -45,12 +46,6 @@ const char* const kColourNames[kColours] = {
 constexpr std::uint8_t kCgaPaletteColours[4][3] = {
     {10, 12, 14}, {11, 13, 15}, {2, 4, 6}, {3, 5, 7}};
 
-std::string Trimmed(const char* name) {
-  std::string text(name);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 // ---- CGA: three text menus and a sample box -----------------------------------
 
 struct CgaForm {
@@ -72,9 +67,9 @@ void ShowCgaSampleBox(CgaForm& f) {
 }
 
 std::string CgaColourName(const CgaForm& f, int element, int colour) {
-  if (element == 0) return Trimmed(kColourNames[colour & 7]);
+  if (element == 0) return WithoutTrailingBlanks(kColourNames[colour & 7]);
   if (colour == 0) return "Background";
-  return Trimmed(kColourNames[kCgaPaletteColours[f.Palette][(colour - 1) & 3]]);
+  return WithoutTrailingBlanks(kColourNames[kCgaPaletteColours[f.Palette][(colour - 1) & 3]]);
 }
 
 void StoreColourChoice(MenuDef& menu) {

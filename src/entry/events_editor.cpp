@@ -11,6 +11,7 @@
 #include "analyse/popup_menu.h"
 #include "core/calendar.h"
 #include "core/notices.h"
+#include "core/text_format.h"
 #include "entry/price_grid.h"
 #include "platform/console.h"
 #include "platform/video.h"
@@ -245,8 +246,7 @@ void DrawValue(const FormField& field, int row) {
 // Reads a typed number into value; false when it does not read or lies
 // outside the field's range.
 bool ReadFieldNumber(const FieldDef& def, const std::string& typed, double& value) {
-  std::string text = typed;
-  while (!text.empty() && text.back() == ' ') text.pop_back();
+  std::string text = WithoutTrailingBlanks(typed);
   if (text.find_first_not_of(' ') == std::string::npos) {
     value = 0;
     return true;
