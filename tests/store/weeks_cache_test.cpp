@@ -279,10 +279,14 @@ TEST_F(WeeksCacheDeathTest, ACacheShorterThanItsHeaderIsDamaged) {
        "the file is damaged: 4848 bytes, its header needs 8539"},
   };
   for (const Case& c : cases) {
-    for (bool backup : {false, true}) {
-      SCOPED_TRACE(std::string(c.what) + (backup ? ", with a backup" : ""));
+    // No backup, the one a save keeps, the one an earlier version kept.
+    for (std::string backupName : {"", "SHWEEKS3.BIN.BAK", "SHWEEKS3.BAK"}) {
+      const bool backup = !backupName.empty();
+      SCOPED_TRACE(std::string(c.what) + (backup ? ", with " + backupName : ""));
+      fs::remove(DataDir() / "SHWEEKS3.BIN.BAK");
+      fs::remove(DataDir() / "SHWEEKS3.BAK");
       WriteCache(c.file);
-      if (backup) WriteData("SHWEEKS3.BAK", v3);
+      if (backup) WriteData(backupName, v3);
       EXPECT_EXIT(
           {
             Start("<Esc>");
@@ -295,8 +299,8 @@ TEST_F(WeeksCacheDeathTest, ACacheShorterThanItsHeaderIsDamaged) {
           std::string("Fatal Error accessing Weeks Cache file .*File info: "
                       "C:\\\\SHARES\\\\DATA\\\\SHWEEKS3.BIN[^|]*\\|[^|]*Reason   : ") +
               c.reason +
-              (backup ? "[^|]*\\|[^|]*Restore SHWEEKS3.BAK \\(the cache before its last save\\) as "
-                        "SHWEEKS3.BIN"
+              (backup ? "[^|]*\\|[^|]*Restore " + backupName +
+                            " \\(the cache before its last save\\) as SHWEEKS3.BIN"
                       : "[^|]*\\|[^|]*stockwright CUSTOM"));
       EXPECT_EQ(ReadData("SHWEEKS3.BIN"), c.file) << "the file is left as it is";
       fs::remove(DataDir() / "SHWEEKS3.BAK");
