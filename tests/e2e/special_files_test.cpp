@@ -7,11 +7,13 @@
 #include <string>
 
 #include "e2e/e2e_support.h"
+#include "e2e/file_bytes.h"
 #include "e2e/golden_snapshots.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace file_bytes;
 
 // A pipe in place of a demo share file.
 void PipeInPlaceOf(const std::string& folder, const std::string& name) {
@@ -48,6 +50,26 @@ TEST(SpecialFiles, APipeAsTheMoodFileIsReportedAtTheStart) {
   EXPECT_TRUE(MatchesGolden(run, "refused"));
   EXPECT_TRUE(MatchesGolden(run, "menu"));
   EXPECT_TRUE(fs::is_fifo(fs::path(folder) / "SHARES/DATA/FTSE.SH3"));
+}
+
+// F9 writes the picture through a temporary file made anew: a link planted
+// at that name is removed, never written through.
+TEST(SpecialFiles, F9WritesNoPictureThroughALinkPlantedAtItsTemporaryName) {
+  const std::string folder = DemoStartFolder();
+  const fs::path sentinel = fs::path(NewStartFolder(false)) / "SENTINEL.TXT";
+  WriteBytes(sentinel, Bytes{'k', 'e', 'e', 'p'});
+  // At the picture's temporary name, and at the one without the extension.
+  fs::create_symlink(sentinel, fs::path(folder) / "ALDERTON-2026-12-22.png.TMP");
+  fs::create_symlink(sentinel, fs::path(folder) / "ALDERTON-2026-12-22.TMP");
+  ProgramRun run = RunProgramIn(folder,
+                                "<Space><Space><Enter><Enter><Enter><Enter><F9><Space>"
+                                "<Esc><Esc>e<Space><Space>");
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_EQ(ReadBytes(sentinel), (Bytes{'k', 'e', 'e', 'p'}));
+  const Bytes picture = ReadBytes(fs::path(folder) / "ALDERTON-2026-12-22.png");
+  ASSERT_GT(picture.size(), 8u);
+  EXPECT_EQ(Bytes(picture.begin(), picture.begin() + 4), (Bytes{0x89, 'P', 'N', 'G'}));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(folder) / "ALDERTON-2026-12-22.png.TMP")));
 }
 
 }  // namespace
