@@ -161,8 +161,7 @@ void OpenManaged(std::uint8_t mode, ManagedFile& file, const std::string& name,
       writing ? Probe(file.Name) : static_cast<std::uint16_t>(platform::kDosFileNotFound);
   const bool exists = probe == 0;
   if (mode == mmReplace || mode == mmReplaceKeepBak) {
-    std::string extension = Extension(file.Name);
-    if (!SameTextNoCase(extension, ".BAK") && !SameTextNoCase(extension, ".TMP")) {
+    if (!IsLeftoverName(file.Name)) {
       file.ReplaceMode = mode;
       // A file that is a symbolic link is saved through it: the file it leads
       // to is replaced, beside itself, and the link stays as it was.
