@@ -1,5 +1,6 @@
 #include "core/managed_file.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/error_window.h"
@@ -22,6 +23,11 @@ std::string WithoutExtension(const std::string& name) {
   return name.substr(0, ExtensionStart(name));
 }
 
+bool IsLeftoverName(const std::string& name) {
+  const std::string extension = Extension(name);
+  return SameTextNoCase(extension, ".TMP") || SameTextNoCase(extension, ".BAK");
+}
+
 // Keeps a result for CheckManaged; a failure not yet collected stays.
 void Pend(ManagedFile& file, std::uint16_t result) {
   if (file.PendingResult == 0) file.PendingResult = result;
@@ -35,11 +41,18 @@ std::uint16_t CloseHandle(ManagedFile& file) {
   return result;
 }
 
-bool FileExists(const std::string& name) {
+// Whether a plain file can be opened under the name: 0 when it can.
+std::uint16_t Probe(const std::string& name) {
   platform::DosHandle probe;
-  bool exists = platform::DosOpen(name, platform::DosAccess::Read, probe) == 0;
-  if (exists) platform::DosClose(probe);
-  return exists;
+  const std::uint16_t result = platform::DosOpen(name, platform::DosAccess::Read, probe);
+  if (result == 0) platform::DosClose(probe);
+  return result;
+}
+
+bool FileExists(const std::string& name) { return Probe(name) == 0; }
+
+bool IsMissing(std::uint16_t result) {
+  return result == platform::kDosFileNotFound || result == platform::kDosPathNotFound;
 }
 
 // A file this open made and that failed before it was complete goes, before
@@ -51,12 +64,12 @@ void DiscardCreated(ManagedFile& file) {
   platform::DosDelete(file.Name);  // what cannot be removed is no second error
 }
 
-void ReportRenameFailure(const std::string& base, const std::string& fromExt,
-                         const std::string& toExt, std::uint8_t severity, std::uint16_t code) {
+void ReportRenameFailure(const std::string& from, const std::string& toExt, std::uint8_t severity,
+                         std::uint16_t code) {
   if (severity == 0) return;
   std::string previous =
       std::exchange(gErrorWindow.ActivityOverride, "Unable to rename file to " + toExt);
-  ShowErrorWindow(severity, code, base + fromExt);
+  ShowErrorWindow(severity, code, from);
   gErrorWindow.ActivityOverride = previous;
 }
 
@@ -68,17 +81,17 @@ void ReportRenameFailure(const std::string& base, const std::string& fromExt,
 // what it wanted to save); this is done before the report, since a fatal one
 // ends the program.
 void CompleteReplacement(ManagedFile& file) {
-  const std::string base = WithoutExtension(file.Name);
   const std::string extension = file.ReplacedExt;
-  const std::string target = base + extension;
+  const std::string target = file.Target;
+  const std::string backup = BackupNameOf(target);
   std::string ignored;
   if (file.OldFileExists) {
-    const std::uint16_t moved = RenameFile(target, base + ".BAK", ignored);
+    const std::uint16_t moved = RenameFile(target, backup, ignored);
     if (moved != 0) {
       file.ErrorCode = moved;
       platform::DosDelete(file.Name);
       file.ReportPending = false;
-      ReportRenameFailure(base, extension, ".BAK", file.Severity, moved);
+      ReportRenameFailure(target, ".BAK", file.Severity, moved);
       return;
     }
   }
@@ -87,17 +100,17 @@ void CompleteReplacement(ManagedFile& file) {
     file.ErrorCode = placed;
     // The old file goes back under its name; only when that fails too are
     // both left (.BAK old, .TMP new) for the start-up check to sort out.
-    if (!file.OldFileExists || RenameFile(base + ".BAK", target, ignored) == 0)
+    if (!file.OldFileExists || RenameFile(backup, target, ignored) == 0)
       platform::DosDelete(file.Name);
     file.ReportPending = false;
-    ReportRenameFailure(base, ".TMP", extension, file.Severity, placed);
+    ReportRenameFailure(file.Name, extension, file.Severity, placed);
     return;
   }
   file.Name = target;
   Pend(file, platform::DosFlushFolder(target));
   CheckManaged(file);
   if (file.ErrorCode == 0 && file.OldFileExists && file.ReplaceMode == mmReplace)
-    OpenManaged(mmDelete, file, base + ".BAK", file.Severity);
+    OpenManaged(mmDelete, file, backup, file.Severity);
 }
 
 }  // namespace
@@ -115,6 +128,7 @@ ManagedFile& ManagedFile::operator=(ManagedFile&& other) noexcept {
   ReplacedExt = std::move(other.ReplacedExt);
   Name = std::move(other.Name);
   ReportName = std::move(other.ReportName);
+  Target = std::move(other.Target);
   OldFileExists = other.OldFileExists;
   Created = std::exchange(other.Created, false);
   Handle = std::exchange(other.Handle, platform::kNoHandle);
@@ -136,24 +150,30 @@ void OpenManaged(std::uint8_t mode, ManagedFile& file, const std::string& name,
   file.ReplacedExt.clear();
   file.Name = platform::FExpand(name);
   file.ReportName = file.Name;
+  file.Target.clear();
   file.OldFileExists = false;
   file.Created = false;
   file.ErrorCode = 0;
   file.PendingResult = 0;
 
   const bool writing = mode == mmReplace || mode == mmReplaceKeepBak || mode == mmWriteInPlace;
-  bool exists = writing && FileExists(file.Name);
+  const std::uint16_t probe =
+      writing ? Probe(file.Name) : static_cast<std::uint16_t>(platform::kDosFileNotFound);
+  const bool exists = probe == 0;
   if (mode == mmReplace || mode == mmReplaceKeepBak) {
-    std::string extension = Extension(file.Name);
-    if (!SameTextNoCase(extension, ".BAK") && !SameTextNoCase(extension, ".TMP")) {
+    if (!IsLeftoverName(file.Name)) {
       file.ReplaceMode = mode;
-      file.ReplacedExt = extension;
+      // A file that is a symbolic link is saved through it: the file it leads
+      // to is replaced, beside itself, and the link stays as it was.
+      file.Target = platform::DosLinkTarget(file.Name);
+      file.ReplacedExt = Extension(file.Target);
       file.OldFileExists = exists;
-      std::string base = WithoutExtension(file.Name);
-      if (exists)
-        platform::DosDelete(base + ".BAK");  // an old backup that will not go is no error here
-      file.Name = base + ".TMP";
-      exists = false;  // a .TMP left by an earlier run is this save's to replace
+      // What stands under the name and cannot be read (a pipe, a device, a
+      // file without read access) is not replaced.
+      if (!exists && !IsMissing(probe)) file.ErrorCode = probe;
+      if (exists)  // an old backup that will not go is no error here
+        platform::DosDelete(BackupNameOf(file.Target));
+      file.Name = TemporaryNameOf(file.Target);
     }
   }
 
@@ -169,10 +189,15 @@ void OpenManaged(std::uint8_t mode, ManagedFile& file, const std::string& name,
     case mmReplace:
     case mmReplaceKeepBak:
     case mmWriteInPlace: {
+      if (file.ErrorCode != 0) break;
       std::uint64_t freeBytes = 0;
       if (platform::DosFreeSpace(file.Name, freeBytes) == 0 && freeBytes > 0) {
-        std::uint16_t created = platform::DosCreate(file.Name, file.Handle);
-        file.Created = created == 0 && !exists;
+        // A .TMP is made anew, so that a stale one (or a link planted under
+        // its name) is never written through.
+        const bool temporary = file.ReplaceMode != 0;
+        std::uint16_t created = temporary ? platform::DosCreateNew(file.Name, file.Handle)
+                                          : platform::DosCreate(file.Name, file.Handle);
+        file.Created = created == 0 && (temporary || !exists);
         Pend(file, created);
         file.State = msWriting;
       } else {
@@ -254,7 +279,7 @@ bool RenameManaged(const std::string& baseName, const std::string& fromExt,
   std::uint16_t result = RenameFile(baseName + fromExt, baseName + toExt, message);
   if (result != 0) {
     error = result;
-    ReportRenameFailure(baseName, fromExt, toExt, severity, result);
+    ReportRenameFailure(baseName + fromExt, toExt, severity, result);
   }
   return result == 0;
 }
@@ -297,21 +322,18 @@ std::uint32_t FileSizeOf(const std::string& name) {
   return size;
 }
 
-bool RecoverReplacedFile(const std::string& name, WholeFileCheck whole) {
-  const std::string full = platform::FExpand(name);
-  const std::size_t cut = ExtensionStart(full);
-  const std::string extension = full.substr(cut);
-  if (SameTextNoCase(extension, ".TMP") || SameTextNoCase(extension, ".BAK")) return false;
-  const std::string base = full.substr(0, cut);
-  const std::string temporary = base + ".TMP";
-  const std::string backup = base + ".BAK";
+namespace {
+
+// The cases of RecoverReplacedFile, for a file and the two names beside it.
+bool RecoverLeftovers(const std::string& full, const std::string& temporary,
+                      const std::string& backup, const WholeFileCheck& whole) {
   const bool haveTemporary = FileExists(temporary);
   if (FileExists(full)) {
     if (haveTemporary) platform::DosDelete(temporary);  // a save that never began its renames
     return haveTemporary;
   }
   const bool haveBackup = FileExists(backup);
-  const bool temporaryWhole = haveTemporary && (whole == nullptr || whole(temporary));
+  const bool temporaryWhole = haveTemporary && (!whole || whole(temporary));
   if (temporaryWhole) {
     const std::string backupName = backup.substr(backup.find_last_of("\\/") + 1);
     TakeInto(temporary, full,
@@ -328,4 +350,67 @@ bool RecoverReplacedFile(const std::string& name, WholeFileCheck whole) {
     return true;
   }
   return haveTemporary;
+}
+
+std::string Folder(const std::string& full) { return full.substr(0, full.find_last_of("\\/") + 1); }
+
+}  // namespace
+
+std::string TemporaryNameOf(const std::string& name) { return name + ".TMP"; }
+std::string BackupNameOf(const std::string& name) { return name + ".BAK"; }
+
+bool RecoverReplacedFile(const std::string& name, const WholeFileCheck& whole) {
+  const std::string full = platform::FExpand(name);
+  if (IsLeftoverName(full)) return false;
+  return RecoverLeftovers(full, TemporaryNameOf(full), BackupNameOf(full), whole);
+}
+
+bool RecoverEarlierLeftovers(const std::string& base, const std::vector<std::string>& mayOwn,
+                             const OwnerWholeCheck& whole) {
+  const std::string full = platform::FExpand(base);
+  const std::string temporary = full + ".TMP";
+  const std::string backup = full + ".BAK";
+  const bool haveTemporary = FileExists(temporary);
+  const bool haveBackup = FileExists(backup);
+  if (!haveTemporary && !haveBackup) return false;
+  // The files that could own them: those there now and those the caller
+  // knows of (one of them may be missing just because a save was cut short).
+  std::vector<std::string> owners;
+  auto add = [&](const std::string& candidate) {
+    if (IsLeftoverName(candidate)) return;
+    if (!SameTextNoCase(WithoutExtension(candidate), full)) return;
+    for (const std::string& owner : owners)
+      if (SameTextNoCase(owner, candidate)) return;
+    owners.push_back(candidate);
+  };
+  const std::string folder = Folder(full);
+  platform::SearchRec found;
+  for (std::uint16_t result = platform::FindFirst(
+           full + ".*", platform::kAttrArchive | platform::kAttrReadOnly, found);
+       result == 0; result = platform::FindNext(found))
+    add(folder + found.Name);
+  platform::FindClose(found);
+  if (FileExists(full)) add(full);  // a file without an extension
+  for (const std::string& name : mayOwn) add(platform::FExpand(name));
+  std::sort(owners.begin(), owners.end(),
+            [](const std::string& a, const std::string& b) { return UpperCopy(a) < UpperCopy(b); });
+
+  if (owners.size() == 1) {
+    const std::string owner = owners.front();
+    return RecoverLeftovers(owner, temporary, backup,
+                            [&](const std::string& path) { return !whole || whole(owner, path); });
+  }
+  std::string reason = "kept as it is: ";
+  if (owners.empty()) {
+    reason += "no file here it belongs to";
+  } else {
+    reason += "it may belong to ";
+    for (std::size_t i = 0; i < owners.size(); ++i)
+      reason += (i == 0                   ? ""
+                 : i + 1 == owners.size() ? " or "
+                                          : ", ") +
+                owners[i].substr(folder.size());
+  }
+  TellRecovery(haveTemporary ? temporary : backup, reason.substr(0, 66));
+  return true;
 }

@@ -4,14 +4,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 
 enum ManagedMode : std::uint8_t {
   mmRead = 0,            // read-only access
-  mmReplace = 1,         // write through .TMP, backup removed afterwards
-  mmReplaceKeepBak = 2,  // write through .TMP, backup kept as .BAK
+  mmReplace = 1,         // write through NAME.EXT.TMP, backup removed afterwards
+  mmReplaceKeepBak = 2,  // write through NAME.EXT.TMP, backup kept as NAME.EXT.BAK
   mmWriteInPlace = 3,
   mmReadWrite = 4,      // read with read-write access
   mmPrepareRename = 5,  // name assigned, nothing opened
@@ -49,6 +51,9 @@ struct ManagedFile {
   // Full path of the file the caller named: errors are reported with it, so
   // that a replacement names the file it was writing, not its .TMP.
   std::string ReportName;
+  // Full path of the file a replacement puts the new content under: the file
+  // named, or the one a symbolic link under that name leads to.
+  std::string Target;
   // A replacement found a file under the name: the close keeps it as the
   // backup. A new file is written through .TMP too and only renamed.
   bool OldFileExists = false;
@@ -62,9 +67,19 @@ struct ManagedFile {
   std::uint16_t PendingResult = 0;
 };
 
+// The names a replacement of a file uses beside it: the file's whole name
+// with .TMP or .BAK added (BP.DAT.TMP, BP.DAT.BAK), so that no two files of
+// one folder share them.
+std::string TemporaryNameOf(const std::string& name);
+std::string BackupNameOf(const std::string& name);
+
 // Any handle the record still holds is closed first. Modes 1 and 2 write
-// through base.TMP also when no file stands under the name yet. A replacement
-// stopped between its renames is completed by RecoverReplacedFile, not here.
+// through the .TMP name also when no file stands under the name yet; the
+// .TMP is made anew (whatever stood under its name is removed, a link there
+// is not followed). A name that is a symbolic link is saved through the link.
+// What stands under the name and is no plain file is not replaced (error 5).
+// A replacement stopped between its renames is completed by
+// RecoverReplacedFile, not here.
 void OpenManaged(std::uint8_t mode, ManagedFile& file, const std::string& name,
                  std::uint8_t severity);
 void ReadWriteManaged(ManagedFile& file, void* buffer, std::size_t count, std::size_t& done);
@@ -87,7 +102,7 @@ bool RenameManaged(const std::string& baseName, const std::string& fromExt,
 std::uint16_t RenameFile(const std::string& from, const std::string& to, std::string& message);
 
 // What a save cut short (a crash, a power cut) can leave beside a file
-// replaced through .TMP and .BAK, put right at start-up:
+// replaced through its .TMP and .BAK names, put right at start-up:
 // - the file and its .TMP: the renames had not begun, the file is the last
 //   whole save; the .TMP goes;
 // - no file, a .TMP and a .BAK: cut between the renames; the .TMP (written
@@ -98,8 +113,18 @@ std::uint16_t RenameFile(const std::string& from, const std::string& to, std::st
 // Each file taken or removed is told in a Warning window naming it. whole
 // (may be null: any) judges a candidate by its full DOS path. False when
 // nothing was there to put right.
-using WholeFileCheck = bool (*)(const std::string& path);
-bool RecoverReplacedFile(const std::string& name, WholeFileCheck whole);
+using WholeFileCheck = std::function<bool(const std::string& path)>;
+bool RecoverReplacedFile(const std::string& name, const WholeFileCheck& whole);
+// An earlier version named the .TMP and .BAK after the name without its
+// extension (BP.TMP, BP.BAK), shared by BP.DAT and BP.SH3. Leftovers under
+// base (a full path without extension) + .TMP or .BAK are put right as
+// above for their owner when exactly one file can own them: of the files in
+// the folder named base.*, and of mayOwn (full paths: the names the caller
+// knows of, there or not). Otherwise they are left as they are and a Warning
+// says so. whole judges a candidate for the owner. False when there were none.
+using OwnerWholeCheck = std::function<bool(const std::string& owner, const std::string& path)>;
+bool RecoverEarlierLeftovers(const std::string& base, const std::vector<std::string>& mayOwn,
+                             const OwnerWholeCheck& whole);
 // The size of a file under a name without opening it for the caller (0 when
 // it cannot be read); for the whole-file checks.
 std::uint32_t FileSizeOf(const std::string& name);

@@ -242,8 +242,11 @@ void ProfileStartUp() {
 
   BuildDefaultProfile(gProfile.DefaultProfile);
   // A save of the profile cut short is put right before it is read.
-  RecoverReplacedFile(kProfileFileName,
-                      [](const std::string& path) { return FileSizeOf(path) == kProfileBytes; });
+  const auto whole = [](const std::string& path) { return FileSizeOf(path) == kProfileBytes; };
+  const std::string profileName = kProfileFileName;
+  RecoverReplacedFile(profileName, whole);
+  RecoverEarlierLeftovers(profileName.substr(0, profileName.rfind('.')), {profileName},
+                          [&](const std::string&, const std::string& path) { return whole(path); });
   AccessProfile('R');
   gProfile.SavedProfile = gProfile.ActiveProfile;
   gProfile.EditProfile = gProfile.ActiveProfile;

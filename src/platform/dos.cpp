@@ -264,6 +264,30 @@ std::uint16_t PathErrno(int error, const std::string& host) {
   return error == ENOENT ? MissingCode(host) : MapErrno(error, false);
 }
 
+constexpr int kMaxLinkHops = 40;
+
+// Opens host with flags for a plain file only, without ever waiting: a pipe
+// or a device under the name would hold an open (a pipe without a writer, a
+// modem line) until something else happens. The descriptor, or minus the
+// DOS code; anything that is not a plain file is refused with 5.
+int OpenPlainFile(const std::string& host, int flags) {
+  int fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  struct stat st;
+  if (fd < 0) {
+    const int error = errno;
+    // A pipe opened for writing with no reader says ENXIO: it is no file either.
+    if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return -kDosAccessDenied;
+    return -static_cast<int>(PathErrno(error, host));
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // DOS opens no folder or device as a file
+    close(fd);
+    return -kDosAccessDenied;
+  }
+  // Reads and writes of the plain file wait as usual.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 // ---------------------------------------------------------------------------
 // Faults
 
@@ -443,13 +467,8 @@ std::uint16_t DosOpen(const std::string& path, DosAccess access, DosHandle& hand
     return fault->Code;
   std::string host = HostPath(path);
   int flags = access == DosAccess::Read ? O_RDONLY : access == DosAccess::Write ? O_WRONLY : O_RDWR;
-  int fd = open(host.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return PathErrno(errno, host);
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // DOS opens no folder as a file
-    close(fd);
-    return kDosAccessDenied;
-  }
+  int fd = OpenPlainFile(host, flags);
+  if (fd < 0) return static_cast<std::uint16_t>(-fd);
   handle = NewHandle();
   gDos.Files[handle] = OpenFile{fd, access, path};
   return kDosOk;
@@ -460,11 +479,56 @@ std::uint16_t DosCreate(const std::string& path, DosHandle& handle) {
   if (const DosFault* fault = TakeFault(DosCall::Create, path); fault && fault->Code != 0)
     return fault->Code;
   std::string host = HostPath(path);
-  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = OpenPlainFile(host, O_RDWR | O_CREAT | O_TRUNC);
+  if (fd < 0) return static_cast<std::uint16_t>(-fd);
+  handle = NewHandle();
+  gDos.Files[handle] = OpenFile{fd, DosAccess::ReadWrite, path};
+  return kDosOk;
+}
+
+std::uint16_t DosCreateNew(const std::string& path, DosHandle& handle) {
+  handle = kNoHandle;
+  if (const DosFault* fault = TakeFault(DosCall::Create, path); fault && fault->Code != 0)
+    return fault->Code;
+  std::string host = HostPath(path);
+  struct stat st;
+  if (lstat(host.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
+    if (unlink(host.c_str()) != 0) return PathErrno(errno, host);
+  }
+  // Exclusive: a link planted between the removal and here makes the create fail.
+  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return PathErrno(errno, host);
   handle = NewHandle();
   gDos.Files[handle] = OpenFile{fd, DosAccess::ReadWrite, path};
   return kDosOk;
+}
+
+std::string DosLinkTarget(const std::string& path) {
+  std::string host = HostPath(path);
+  bool linked = false;
+  // A loop of links ends here; opening its last name then fails.
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st;
+    if (lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink(host.c_str(), buffer, sizeof buffer);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) break;
+    const std::string target(buffer, static_cast<std::size_t>(length));
+    host = target[0] == '/' ? target : ParentOf(host) + "/" + target;
+    linked = true;
+  }
+  if (!linked) return FExpand(path);
+  // The folder as the host resolves it (a ".." after a linked folder goes
+  // where the host goes), then the name itself.
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  const std::size_t slash = host.rfind('/');
+  const std::string folder = slash == 0 ? "/" : host.substr(0, slash);
+  std::vector<std::string> parts;
+  char resolved[PATH_MAX];
+  AppendComponents(realpath(folder.c_str(), resolved) != nullptr ? resolved : folder, parts);
+  parts.push_back(host.substr(slash + 1));
+  return DosFormOfHost(parts, false);
 }
 
 std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count, std::size_t& done) {

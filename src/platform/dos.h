@@ -52,9 +52,20 @@ std::string FExpand(const std::string& name);
 // regard to case, missing ones keep the case given.
 std::string HostPath(const std::string& dosPath);
 
+// Opens a plain file. The open never waits (a pipe under the name would hold
+// it for ever), and anything that is not a plain file (a folder, a pipe, a
+// device) is refused with 5.
 std::uint16_t DosOpen(const std::string& path, DosAccess access, DosHandle& handle);
-// Creates the file, or truncates it, for writing.
+// Creates the file, or truncates it, for writing; as DosOpen, only a plain file.
 std::uint16_t DosCreate(const std::string& path, DosHandle& handle);
+// Creates a new file for writing that nothing else can stand in for: any
+// entry under the name (a stale file, a symbolic link, which is not followed)
+// is removed first, and the file is then made exclusively. For temporary
+// files, whose names anybody could plant a link at.
+std::uint16_t DosCreateNew(const std::string& path, DosHandle& handle);
+// The full DOS path of the file a symbolic link under path leads to, through
+// every link in turn (it need not exist); path itself when it is no link.
+std::string DosLinkTarget(const std::string& path);
 std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count, std::size_t& done);
 std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count, std::size_t& done);
 std::uint16_t DosSeek(DosHandle handle, std::uint32_t position);

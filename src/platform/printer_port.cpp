@@ -93,9 +93,12 @@ std::uint8_t OpenPort(PrinterPort& port, int portIndex) {
   const std::string path = PrinterPortPath(portIndex);
   if (path.size() > 1 && path[0] == '|')
     return StartCommand(port, path.substr(1)) ? kPrinterReady : kPrinterIoError;
-  // A device is opened as it is; a missing one is not made as a file.
+  // A device is opened as it is; a missing one is not made as a file. The
+  // LPTn.PRN file nobody named is no link: one planted there is not followed.
   const bool device = path.starts_with("/dev/");
-  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT);
+  const bool named = !gMachine.Options.Lpt[portIndex].empty();
+  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT) |
+                    (named ? 0 : O_NOFOLLOW);
   port.Fd = open(path.c_str(), flags, 0644);
   if (port.Fd >= 0) return kPrinterReady;
   return (errno == ENOENT || errno == ENXIO || errno == ENODEV) ? kPrinterTimeOut : kPrinterIoError;

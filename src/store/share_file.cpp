@@ -110,8 +110,12 @@ void LoadShare(ShareData& share, const std::string& name, ShareLoadReport report
     }
     // The version is already in place; the rest of the header follows it.
     ReadWriteManaged(file, header + 2, static_cast<std::size_t>(headerBytes - 2), done);
+    // A file that ends inside its header is damaged, like one whose header is
+    // wrong (a read that failed has been reported as it is).
+    const bool headerShort =
+        file.ErrorCode == 0 && done < static_cast<std::size_t>(headerBytes - 2);
     int eventCount = share.Header.EventCount.Get();
-    if (eventCount < 0 || eventCount > kMaxShareEvents) {
+    if (headerShort || eventCount < 0 || eventCount > kMaxShareEvents) {
       RejectShareFile(share, file, name, report);
       return;
     }

@@ -103,8 +103,13 @@ std::uint32_t CacheBytesNeeded(int version, int shareCount, int recordSlots, int
 void RefuseDamagedCache(ManagedFile& file, const std::string& reason) {
   CloseManaged(file);
   const std::string name = gProfile.LiveWeeksFileName.Str();
-  const std::string backup = name.substr(0, name.rfind('.')) + ".BAK";
-  if (!SameTextNoCase(backup, name) && ShareExists(gProfile.LiveDataDirectory.Str() + backup))
+  // The backup a save keeps, or the one an earlier version kept under the
+  // name without its extension.
+  std::string backup = BackupNameOf(name);
+  const std::string earlier = name.substr(0, name.rfind('.')) + ".BAK";
+  if (!ShareExists(gProfile.LiveDataDirectory.Str() + backup) && !SameTextNoCase(earlier, name))
+    backup = earlier;
+  if (ShareExists(gProfile.LiveDataDirectory.Str() + backup))
     gErrorWindow.ErrorAdvice =
         " Restore " + backup + " (the cache before its last save) as " + name + " ";
   ShowErrorLines(svFatal, "", {FileInfoLine(file.ReportName), ReasonLine(reason)});
@@ -330,6 +335,31 @@ void LoadWeeksCache() {
 
 namespace {
 
+// The share names of the roster in the cache file, read without a report
+// (none when the file cannot be read).
+std::vector<std::string> RosterNamesOnDisk() {
+  std::vector<std::string> names;
+  ManagedFile file;
+  OpenManaged(mmRead, file, WeeksCachePath(), svSilent);
+  RosterHeader header{};
+  std::size_t done = 0;
+  ReadWriteManaged(file, &header, kV3HeaderBytes, done);
+  const int version = header.Version.Get();
+  const int shareCount = std::min<int>(header.ShareCount.Get(), kRosterCapacity);
+  if (done == kV3HeaderBytes && (version == 3 || version == 4)) {
+    const std::size_t recordBytes = version == 3 ? kV3RecordBytes : kV4RecordBytes;
+    for (int i = 1; i <= shareCount && file.ErrorCode == 0; ++i) {
+      PString<12> name;  // each record starts with its name
+      SeekManaged(file, static_cast<std::uint32_t>(recordBytes * i));
+      ReadWriteManaged(file, &name, sizeof name, done);
+      if (done == sizeof name && name.Length > 0 && name.Length <= decltype(name)::Capacity)
+        names.push_back(name.Str());
+    }
+  }
+  CloseManaged(file);
+  return names;
+}
+
 // A cache file that holds all its header says.
 bool WeeksCacheFileWhole(const std::string& path) {
   ManagedFile file;
@@ -363,22 +393,35 @@ void RecoverDataFiles() {
   const std::string cacheName = gProfile.LiveWeeksFileName.Str();
   const std::string cacheBase = cacheName.substr(0, cacheName.rfind('.'));
   // The names first: putting a file right changes the folder being searched.
-  std::vector<std::string> bases;
+  std::vector<std::string> stems;
   for (const char* pattern : {"*.TMP", "*.BAK"}) {
     platform::SearchRec found;
     for (std::uint16_t result = platform::FindFirst(
              directory + pattern, platform::kAttrArchive | platform::kAttrReadOnly, found);
          result == 0; result = platform::FindNext(found)) {
-      std::string base = UpperName(found.Name.substr(0, found.Name.rfind('.')));
-      if (std::find(bases.begin(), bases.end(), base) == bases.end()) bases.push_back(base);
+      std::string stem = UpperName(found.Name.substr(0, found.Name.rfind('.')));
+      if (std::find(stems.begin(), stems.end(), stem) == stems.end()) stems.push_back(stem);
     }
     platform::FindClose(found);
   }
-  for (const std::string& base : bases) {
-    if (SameTextNoCase(base, cacheBase))
-      RecoverReplacedFile(directory + cacheName, WeeksCacheFileWhole);
+  if (stems.empty()) return;
+  const auto whole = [&](const std::string& owner, const std::string& path) {
+    const std::string name = owner.substr(owner.find_last_of("\\/") + 1);
+    return SameTextNoCase(name, cacheName) ? WeeksCacheFileWhole(path) : ShareFileWhole(path);
+  };
+  // The cache first: its roster then names the shares that may own what an
+  // earlier version left under a name without its extension.
+  RecoverReplacedFile(directory + cacheName, WeeksCacheFileWhole);
+  RecoverEarlierLeftovers(directory + cacheBase, {directory + cacheName}, whole);
+  std::vector<std::string> known = RosterNamesOnDisk();
+  for (std::string& name : known) name = directory + name;
+  known.push_back(directory + cacheName);
+  for (const std::string& stem : stems) {
+    if (SameTextNoCase(stem, cacheName) || SameTextNoCase(stem, cacheBase)) continue;
+    if (stem.find('.') != std::string::npos)
+      RecoverReplacedFile(directory + stem, ShareFileWhole);  // NAME.EXT.TMP: NAME.EXT's own
     else
-      RecoverReplacedFile(directory + base + ".SH3", ShareFileWhole);
+      RecoverEarlierLeftovers(directory + stem, known, whole);
   }
 }
 

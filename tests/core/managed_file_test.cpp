@@ -1,6 +1,7 @@
 #include "core/managed_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "core/error_window.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "support/temp_folders.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -93,13 +95,13 @@ class ManagedFileTest : public TempRootTest {
 
 TEST_F(ManagedFileTest, ReplaceWritesThroughTmpAndRemovesTheBackup) {
   MakeFile("SWCUSTOM.PRF", "old");
-  MakeFile("SWCUSTOM.BAK", "older backup");
+  MakeFile("SWCUSTOM.PRF.BAK", "older backup");
   ManagedFile file;
   OpenManaged(mmReplace, file, "SWCUSTOM.PRF", svError);
-  EXPECT_EQ(file.Name, "C:\\SWCUSTOM.TMP");
+  EXPECT_EQ(file.Name, "C:\\SWCUSTOM.PRF.TMP");
   EXPECT_EQ(file.ReplaceMode, 1);
   EXPECT_EQ(file.ReplacedExt, ".PRF");
-  EXPECT_FALSE(Exists("SWCUSTOM.BAK")) << "an old backup goes first";
+  EXPECT_FALSE(Exists("SWCUSTOM.PRF.BAK")) << "an old backup goes first";
   std::string content = "new content";
   std::size_t done = 0;
   ReadWriteManaged(file, content.data(), content.size(), done);
@@ -110,8 +112,8 @@ TEST_F(ManagedFileTest, ReplaceWritesThroughTmpAndRemovesTheBackup) {
   EXPECT_EQ(file.ErrorCode, 0);
   EXPECT_EQ(file.State, msClosed);
   EXPECT_EQ(Content("SWCUSTOM.PRF"), "new content");
-  EXPECT_FALSE(Exists("SWCUSTOM.TMP"));
-  EXPECT_FALSE(Exists("SWCUSTOM.BAK"));
+  EXPECT_FALSE(Exists("SWCUSTOM.PRF.TMP"));
+  EXPECT_FALSE(Exists("SWCUSTOM.PRF.BAK"));
   EXPECT_FALSE(WindowShown());
 }
 
@@ -120,8 +122,8 @@ TEST_F(ManagedFileTest, ReplaceKeepingTheBackup) {
   EXPECT_EQ(WriteFile(mmReplaceKeepBak, "SWCUSTOM.PRF", "new"), 0);
   EXPECT_FALSE(Exists("swcustom.prf"));
   EXPECT_EQ(Content("SWCUSTOM.PRF"), "new");
-  EXPECT_EQ(Content("SWCUSTOM.BAK"), "old");
-  EXPECT_FALSE(Exists("SWCUSTOM.TMP"));
+  EXPECT_EQ(Content("SWCUSTOM.PRF.BAK"), "old");
+  EXPECT_FALSE(Exists("SWCUSTOM.PRF.TMP"));
 }
 
 TEST_F(ManagedFileTest, BackupTempAndInPlaceFilesAreWrittenInPlace) {
@@ -156,7 +158,7 @@ TEST_F(ManagedFileTest, ANewFileIsWrittenThroughTmpAndOnlyRenamed) {
     SCOPED_TRACE(int{mode});
     ManagedFile file;
     OpenManaged(mode, file, "NEW.PRF", svError);
-    EXPECT_EQ(file.Name, "C:\\NEW.TMP");
+    EXPECT_EQ(file.Name, "C:\\NEW.PRF.TMP");
     EXPECT_EQ(file.ReplaceMode, mode);
     EXPECT_FALSE(file.OldFileExists);
     std::string content = "new";
@@ -171,6 +173,78 @@ TEST_F(ManagedFileTest, ANewFileIsWrittenThroughTmpAndOnlyRenamed) {
     fs::remove(fs::path(root_) / "NEW.PRF");
   }
   EXPECT_FALSE(WindowShown());
+}
+
+TEST_F(ManagedFileTest, FilesSharingANameWithoutExtensionKeepTheirOwnBackups) {
+  MakeFile("BP.DAT", "dat 1");
+  MakeFile("BP.SH3", "sh3 1");
+  EXPECT_EQ(WriteFile(mmReplaceKeepBak, "BP.DAT", "dat 2"), 0);
+  EXPECT_EQ(WriteFile(mmReplaceKeepBak, "BP.SH3", "sh3 2"), 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"BP.DAT", "BP.DAT.BAK", "BP.SH3", "BP.SH3.BAK"}));
+  EXPECT_EQ(Content("BP.DAT.BAK"), "dat 1");
+  EXPECT_EQ(Content("BP.SH3.BAK"), "sh3 1");
+  EXPECT_EQ(Content("BP.DAT"), "dat 2");
+  EXPECT_EQ(Content("BP.SH3"), "sh3 2");
+}
+
+// A file that is a symbolic link is saved through it: the file it leads to
+// is replaced beside itself, the link stays and still leads there.
+TEST_F(ManagedFileTest, ALinkedFileIsSavedThroughTheLink) {
+  fs::create_directory(fs::path(root_) / "STORE");
+  MakeFile("STORE/REAL.SH3", "old");
+  fs::create_symlink("STORE/REAL.SH3", fs::path(root_) / "BP.SH3");
+  for (std::uint8_t mode : {mmReplace, mmReplaceKeepBak}) {
+    SCOPED_TRACE(int{mode});
+    const std::string content = mode == mmReplace ? "new" : "newer";
+    EXPECT_EQ(WriteFile(mode, "BP.SH3", content), 0);
+    EXPECT_TRUE(fs::is_symlink(fs::path(root_) / "BP.SH3"));
+    EXPECT_EQ(fs::read_symlink(fs::path(root_) / "BP.SH3"), "STORE/REAL.SH3");
+    EXPECT_EQ(Content("STORE/REAL.SH3"), content);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"BP.SH3", "STORE"}));
+  }
+  std::vector<std::string> stored;
+  for (const auto& entry : fs::directory_iterator(fs::path(root_) / "STORE"))
+    stored.push_back(entry.path().filename());
+  std::sort(stored.begin(), stored.end());
+  EXPECT_EQ(stored, (std::vector<std::string>{"REAL.SH3", "REAL.SH3.BAK"}));
+  EXPECT_EQ(Content("STORE/REAL.SH3.BAK"), "new") << "the backup stands beside the file";
+  EXPECT_FALSE(WindowShown());
+}
+
+// Links planted at the names a save makes beside the file are not followed:
+// what they lead to outside the folder stays as it was.
+TEST_F(ManagedFileTest, LinksPlantedAtTheTemporaryAndBackupNamesAreNotFollowed) {
+  const std::string outside = MakeTempFolder("planted");
+  for (const char* planted : {"SWCUSTOM.PRF.TMP", "SWCUSTOM.PRF.BAK"}) {
+    for (std::uint8_t mode : {mmReplace, mmReplaceKeepBak}) {
+      SCOPED_TRACE(std::string(planted) + " " + std::to_string(mode));
+      Start("<Esc>");
+      const fs::path sentinel = fs::path(outside) / "SENTINEL.TXT";
+      std::ofstream(sentinel, std::ios::binary) << "sentinel";
+      MakeFile("SWCUSTOM.PRF", "old");
+      fs::create_symlink(sentinel, fs::path(root_) / planted);
+      EXPECT_EQ(WriteFile(mode, "SWCUSTOM.PRF", "new content"), 0);
+      EXPECT_EQ(Content("SWCUSTOM.PRF"), "new content");
+      std::ifstream in(sentinel, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "sentinel");
+      for (const std::string& name : Names()) EXPECT_FALSE(fs::is_symlink(fs::path(root_) / name));
+      for (const std::string& name : Names()) fs::remove(fs::path(root_) / name);
+    }
+  }
+}
+
+// A pipe under a file's name neither holds the program nor is written over.
+TEST_F(ManagedFileTest, APipeUnderTheNameIsRefusedAndReported) {
+  ASSERT_EQ(mkfifo((fs::path(root_) / "PIPE.SH3").c_str(), 0600), 0);
+  for (std::uint8_t mode : {mmRead, mmReadWrite, mmReplace, mmReplaceKeepBak, mmWriteInPlace}) {
+    SCOPED_TRACE(int{mode});
+    Start("<Esc>");
+    EXPECT_EQ(WriteFile(mode, "PIPE.SH3", mode == mmRead || mode == mmReadWrite ? "" : "new"), 5);
+    EXPECT_EQ(Reason(), "Reason   : ERROR 5 (Access denied)");
+    EXPECT_EQ(FileInfo(), "C:\\PIPE.SH3");
+    EXPECT_EQ(Names(), std::vector<std::string>{"PIPE.SH3"}) << "nothing made beside it";
+    EXPECT_TRUE(fs::is_fifo(fs::path(root_) / "PIPE.SH3"));
+  }
 }
 
 TEST_F(ManagedFileTest, ReadsWithEitherAccessAndTellsTheSize) {
@@ -230,7 +304,7 @@ TEST_F(ManagedFileTest, NoFreeSpaceFailsBeforeAnyByte) {
   EXPECT_EQ(Reason(), "Reason   : ERROR 101 (Write error - Disk Full)");
   EXPECT_EQ(FileInfo(), "C:\\SWCUSTOM.PRF") << "the .TMP was never made";
   EXPECT_EQ(Content("SWCUSTOM.PRF"), "old");
-  EXPECT_FALSE(Exists("SWCUSTOM.TMP"));
+  EXPECT_FALSE(Exists("SWCUSTOM.PRF.TMP"));
 
   Start("<Esc>");
   platform::InjectDosFault(fault);
@@ -240,7 +314,7 @@ TEST_F(ManagedFileTest, NoFreeSpaceFailsBeforeAnyByte) {
 
 TEST_F(ManagedFileTest, ShortWriteIsDiskFullAndKeepsTheOldFile) {
   MakeFile("SWCUSTOM.PRF", "old");
-  Inject(DosCall::Write, 0, "SWCUSTOM.TMP", 1);
+  Inject(DosCall::Write, 0, "SWCUSTOM.PRF.TMP", 1);
   EXPECT_EQ(WriteFile(mmReplace, "SWCUSTOM.PRF", "new"), 101);
   EXPECT_EQ(Reason(), "Reason   : ERROR 101 (Write error - Disk Full)");
   EXPECT_EQ(FileInfo(), "C:\\SWCUSTOM.PRF") << "the file being written, not its .TMP";
@@ -271,7 +345,7 @@ TEST_F(ManagedFileTest, AFailedSaveLeavesOnlyWhatWasThere) {
       SCOPED_TRACE(std::string(f.what) + (existing ? ", old file" : ", new file"));
       Start("<Esc>");
       if (existing) MakeFile("SHWEEKS3.BIN", "old");
-      Inject(f.call, f.code, "SHWEEKS3.TMP", f.shortBy);
+      Inject(f.call, f.code, "SHWEEKS3.BIN.TMP", f.shortBy);
       EXPECT_EQ(WriteFile(mmReplace, "SHWEEKS3.BIN", "new content", svError), f.error);
       EXPECT_EQ(FileInfo(), "C:\\SHWEEKS3.BIN");
       EXPECT_EQ(Names(),
@@ -302,36 +376,36 @@ TEST_F(ManagedFileTest, FailedFlushKeepsTheOldFile) {
   Inject(DosCall::Flush, 29);
   EXPECT_EQ(WriteFile(mmReplace, "SWCUSTOM.PRF", "new"), 29);
   EXPECT_EQ(Content("SWCUSTOM.PRF"), "old");
-  EXPECT_FALSE(Exists("SWCUSTOM.BAK"));
+  EXPECT_FALSE(Exists("SWCUSTOM.PRF.BAK"));
 }
 
 TEST_F(ManagedFileTest, RenameRefusedBetweenTheRenamesPutsTheOldFileBack) {
   MakeFile("SWCUSTOM.PRF", "old");
-  Inject(DosCall::Rename, 5, "SWCUSTOM.TMP");
+  Inject(DosCall::Rename, 5, "SWCUSTOM.PRF.TMP");
   gErrorWindow.ActivityOverride = "accessing Weeks Cache file ";
   EXPECT_EQ(WriteFile(mmReplace, "SWCUSTOM.PRF", "new"), 5);
   EXPECT_EQ(Heading(), "Error Unable to rename file to .PRF");
   EXPECT_EQ(Reason(), "Reason   : ERROR 5 (Access denied)");
-  EXPECT_NE(ScreenText(13).find(" File info: C:\\SWCUSTOM.TMP"), std::string::npos);
+  EXPECT_NE(ScreenText(13).find(" File info: C:\\SWCUSTOM.PRF.TMP"), std::string::npos);
   EXPECT_EQ(gErrorWindow.ActivityOverride, "accessing Weeks Cache file ");
   EXPECT_EQ(Content("SWCUSTOM.PRF"), "old");
-  EXPECT_FALSE(Exists("SWCUSTOM.TMP"));
-  EXPECT_FALSE(Exists("SWCUSTOM.BAK"));
+  EXPECT_FALSE(Exists("SWCUSTOM.PRF.TMP"));
+  EXPECT_FALSE(Exists("SWCUSTOM.PRF.BAK"));
 }
 
 TEST_F(ManagedFileTest, ABackupThatCannotGoBackLeavesBothContents) {
   // The rename back fails too: the old content stays in .BAK, the new in .TMP.
   MakeFile("SWCUSTOM.PRF", "old");
-  Inject(DosCall::Rename, 5, "SWCUSTOM.TMP");
+  Inject(DosCall::Rename, 5, "SWCUSTOM.PRF.TMP");
   platform::DosFault back;
   back.Call = DosCall::Rename;
   back.Code = 5;
-  back.PathContains = "SWCUSTOM.BAK";
+  back.PathContains = "SWCUSTOM.PRF.BAK";
   back.Skip = 1;  // the first is the old file becoming the backup
   platform::InjectDosFault(back);
   EXPECT_EQ(WriteFile(mmReplace, "SWCUSTOM.PRF", "new"), 5);
-  EXPECT_EQ(Content("SWCUSTOM.BAK"), "old");
-  EXPECT_EQ(Content("SWCUSTOM.TMP"), "new");
+  EXPECT_EQ(Content("SWCUSTOM.PRF.BAK"), "old");
+  EXPECT_EQ(Content("SWCUSTOM.PRF.TMP"), "new");
   EXPECT_FALSE(Exists("SWCUSTOM.PRF"));
 }
 
@@ -396,7 +470,7 @@ TEST_F(ManagedFileDeathTest, SeverityZeroNeverShowsAWindow) {
         std::uint16_t missing = WriteFile(mmRead, "GONE.SH3", "", svSilent);
         Inject(DosCall::Write, 0, "", 1);
         std::uint16_t shortWrite = WriteFile(mmWriteInPlace, "X.SH3", "abc", svSilent);
-        Inject(DosCall::Rename, 5, "SWCUSTOM.TMP");
+        Inject(DosCall::Rename, 5, "SWCUSTOM.PRF.TMP");
         std::uint16_t rename = WriteFile(mmReplace, "SWCUSTOM.PRF", "new", svSilent);
         std::exit(missing == 2 && shortWrite == 101 && rename == 5 ? 0 : 1);
       },
@@ -407,7 +481,7 @@ TEST_F(ManagedFileDeathTest, AFatalWriteErrorRemovesTheTmpBeforeTheProgramEnds) 
   MakeFile("SHWEEKS3.BIN", "old");
   EXPECT_EXIT(
       {
-        Inject(DosCall::Write, 101, "SHWEEKS3.TMP");
+        Inject(DosCall::Write, 101, "SHWEEKS3.BIN.TMP");
         WriteFile(mmReplace, "SHWEEKS3.BIN", "new", svFatal);
         std::exit(0);
       },
@@ -453,11 +527,11 @@ TEST_F(ManagedFileTest, RecoveryPutsTheRightFileUnderTheName) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.Name);
-    for (const char* name : {"SWCUSTOM.PRF", "SWCUSTOM.TMP", "SWCUSTOM.BAK"})
+    for (const char* name : {"SWCUSTOM.PRF", "SWCUSTOM.PRF.TMP", "SWCUSTOM.PRF.BAK"})
       fs::remove(fs::path(root_) / name);
     if (c.File) MakeFile("SWCUSTOM.PRF", c.File);
-    if (c.Tmp) MakeFile("SWCUSTOM.TMP", c.Tmp);
-    if (c.Bak) MakeFile("SWCUSTOM.BAK", c.Bak);
+    if (c.Tmp) MakeFile("SWCUSTOM.PRF.TMP", c.Tmp);
+    if (c.Bak) MakeFile("SWCUSTOM.PRF.BAK", c.Bak);
     Start("<Esc>");
     RecoverReplacedFile("SWCUSTOM.PRF", [](const std::string& path) {
       return FileSizeOf(path) == 5;  // "whole" and "older" are whole, "torn" is not
@@ -466,17 +540,77 @@ TEST_F(ManagedFileTest, RecoveryPutsTheRightFileUnderTheName) {
       EXPECT_EQ(Content("SWCUSTOM.PRF"), c.Expected);
     else
       EXPECT_FALSE(Exists("SWCUSTOM.PRF"));
-    EXPECT_FALSE(Exists("SWCUSTOM.TMP"));
+    EXPECT_FALSE(Exists("SWCUSTOM.PRF.TMP"));
     if (c.BakAfter)
-      EXPECT_EQ(Content("SWCUSTOM.BAK"), c.BakAfter);
+      EXPECT_EQ(Content("SWCUSTOM.PRF.BAK"), c.BakAfter);
     else
-      EXPECT_FALSE(Exists("SWCUSTOM.BAK"));
+      EXPECT_FALSE(Exists("SWCUSTOM.PRF.BAK"));
     EXPECT_EQ(WindowShown(), c.Told);
     if (c.Told) {
       EXPECT_EQ(Heading(), "Warning recovering a save cut short");
       EXPECT_NE(ScreenText(13).find("C:\\SWCUSTOM."), std::string::npos) << ScreenText(13);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What an earlier version left under the name without its extension is put
+// right only for the one file that can own it; otherwise it stays, told.
+TEST_F(ManagedFileTest, LeftoversOfAnEarlierVersionGoToTheirOnlyOwner) {
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<const char*, const char*>> Files;  // name, content
+    std::vector<std::string> MayOwn;
+    std::vector<std::pair<const char*, const char*>> After;  // the whole folder
+    const char* Told;  // the reason line's start, nullptr: no window
+  };
+  const Case kCases[] = {
+      {"cut between the renames, one owner known",
+       {{"BP.TMP", "whole"}, {"BP.BAK", "old"}},
+       {"C:\\BP.DAT"},
+       {{"BP.BAK", "old"}, {"BP.DAT", "whole"}},
+       "Reason   : the last save taken; the one before is kept as BP.BAK"},
+      {"renames not begun, the owner there",
+       {{"BP.SH3", "old"}, {"BP.TMP", "whole"}},
+       {},
+       {{"BP.SH3", "old"}},
+       nullptr},
+      {"two files could own them",
+       {{"BP.SH3", "sh3"}, {"BP.TMP", "whole"}, {"BP.BAK", "old"}},
+       {"C:\\BP.DAT", "C:\\BP.SH3"},
+       {{"BP.BAK", "old"}, {"BP.SH3", "sh3"}, {"BP.TMP", "whole"}},
+       "Reason   : kept as it is: it may belong to BP.DAT or BP.SH3"},
+      {"no file owns them",
+       {{"BP.BAK", "old"}, {"XY.SH3", "xy"}},
+       {"C:\\XY.SH3"},
+       {{"BP.BAK", "old"}, {"XY.SH3", "xy"}},
+       "Reason   : kept as it is: no file here it belongs to"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    for (const std::string& name : Names()) fs::remove(fs::path(root_) / name);
+    for (const auto& [name, content] : c.Files) MakeFile(name, content);
+    Start("<Esc>");
+    EXPECT_TRUE(
+        RecoverEarlierLeftovers("BP", c.MayOwn, [](const std::string&, const std::string& path) {
+          return FileSizeOf(path) == 5;  // "whole" is whole
+        }));
+    std::vector<std::string> expected;
+    for (const auto& [name, content] : c.After) {
+      expected.push_back(name);
+      EXPECT_EQ(Content(name), content) << name;
+    }
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(WindowShown(), c.Told != nullptr);
+    if (c.Told) {
+      EXPECT_EQ(Reason(), c.Told);
+    }
+  }
+  for (const std::string& name : Names()) fs::remove(fs::path(root_) / name);
+  EXPECT_FALSE(RecoverEarlierLeftovers("BP", {"C:\\BP.DAT"}, nullptr)) << "nothing to put right";
 }
 
 }  // namespace

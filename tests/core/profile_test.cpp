@@ -54,8 +54,8 @@ TEST_F(ProfileTest, DefaultsSaveAsTheDocumentedBytes) {
   gProfile.ActiveProfile = gProfile.DefaultProfile;
   AccessProfile('W');
   EXPECT_EQ(ReadProfileFile(), DefaultProfileBytes());
-  EXPECT_FALSE(std::ifstream(folder_ + "/SWCUSTOM.BAK"));
-  EXPECT_FALSE(std::ifstream(folder_ + "/SWCUSTOM.TMP"));
+  EXPECT_FALSE(std::ifstream(folder_ + "/SWCUSTOM.PRF.BAK"));
+  EXPECT_FALSE(std::ifstream(folder_ + "/SWCUSTOM.PRF.TMP"));
 }
 
 TEST_F(ProfileTest, MissingFileGivesTheDefaultsSilently) {

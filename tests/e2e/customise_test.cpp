@@ -132,13 +132,13 @@ TEST(Customise, EmergencyWithADirectoryStoresItUpperCasedWithoutAScreen) {
   std::fill(expected.begin() + 2, expected.begin() + 53, 0);
   PutProfileString(expected, file_bytes::kProfileDataDirectory, "C:\\NEW\\DATA\\");
   EXPECT_EQ(ReadBytes(ProfilePath(run)), expected);
-  EXPECT_FALSE(fs::exists(run.Folder + "/SWCUSTOM.TMP"));
+  EXPECT_FALSE(fs::exists(run.Folder + "/SWCUSTOM.PRF.TMP"));
 }
 
 TEST(Customise, EmergencyWithADirectoryReportsAProfileThatCannotBeWritten) {
   // A folder where the replacement's temporary file must go.
   const std::string folder = NewStartFolder();
-  fs::create_directory(folder + "/SWCUSTOM.TMP");
+  fs::create_directory(folder + "/SWCUSTOM.PRF.TMP");
   ProgramRun run = RunProgramIn(folder, "<snap menu>", {"C", "\\NEW\\"});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_NE(run.Stderr.find("SWCUSTOM.PRF"), std::string::npos) << run.Stderr;
@@ -151,7 +151,7 @@ TEST(Customise, ASaveThatFailsIsReportedAndTriedAgainByTheNextExit) {
   // names the profile and the changes stay in use; the stored copy is still
   // the old one, so the next Exit (with Save) tries again.
   const std::string folder = NewStartFolder();
-  fs::create_directory(folder + "/SWCUSTOM.TMP");
+  fs::create_directory(folder + "/SWCUSTOM.PRF.TMP");
   ProgramRun run =
       RunProgramIn(folder, std::string(kToMenu) + "c" + kEpsonOnLpt2 +
                                "e<snap error><Esc><snap menu>ce<snap retried><Esc>" + kExit);

@@ -137,7 +137,7 @@ TEST(DamagedFiles, ACacheShorterThanItsHeaderIsDamagedAndTheBackupIsAdvised) {
   std::string folder = NewStartFolder();
   const fs::path cache = fs::path(folder) / "SHARES/DATA/SHWEEKS3.BIN";
   const Bytes whole = ReadBytes(cache);
-  WriteBytes(fs::path(folder) / "SHARES/DATA/SHWEEKS3.BAK", whole);
+  WriteBytes(fs::path(folder) / "SHARES/DATA/SHWEEKS3.BIN.BAK", whole);
   WriteBytes(cache, Bytes(whole.begin(), whole.begin() + 1024));
   ExpectStartShowsTheWindowAndLeavesTheFiles(folder, "damaged", true);
 }

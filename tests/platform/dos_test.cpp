@@ -1,9 +1,12 @@
 #include "platform/dos.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -255,11 +258,20 @@ TEST_F(DosTest, ErrorCodes) {
   EXPECT_EQ(DosMakeDir("\\Data"), kDosAccessDenied);
   EXPECT_EQ(DosMakeDir("\\NOPE\\SUB"), kDosPathNotFound);
 
-  // A full disk, on the host's device that is always full.
-  if (fs::exists("/dev/full")) {
-    ASSERT_EQ(DosOpen("/dev/full", DosAccess::Write, h), 0);
-    EXPECT_EQ(DosWrite(h, "x", 1, done), kDosDiskFull);
-    EXPECT_EQ(done, 0u);
+  // A full disk: the host refuses to let the file grow past one byte.
+  {
+    ASSERT_EQ(DosCreate("\\FULL.DAT", h), 0);
+    struct rlimit saved = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit one = saved;
+    one.rlim_cur = 1;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &one), 0);
+    const std::uint16_t written = DosWrite(h, "xy", 2, done);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(written, kDosDiskFull);
+    EXPECT_EQ(done, 1u) << "done tells what got out before the disk was full";
     EXPECT_EQ(DosClose(h), 0);
   }
 
@@ -268,6 +280,85 @@ TEST_F(DosTest, ErrorCodes) {
   EXPECT_EQ(DosFreeSpace("\\NOPE\\DEEPER\\F.TXT", bytes), 0);
   EXPECT_GT(bytes, 0u);
   EXPECT_EQ(DosOpenHandleCount(), 0);
+}
+
+// Only plain files are opened, and no open waits: a pipe without a writer
+// (or a reader) under a share's name would hold the program for ever.
+TEST_F(DosTest, OnlyPlainFilesOpenAndNothingWaits) {
+  MakeFolder("DATA");
+  ASSERT_EQ(mkfifo((fs::path(root_) / "DATA" / "PIPE.SH3").c_str(), 0600), 0);
+  fs::create_symlink(fs::path(root_) / "DATA" / "PIPE.SH3", fs::path(root_) / "DATA" / "LINK.SH3");
+  const struct {
+    const char* path;
+    DosAccess access;
+  } refused[] = {
+      {"\\DATA\\PIPE.SH3", DosAccess::Read},
+      {"\\DATA\\PIPE.SH3", DosAccess::Write},
+      {"\\DATA\\PIPE.SH3", DosAccess::ReadWrite},
+      {"\\DATA\\LINK.SH3", DosAccess::Read},
+      {"/dev/null", DosAccess::Read},
+      {"/dev/full", DosAccess::Write},
+  };
+  DosHandle h = kNoHandle;
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(DosOpen(c.path, c.access, h), kDosAccessDenied);
+    EXPECT_EQ(h, kNoHandle);
+  }
+  EXPECT_EQ(DosCreate("\\DATA\\PIPE.SH3", h), kDosAccessDenied);
+  EXPECT_EQ(DosCreateNew("\\DATA\\PIPE.SH3", h), 0) << "made anew: the pipe goes first";
+  EXPECT_EQ(DosClose(h), 0);
+  EXPECT_TRUE(fs::is_regular_file(fs::path(root_) / "DATA" / "PIPE.SH3"));
+  EXPECT_EQ(DosOpenHandleCount(), 0);
+}
+
+// A new file is made where the name is, never where a link there leads.
+TEST_F(DosTest, CreateNewRemovesWhatStandsUnderTheNameAndFollowsNoLink) {
+  const fs::path outside = fs::path(base_) / "SENTINEL.TXT";
+  std::ofstream(outside) << "keep me";
+  MakeFile("STALE.TMP", "stale content");
+  fs::create_symlink(outside, fs::path(root_) / "LINK.TMP");
+  for (const char* name : {"STALE.TMP", "LINK.TMP", "NEW.TMP"}) {
+    SCOPED_TRACE(name);
+    DosHandle h = kNoHandle;
+    ASSERT_EQ(DosCreateNew(std::string("\\") + name, h), 0);
+    std::size_t done = 0;
+    EXPECT_EQ(DosWrite(h, "new", 3, done), 0);
+    EXPECT_EQ(DosClose(h), 0);
+    EXPECT_FALSE(fs::is_symlink(fs::path(root_) / name));
+    EXPECT_EQ(Content(name), "new");
+  }
+  std::ifstream in(outside);
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "keep me");
+  MakeFolder("DIR.TMP");
+  DosHandle h = kNoHandle;
+  EXPECT_EQ(DosCreateNew("\\DIR.TMP", h), kDosAccessDenied);
+  EXPECT_TRUE(fs::is_directory(fs::path(root_) / "DIR.TMP"));
+}
+
+TEST_F(DosTest, LinkTargetsFollowEveryLinkToTheFileItself) {
+  MakeFile("DATA/REAL.SH3", "x");
+  MakeFolder("OTHER");
+  const fs::path data = fs::path(root_) / "DATA";
+  fs::create_symlink("REAL.SH3", data / "ONE.SH3");        // relative, in the same folder
+  fs::create_symlink(data / "ONE.SH3", data / "TWO.SH3");  // absolute, to a link
+  fs::create_symlink("../OTHER/NEW.SH3", data / "DANGLING.SH3");
+  fs::create_symlink(fs::path(base_) / "OUT.SH3", data / "OUT.SH3");
+  fs::create_symlink("LOOP.SH3", data / "LOOP.SH3");
+  const struct {
+    const char* path;
+    std::string expected;
+  } cases[] = {
+      {"\\DATA\\real.sh3", "C:\\DATA\\real.sh3"},  // no link: the name as given
+      {"\\DATA\\ONE.SH3", "C:\\DATA\\REAL.SH3"},
+      {"\\DATA\\TWO.SH3", "C:\\DATA\\REAL.SH3"},
+      {"\\DATA\\DANGLING.SH3", "C:\\OTHER\\NEW.SH3"},
+      {"\\DATA\\OUT.SH3", (fs::path(base_) / "OUT.SH3").string()},
+      {"\\DATA\\LOOP.SH3", "C:\\DATA\\LOOP.SH3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DosLinkTarget(c.path), c.expected) << c.path;
 }
 
 TEST(DosWildcards, MatchTable) {

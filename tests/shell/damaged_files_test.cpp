@@ -178,7 +178,8 @@ TEST_F(DamagedFilesTest, AFailedSaveLeavesTheOldFileAloneAndNamesIt) {
       {
         Start("<Esc>");
         LoadWeeksCache();
-        platform::InjectDosFault(Fault(DosCall::Write, platform::kDosDiskFull, "SHWEEKS3.TMP", 20));
+        platform::InjectDosFault(
+            Fault(DosCall::Write, platform::kDosDiskFull, "SHWEEKS3.BIN.TMP", 20));
         platform::AddExitProcedure(PrintWindowRows);
         SaveWeeksCache();
         std::exit(0);

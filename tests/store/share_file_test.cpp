@@ -143,6 +143,7 @@ TEST_F(ShareFileTest, AQuietLoadReportsNothingAndSaysWhyInTheResult) {
        kShareHeaderIncorrect},
       {"101 events", ByteWriter{}.U16(4).U16(1).Str("X", 13).U16(101).Zeros(2000).Data,
        kShareHeaderIncorrect},
+      {"two bytes", {3, 0}, kShareHeaderIncorrect},
       {"missing", {}, platform::kDosFileNotFound},
       {"good", ShareFileBytes(3, "X", {}, WeekdayRecords(BaseOfJune1992(), 2)), 0},
   };
@@ -165,6 +166,10 @@ TEST_F(ShareFileDeathTest, HeadersOutsideTheDesignAreFatal) {
     Bytes file;
   } cases[] = {
       {"one byte", {3}},
+      {"two bytes, no more than the version", {3, 0}},
+      {"a version 3 header cut short", ByteWriter{}.U16(3).Zeros(5).Data},
+      {"a version 4 header cut short",
+       ByteWriter{}.U16(4).U16(1).Str("X", 13).U16(0).Zeros(20).Data},
       {"version 5", ShareFileBytes(5, "X", {}, WeekdayRecords(BaseOfJune1992(), 2))},
       {"version 0", Bytes(40, 0)},
       {"negative event count", ByteWriter{}.U16(3).U16(1).Str("X", 13).U16(-1).Zeros(40).Data},
@@ -195,8 +200,6 @@ TEST_F(ShareFileTest, GarbageFilesLoadAndExpandSafely) {
   };
   const int base = BaseOfJune1992();
   std::vector<Bytes> files = {
-      ByteWriter{}.U16(3).Zeros(5).Data,                                // short header
-      ByteWriter{}.U16(4).U16(1).Str("X", 13).U16(0).Zeros(20).Data,    // short v4 header
       ByteWriter{}.U16(3).U16(1).Str("X", 13).U16(100).Zeros(30).Data,  // short events
       ByteWriter{}.U16(4).U16(1).U8(255).Zeros(13).U16(3).Zeros(108).Append(noise(8000)).Data,
       ByteWriter{}.U16(3).U16(0).Str("", 13).U16(0).Append(noise(400)).Data,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -279,10 +280,14 @@ TEST_F(WeeksCacheDeathTest, ACacheShorterThanItsHeaderIsDamaged) {
        "the file is damaged: 4848 bytes, its header needs 8539"},
   };
   for (const Case& c : cases) {
-    for (bool backup : {false, true}) {
-      SCOPED_TRACE(std::string(c.what) + (backup ? ", with a backup" : ""));
+    // No backup, the one a save keeps, the one an earlier version kept.
+    for (std::string backupName : {"", "SHWEEKS3.BIN.BAK", "SHWEEKS3.BAK"}) {
+      const bool backup = !backupName.empty();
+      SCOPED_TRACE(std::string(c.what) + (backup ? ", with " + backupName : ""));
+      fs::remove(DataDir() / "SHWEEKS3.BIN.BAK");
+      fs::remove(DataDir() / "SHWEEKS3.BAK");
       WriteCache(c.file);
-      if (backup) WriteData("SHWEEKS3.BAK", v3);
+      if (backup) WriteData(backupName, v3);
       EXPECT_EXIT(
           {
             Start("<Esc>");
@@ -295,8 +300,8 @@ TEST_F(WeeksCacheDeathTest, ACacheShorterThanItsHeaderIsDamaged) {
           std::string("Fatal Error accessing Weeks Cache file .*File info: "
                       "C:\\\\SHARES\\\\DATA\\\\SHWEEKS3.BIN[^|]*\\|[^|]*Reason   : ") +
               c.reason +
-              (backup ? "[^|]*\\|[^|]*Restore SHWEEKS3.BAK \\(the cache before its last save\\) as "
-                        "SHWEEKS3.BIN"
+              (backup ? "[^|]*\\|[^|]*Restore " + backupName +
+                            " \\(the cache before its last save\\) as SHWEEKS3.BIN"
                       : "[^|]*\\|[^|]*stockwright CUSTOM"));
       EXPECT_EQ(ReadData("SHWEEKS3.BIN"), c.file) << "the file is left as it is";
       fs::remove(DataDir() / "SHWEEKS3.BAK");
@@ -788,6 +793,68 @@ TEST_F(CommitShareWeekTest, AShareThatCannotBeReadFails) {
   EXPECT_FALSE(CommitShareWeek(1));
   EXPECT_NE(ScreenText(11).find(" Error "), std::string::npos);
   EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[0].Get(), 901);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace store_test;
+
+// A roll-over cut short between the renames of BP.DAT, beside BP.SH3, and
+// what an earlier version left under BP.TMP and BP.BAK: each file gets its
+// own content back, and leftovers that two files could own stay untouched.
+TEST_F(StoreTest, StartUpRecoveryRestoresEachFileUnderItsOwnName) {
+  const int base = BaseOfJune1992();
+  const Bytes older = ShareFileBytes(3, "BP", {}, WeekdayRecords(base, 2));
+  const Bytes newer = ShareFileBytes(3, "BP", {}, WeekdayRecords(base, 3));
+  const Bytes other = ShareFileBytes(3, "BP other", {}, WeekdayRecords(base, 1));
+  auto roster = [base](int version, const std::vector<std::string>& names) {
+    Cache c;
+    c.WeekBase = base;
+    for (const std::string& name : names) c.Shares.push_back(Share{name});
+    return version == 3 ? Version3(c) : Version4(c);
+  };
+  using Files = std::map<std::string, Bytes>;
+  struct Case {
+    const char* what;
+    Bytes cache;
+    Files before;
+    Files after;  // the share files afterwards, the whole folder but the cache
+    const char* reason;
+  } cases[] = {
+      {"cut between the renames of BP.DAT",
+       roster(3, {"BP.DAT", "BP.SH3"}),
+       {{"BP.DAT.TMP", newer}, {"BP.DAT.BAK", older}, {"BP.SH3", other}},
+       {{"BP.DAT", newer}, {"BP.DAT.BAK", older}, {"BP.SH3", other}},
+       "the last save taken; the one before is kept as BP.DAT.BAK"},
+      {"an earlier version's leftovers, one share of that name",
+       roster(4, {"ABC.SH3", "BP.DAT"}),
+       {{"BP.TMP", newer}, {"BP.BAK", older}},
+       {{"BP.DAT", newer}, {"BP.BAK", older}},
+       "the last save taken; the one before is kept as BP.BAK"},
+      {"an earlier version's leftovers, two shares of that name",
+       roster(3, {"BP.DAT", "BP.SH3"}),
+       {{"BP.TMP", newer}, {"BP.BAK", older}, {"BP.SH3", other}},
+       {{"BP.TMP", newer}, {"BP.BAK", older}, {"BP.SH3", other}},
+       "kept as it is: it may belong to BP.DAT or BP.SH3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start("<Esc>");
+    fs::remove_all(DataDir());
+    WriteData("SHWEEKS3.BIN", c.cache);
+    for (const auto& [name, bytes] : c.before) WriteData(name, bytes);
+    RecoverDataFiles();
+    Files now;
+    for (const auto& entry : fs::directory_iterator(DataDir()))
+      if (entry.path().filename() != "SHWEEKS3.BIN")
+        now[entry.path().filename()] = ReadData(entry.path().filename());
+    EXPECT_EQ(now, c.after);
+    EXPECT_EQ(ReadData("SHWEEKS3.BIN"), c.cache);
+    EXPECT_NE(ScreenText(11).find(" Warning recovering a save cut short "), std::string::npos);
+    EXPECT_NE(ScreenText(14).find(c.reason), std::string::npos) << ScreenText(14);
+  }
 }
 
 }  // namespace
