@@ -18,8 +18,7 @@ constexpr int kRisingSlope = 25;
 constexpr int kFallingSlope = -10;
 
 void WarnUnusableMoodFile(const std::string& path, std::uint16_t result) {
-  const std::string reason =
-      result == kShareHeaderIncorrect ? "data header is incorrect" : DosErrorText(result);
+  const std::string reason = ShareResultReason(result);
   SetErrorAdvice(0);
   gErrorWindow.ErrorAdvice =
       " Name another Market Mood File, or none, under Customise, Directories/Files ";

@@ -7,6 +7,7 @@
 
 #include "analysis/indicators.h"
 #include "analysis/series_values.h"
+#include "core/error_window.h"
 #include "core/profile.h"
 #include "store/adjusted_share.h"
 
@@ -18,22 +19,47 @@ std::string FileNamePart(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// Whether the relative file is one a chart would load: named, not the
+// charted share, and there.
+bool RelativeWanted(const std::string& shareName, const std::string& relName) {
+  return !relName.empty() && UpperName(relName) != UpperName(FileNamePart(shareName)) &&
+         ShareExists(gProfile.LiveDataDirectory.Str() + relName);
+}
+
 }  // namespace
+
+bool WarnIfRelativeUnusable(const std::string& shareName, const std::string& relName,
+                            RelativeCache& cache) {
+  if (!RelativeWanted(shareName, relName)) return false;
+  auto share = std::make_unique<ShareData>();
+  LoadShare(*share, relName, ShareLoadReport::Quiet);
+  if (share->LastIoResult == 0) return false;
+  cache.Refused = relName;
+  SetErrorAdvice(0);
+  gErrorWindow.ErrorAdvice =
+      " Name another Relative File, or none, under Customise, Directories/Files ";
+  ShowErrorLines(svWarning, "reading the Relative file ",
+                 {FileInfoLine(share->FilePath), ReasonLine(ShareResultReason(share->LastIoResult)),
+                  "", "The Relative line is left out of the chart."});
+  SetErrorAdvice(0);
+  return true;
+}
 
 bool LoadRelativeSeries(int period, const std::string& shareName, const std::string& relName,
                         RelativeCache& cache) {
   if (relName.empty()) return false;
   const std::string rel = UpperName(relName);
   if (rel == UpperName(FileNamePart(shareName))) return false;  // the chart is of the index
+  if (rel == UpperName(cache.Refused.Str())) return false;
   const bool sameName = rel == UpperName(cache.Name.Str());
   if (!sameName && !ShareExists(gProfile.LiveDataDirectory.Str() + relName)) return false;
   if (sameName && period == cache.Series.Period) return true;
 
   auto share = std::make_unique<ShareData>();
   auto series = std::make_unique<PriceSeries>();
-  // A file that exists but cannot be read (reported by the store) leaves
-  // the cache as it was.
-  if (!LoadAdjustedShare(*share, *series, relName)) return false;
+  // A file that exists but cannot be used leaves the cache as it was; the
+  // warning before the chart has named it (no window opens over a chart).
+  if (!LoadAdjustedShare(*share, *series, relName, ShareLoadReport::Quiet)) return false;
   cache.Name = relName;
   cache.BaseDay = series->SlotDay[1];
   ComputeMovingAverage(period, series->FirstSlot, series->LastSlot, series->DataStart, true,

@@ -2,16 +2,34 @@
 
 #include <memory>
 
+#include "analysis/relative.h"
 #include "chart/chart_graphics.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_render.h"
+#include "core/profile.h"
 #include "platform/graph.h"
+
+namespace {
+
+bool HasRelativeLine(const ChartLines& lines) {
+  for (int s = 1; s <= lines.Count; ++s)
+    if (lines.Line[s].GraphType == gtRelative) return true;
+  return false;
+}
+
+}  // namespace
 
 void RunChart(const std::string& shareName, const ShareData& share, PriceSeries& series,
               const MoodState& mood) {
   EnterChartGraphics();
   auto chart = std::make_unique<Chart>();
   OpenChart(*chart, shareName, ChartTitle(shareName, share), share, series, mood);
+  // A relative file that cannot be used is named before anything is drawn;
+  // its window left graphics, which start again for the chart.
+  if (HasRelativeLine(chart->Lines) &&
+      WarnIfRelativeUnusable(shareName, gProfile.ActiveProfile.RelativeFileName.Str(),
+                             *chart->Lines.Relative))
+    EnterChartGraphics();
   BuildChart(*chart);
   CloseChart(*chart);
   platform::RestoreCrtMode();

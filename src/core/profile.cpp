@@ -111,16 +111,15 @@ void LoadProfile() {
   }
 }
 
-bool SaveProfile() {
-  CustomProfile& active = gProfile.ActiveProfile;
-  LongToShortLines(active.EgaPlotLines, active.EgaPlotLinesShort, active.LongPeriodsFlag);
-  LongToShortLines(active.CgaPlotLines, active.CgaPlotLinesShort, active.LongPeriodsFlag);
+bool SaveProfile(CustomProfile& profile) {
+  LongToShortLines(profile.EgaPlotLines, profile.EgaPlotLinesShort, profile.LongPeriodsFlag);
+  LongToShortLines(profile.CgaPlotLines, profile.CgaPlotLinesShort, profile.LongPeriodsFlag);
   ManagedFile file;
   OpenManaged(mmReplace, file, kProfileFileName, svError);
   std::size_t done = 0;
-  ReadWriteManaged(file, &active, sizeof active, done);
+  ReadWriteManaged(file, &profile, sizeof profile, done);
   CloseManaged(file);
-  return file.ErrorCode == 0 && done == sizeof active;
+  return file.ErrorCode == 0 && done == sizeof profile;
 }
 
 // The program's own file name without folder and extension.
@@ -167,10 +166,29 @@ void BuildDefaultProfile(CustomProfile& p) {
 }
 
 bool AccessProfile(char mode) {
-  if (mode == 'W') return SaveProfile();
+  if (mode == 'W') return SaveProfile(gProfile.ActiveProfile);
   if (mode == 'R') LoadProfile();
   ApplyProfile();
   return true;
+}
+
+bool SaveStoredProfile() { return SaveProfile(gProfile.SavedProfile); }
+
+bool IsOwnFileName(std::string_view name, std::string_view weeksFile) {
+  const std::string upper = UpperCopy(name);
+  for (std::string_view own : {weeksFile, std::string_view(kProfileFileName)}) {
+    if (own.empty()) continue;
+    const std::string whole = UpperCopy(own);
+    const std::string base = whole.substr(0, whole.rfind('.'));
+    if (upper == whole) return true;
+    for (const char* ext : {".TMP", ".BAK"})
+      if (upper == base + ext || upper == whole + ext) return true;
+  }
+  return false;
+}
+
+bool IsProgramOwnFile(std::string_view name) {
+  return IsOwnFileName(name, gProfile.LiveWeeksFileName.View());
 }
 
 void ShortToLongLines(const ShortPlotLine (&from)[kPlotLines], PlotLine (&to)[kPlotLines]) {

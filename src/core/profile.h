@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/limits.h"
 #include "platform/le_int.h"
@@ -124,6 +125,18 @@ void BuildDefaultProfile(CustomProfile& profile);
 // the active profile, any other letter applies it only. False when a save
 // could not write the file (the managed file has reported why).
 bool AccessProfile(char mode);
+// Writes the stored copy (SavedProfile, the file as it is on disk) to
+// SWCUSTOM.PRF, leaving the active profile and its unsaved changes alone.
+// False when the file could not be written (reported by the managed file).
+bool SaveStoredProfile();
+
+// Whether a file name (any case, no folder) is one of the files the program
+// keeps for itself: the weeks cache weeksFile (none when empty), the profile,
+// or the temporary and backup copies a save makes of either, with .TMP or
+// .BAK in place of the extension or after the whole name.
+bool IsOwnFileName(std::string_view name, std::string_view weeksFile);
+// The same with the weeks cache the live settings name.
+bool IsProgramOwnFile(std::string_view name);
 
 void ShortToLongLines(const ShortPlotLine (&from)[kPlotLines], PlotLine (&to)[kPlotLines]);
 void LongToShortLines(const PlotLine (&from)[kPlotLines], ShortPlotLine (&to)[kPlotLines],

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "store/share_file.h"
+#include "store/weeks_cache.h"
 #include "ui/fields.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
@@ -24,6 +25,7 @@ constexpr int kWidestBox = 76;
 constexpr int kDirectoryWarningRow = 22;
 constexpr int kFileWarningRow = 23;
 constexpr int kListWarningRow = 24;
+constexpr int kRefusalRow = 21;
 
 enum DirectoryItem : int {
   diDataDirectory = 1,
@@ -63,9 +65,23 @@ std::string ValueOf(int item) {
   }
 }
 
+// Why a new weeks file name cannot be used, or nothing: the profile's own
+// names, and a file of the data directory that is there but is no weeks
+// cache (a share file would be read as the cache, and every start would end
+// on it).
+std::string WeeksFileRefusal(const std::string& name) {
+  if (IsOwnFileName(name, ""))
+    return "Weeks Data File " + name + " refused: the profile's own file ";
+  const std::string path = gProfile.EditProfile.DataDirectory.Str() + name;
+  if (!ShareExists(path) || WeeksCacheFileWhole(path)) return {};
+  return "Weeks Data File " + name + " refused: " +
+         (ShareFileWhole(path) ? "it is a share file " : "it is no weeks cache file ");
+}
+
 // Stores a value typed with Enter, upper-cased; a weeks file name of which
-// no character makes a file name leaves the old one.
-void StoreValue(int item, std::string value) {
+// no character makes a file name leaves the old one, and so does one that is
+// refused: the reason is returned.
+std::string StoreValue(int item, std::string value) {
   CustomProfile& edit = gProfile.EditProfile;
   value = UpperName(value);
   switch (item) {
@@ -74,7 +90,12 @@ void StoreValue(int item, std::string value) {
       break;
     case diWeeksFile: {
       const int length = ValidNameLength(value);
-      if (length > 0) edit.WeeksFileName = value.substr(0, static_cast<std::size_t>(length));
+      if (length == 0) break;
+      const std::string name = value.substr(0, static_cast<std::size_t>(length));
+      if (SameTextNoCase(name, edit.WeeksFileName.View())) break;
+      std::string refusal = WeeksFileRefusal(name);
+      if (!refusal.empty()) return refusal;
+      edit.WeeksFileName = name;
       break;
     }
     case diAnalyseList:
@@ -87,6 +108,7 @@ void StoreValue(int item, std::string value) {
       edit.RelativeFileName = value;
       break;
   }
+  return {};
 }
 
 // An empty name counts as present; otherwise the file in the data directory
@@ -132,7 +154,8 @@ void BuildMenu(MenuDef& menu, int current) {
 
 // The field box for the chosen item, in the middle of the screen with the
 // label on its top edge; the value changes only when Enter ends the edit.
-void EditItem(const MenuDef& menu, int item) {
+// Returns why a value was refused, or nothing.
+std::string EditItem(const MenuDef& menu, int item) {
   std::string label(kFields[item].Label);
   label = WithoutTrailingBlanks(label.substr(0, label.find(':')));
   const std::string front =
@@ -148,7 +171,8 @@ void EditItem(const MenuDef& menu, int item) {
   std::string value = ValueOf(item);
   EditText(value, column + frontLength, kBoxRow, width - frontLength, menu.HighlightColour,
            KeyClassSet::Of({kcEnter, kcEsc}));
-  if (gFields.FieldExitKey == kcEnter) StoreValue(item, value);
+  if (gFields.FieldExitKey != kcEnter) return {};
+  return StoreValue(item, value);
 }
 
 }  // namespace
@@ -159,10 +183,12 @@ void EditDirectories(std::uint8_t background) {
   gFields.FieldPlaceholder = 176;
   auto menu = std::make_unique<MenuDef>();
   int current = 1;
+  std::string refusal;
   for (;;) {
     BuildMenu(*menu, current);
     ClearArea(1, menu->Bottom + 2, 80, 25, background);
     HideCursor();
+    if (!refusal.empty()) ShowWarning(kRefusalRow, refusal);
     const CustomProfile& edit = gProfile.EditProfile;
     WarnIfNoDirectory();
     if (!WarnIfMissing(edit.WeeksFileName) && !WarnIfMissing(edit.MoodFileName))
@@ -176,6 +202,6 @@ void EditDirectories(std::uint8_t background) {
     current = menu->Current;
     ShowStatusLine(" Edit entry and press ENTER, (ESC to leave unchanged) ", background,
                    menu->NormalColour);
-    EditItem(*menu, current);
+    refusal = EditItem(*menu, current);
   }
 }

@@ -55,18 +55,27 @@ void SetRosterCount(int count) {
 }
 
 // Gives the profile's mood and relative file names the new name when they
-// named the old one, and saves the profile when either changed.
+// named the old one, in the copy in use and in the stored one; only the
+// stored copy is written, so that settings in use but not saved stay unsaved.
 void RenameInProfile(const std::string& oldName, const std::string& newName) {
-  bool changed = false;
+  bool storedChanged = false;
   for (CustomProfile* profile : {&gProfile.ActiveProfile, &gProfile.SavedProfile}) {
     for (PString<12>* setting : {&profile->MoodFileName, &profile->RelativeFileName}) {
       if (setting->Empty() || UpperName(setting->Str()) != UpperName(oldName)) continue;
       std::memset(setting, 0, sizeof *setting);
       *setting = newName;
-      changed = changed || profile == &gProfile.ActiveProfile;
+      storedChanged = storedChanged || profile == &gProfile.SavedProfile;
     }
   }
-  if (changed) AccessProfile('W');
+  if (storedChanged) SaveStoredProfile();
+}
+
+// A typed name that is one of the program's own files is no share's: a
+// share saved under it would replace the weeks cache or the profile.
+bool RefusedAsOwnFile(const std::string& name) {
+  if (!IsProgramOwnFile(name)) return false;
+  Notice(" " + name + " is one of the program's own files, not a share");
+  return true;
 }
 
 // The line messages of an import, each on its own line of a cleared screen.
@@ -155,6 +164,11 @@ bool RenameShareFiles(int entry, const std::string& newName) {
   // Names match whatever their case, so a change of case alone renames no
   // file: the file keeps the name it has on disk.
   const std::string fileName = caseOnly ? oldName : newName;
+  // The file is checked before it moves: a name that is no share file name,
+  // or a file that is no share, is left where it is (the load reports why).
+  auto share = std::make_unique<ShareData>();
+  LoadShare(*share, oldName);
+  if (share->LastIoResult != 0) return false;
   if (!caseOnly) {
     std::string message;
     if (RenameFile(DataPath(oldName), DataPath(newName), message) != 0) {
@@ -162,14 +176,9 @@ bool RenameShareFiles(int entry, const std::string& newName) {
       return false;
     }
   }
-  auto share = std::make_unique<ShareData>();
-  LoadShare(*share, fileName);
-  // A file that cannot be read is not written over with an empty history.
-  if (share->LastIoResult == 0) {
-    std::memset(&share->Header.Name, 0, sizeof share->Header.Name);
-    share->Header.Name = newName;
-    SaveShare(*share, fileName);
-  }
+  std::memset(&share->Header.Name, 0, sizeof share->Header.Name);
+  share->Header.Name = newName;
+  SaveShare(*share, fileName);
   RenameInProfile(oldName, newName);
   // The file has its new name on disk now: the cache file learns it at once.
   if (!caseOnly) RenameInCacheFile(oldName, newName);
@@ -203,6 +212,7 @@ void CreateShare(PriceEntryState& state) {
     Notice(" Already collecting data for " + name);
     return;
   }
+  if (RefusedAsOwnFile(name)) return;
   const int position =
       PickWithTitle(" Move to position for new share, ENTER to select, ESC to quit ",
                     " Create " + name + " in front of ");
@@ -259,6 +269,7 @@ void RenameShare(PriceEntryState& state) {
       if (caseOnly) break;
       continue;
     }
+    if (RefusedAsOwnFile(newName)) continue;
     if (ShareExists(DataPath(newName))) {
       Notice(" File " + newName + " already exists");
       continue;

@@ -32,16 +32,23 @@ void SetWeekBase(DayNo base) {
 bool AdvanceWeek() {
   gWeeksCache.EventCount = 1;
   auto share = std::make_unique<ShareData>();
+  bool allCommitted = true;
   for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
-    std::string name = gWeeksCache.Entry(i).Name.Str();
+    std::string name = PrintableName(gWeeksCache.Entry(i).Name.Str());
     name.resize(kNameWidth, ' ');
     WriteAt(kProcessingColumn, kProcessingRow, " Processing  " + name, Colours().Instructions);
+    // A share that cannot take its week (reported) does not stop the others.
     if (!CommitShareWeek(i, *share)) {
-      // The roster as the file holds it: every entry with its week again.
-      ReloadWeeksCache();
-      return false;
+      allCommitted = false;
+      continue;
     }
     LinkWeekEvents(*share, i);
+  }
+  if (!allCommitted) {
+    // The week stays open: the roster as the file holds it, every entry with
+    // its week again (those committed hold the same prices as their files).
+    ReloadWeeksCache();
+    return false;
   }
   SetWeekBase(static_cast<DayNo>(gWeeksCache.WeekBase + 7));
   SaveWeeksCache();

@@ -32,7 +32,7 @@ int RunExportWithoutScreen(const std::string& name) {
   if (share->LastIoResult != 0) {
     const std::string reason = share->LastIoResult == kShareHeaderIncorrect
                                    ? std::string("not a share file")
-                                   : DosErrorText(share->LastIoResult);
+                                   : ShareResultReason(share->LastIoResult);
     std::fprintf(stderr, "stockwright: %s cannot be read: %s\n", name.c_str(), reason.c_str());
     return 1;
   }

@@ -38,7 +38,7 @@ class PrintedReport : public TimeSaverListener {
   }
   void ShareUnreadable(const std::string& name, std::uint16_t ioResult) override {
     const std::string reason = ioResult == kShareHeaderIncorrect ? std::string("not a share file")
-                                                                 : DosErrorText(ioResult);
+                                                                 : ShareResultReason(ioResult);
     std::fprintf(stderr, "stockwright: %s not scanned: %s\n", name.c_str(), reason.c_str());
   }
   void AllProcessed() override {}

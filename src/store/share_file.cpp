@@ -31,17 +31,24 @@ DayNo ClampDay(int day) {
 // The sequence errors listed in the window; all of them are counted.
 constexpr int kListedSequenceErrors = 3;
 
+// The report of a share that cannot be used, with the file (or the name,
+// when no file was opened) and the reason.
+void ReportUnusableShare(const std::string& what, std::uint16_t result) {
+  ShowErrorLines(svError, "reading a share file ",
+                 {FileInfoLine(what), ReasonLine(ShareResultReason(result))});
+}
+
 // A header that does not describe this program's files, or could not be
 // read: nothing of it is kept.
-void RejectShareFile(ShareData& share, ManagedFile& file, const std::string& name,
-                     ShareLoadReport report) {
+void RejectShareFile(ShareData& share, ManagedFile& file, ShareLoadReport report) {
   CloseManaged(file);
   std::memset(&share.Header, 0, sizeof share.Header);
   share.RecordCount = 0;
   share.Records[1].Day.Set(0);
   share.LastIoResult = file.ErrorCode != 0 ? file.ErrorCode : kShareHeaderIncorrect;
-  if (report == ShareLoadReport::Report)
-    ShowErrorWindow(svFatal, 0, name + " data header is incorrect");
+  // A read error has been reported by the managed file.
+  if (report == ShareLoadReport::Report && file.ErrorCode == 0)
+    ReportUnusableShare(share.FilePath, share.LastIoResult);
 }
 
 std::string SequenceErrorLine(DayNo day, DayNo expected) {
@@ -80,6 +87,28 @@ DayNo WeekBaseOf(DayNo day) {
 
 std::string UpperName(const std::string& text) { return UpperCopy(text); }
 
+bool ShareFileName(std::string_view name) {
+  if (name.empty() || name.find_first_not_of('.') == std::string_view::npos) return false;
+  if (name.find("..") != std::string_view::npos) return false;
+  for (const char c : name)
+    if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+      return false;
+  return !IsProgramOwnFile(name);
+}
+
+std::string PrintableName(std::string_view name) {
+  std::string shown(name);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return shown;
+}
+
+std::string ShareResultReason(std::uint16_t result) {
+  if (result == kShareHeaderIncorrect) return "data header is incorrect";
+  if (result == kShareNameRefused) return "not a share file name of the data directory";
+  return DosErrorText(result);
+}
+
 bool ShareExists(const std::string& path) {
   ManagedFile file;
   OpenManaged(mmRead, file, path, svSilent);
@@ -92,6 +121,13 @@ void LoadShare(ShareData& share, const std::string& name, ShareLoadReport report
   std::memset(&share.Header, 0, sizeof share.Header);
   std::memset(share.Events, 0, sizeof share.Events);
   share.RecordCount = 0;
+  share.Records[1].Day.Set(0);
+  if (!ShareFileName(name)) {
+    share.FilePath = PrintableName(name);
+    share.LastIoResult = kShareNameRefused;
+    if (report == ShareLoadReport::Report) ReportUnusableShare(share.FilePath, kShareNameRefused);
+    return;
+  }
 
   ManagedFile file;
   OpenManaged(mmRead, file, DataPath(name), report == ShareLoadReport::Report ? svError : svSilent);
@@ -105,7 +141,7 @@ void LoadShare(ShareData& share, const std::string& name, ShareLoadReport report
     if (done == 2 && version == 4) headerBytes = kShareHeaderBytes;
     if (done == 2 && version == 3) headerBytes = kShareHeaderV3Bytes;
     if (headerBytes == 0) {
-      RejectShareFile(share, file, name, report);
+      RejectShareFile(share, file, report);
       return;
     }
     // The version is already in place; the rest of the header follows it.
@@ -116,7 +152,7 @@ void LoadShare(ShareData& share, const std::string& name, ShareLoadReport report
         file.ErrorCode == 0 && done < static_cast<std::size_t>(headerBytes - 2);
     int eventCount = share.Header.EventCount.Get();
     if (headerShort || eventCount < 0 || eventCount > kMaxShareEvents) {
-      RejectShareFile(share, file, name, report);
+      RejectShareFile(share, file, report);
       return;
     }
     // A name longer than its field would be read past the field by every reader.
@@ -136,6 +172,13 @@ void LoadShare(ShareData& share, const std::string& name, ShareLoadReport report
 }
 
 void SaveShare(ShareData& share, const std::string& name) {
+  if (!ShareFileName(name)) {
+    share.LastIoResult = kShareNameRefused;
+    ShowErrorLines(
+        svError, "writing a share file ",
+        {FileInfoLine(PrintableName(name)), ReasonLine(ShareResultReason(kShareNameRefused))});
+    return;
+  }
   ManagedFile file;
   OpenManaged(mmReplace, file, DataPath(name), svError);
   ShareHeader& header = share.Header;

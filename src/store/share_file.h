@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/calendar.h"
 #include "core/event_record.h"
@@ -48,11 +49,25 @@ struct ShareData {
 
 // LastIoResult of a file whose header does not describe this program's files.
 constexpr std::uint16_t kShareHeaderIncorrect = 1;
+// LastIoResult of a name that is not a share's file name (see ShareFileName):
+// no file was touched.
+constexpr std::uint16_t kShareNameRefused = 999;
+
+// Whether a name (a roster entry's, or one from a file) is a share's file
+// name: one file name of the data directory (no folder separator, drive
+// colon, "..", a name of dots only or control character) that is not one of
+// the program's own files. Every load and save of a share refuses any other.
+bool ShareFileName(std::string_view name);
+// A name from a file as a report shows it: control characters as '?'.
+std::string PrintableName(std::string_view name);
+// Why a load or save ended with LastIoResult (not 0), for a report's reason.
+std::string ShareResultReason(std::uint16_t result);
 
 // How a load reports a file it cannot use.
 enum class ShareLoadReport : std::uint8_t {
-  // The " Error " window for a file that cannot be read, the " Fatal Error "
-  // window (which ends the program) for a header this program cannot read.
+  // The " Error " window naming the file and the reason, for a file that
+  // cannot be read, a damaged header or a refused name; the caller stops
+  // what it was doing with the share and the program goes on.
   Report,
   // Nothing: LastIoResult tells the caller.
   Quiet,
@@ -80,9 +95,13 @@ DayNo WeekBaseOf(DayNo day);
 std::string UpperName(const std::string& text);
 bool ShareExists(const std::string& path);
 // Reads the share file of the data directory into share; LastIoResult holds
-// the file's error code (0 when all went well).
+// the file's error code (0 when all went well). A name that is not a share's
+// file name is refused without touching any file.
 void LoadShare(ShareData& share, const std::string& name,
                ShareLoadReport report = ShareLoadReport::Report);
+// Writes the share through the safe replacement; a name that is not a
+// share's file name is refused (reported, kShareNameRefused) and nothing is
+// written.
 void SaveShare(ShareData& share, const std::string& name);
 // Whether the file under a full path holds a whole share file: a header of
 // this program's versions, its events and whole price records.

@@ -72,6 +72,8 @@ struct WeeksCacheState {
   int EventCount;  // the highest index in use
   bool Loaded;
   bool LossWarned;
+  // The roster's names that are not share file names have been reported.
+  bool NamesWarned;
 
   RosterEntry& Entry(int i) { return Roster.Entries[i - 1]; }
 };
@@ -89,8 +91,14 @@ void InitWeeksCache();
 void CreateWeeksCacheIfNew();
 // Loads the cache unless it is loaded. A missing or unreadable cache, and one
 // shorter than its header says (damaged, never loaded in part), are fatal.
+// Roster entries whose names are not share file names (a folder, "..", the
+// cache's own name) are kept as the file holds them, so that the user can
+// drop them, and named in one Warning window, once in the run; every load and
+// save of a share refuses them.
 void LoadWeeksCache();
 void ReloadWeeksCache();
+// A cache file that holds all its header says.
+bool WeeksCacheFileWhole(const std::string& path);
 // Puts right what a save cut short left in the data directory: the weeks
 // cache and every share file beside a .TMP or .BAK of its name (see
 // RecoverReplacedFile). Runs before the cache is first read.

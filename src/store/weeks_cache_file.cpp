@@ -79,6 +79,30 @@ void SanitiseRoster(int shareCount) {
   }
 }
 
+// The entries whose names no share file may have, in one Warning window:
+// the roster keeps them for the user to drop.
+void WarnUnusableNames(int shareCount) {
+  if (gWeeksCache.NamesWarned) return;
+  std::vector<std::string> lines;
+  int count = 0;
+  for (int i = 1; i <= shareCount; ++i) {
+    const std::string name = gWeeksCache.Entry(i).Name.Str();
+    if (ShareFileName(name)) continue;
+    ++count;
+    if (lines.size() >= 2) continue;
+    lines.push_back(" Entry " + std::to_string(i) + ": \"" + PrintableName(name) + "\"");
+  }
+  if (count == 0) return;
+  gWeeksCache.NamesWarned = true;
+  lines.insert(lines.begin(), FileInfoLine(WeeksCachePath()));
+  lines.insert(
+      lines.begin() + 1,
+      ReasonLine(std::to_string(count) + (count == 1 ? " roster name is" : " roster names are") +
+                 " not a share file name of the data directory"));
+  lines.push_back("No file is read or written for it: drop it from the roster.");
+  ShowErrorLines(svWarning, "reading the Weeks Cache file ", lines);
+}
+
 void RefuseCacheFile(ManagedFile& file, const char* reason) {
   CloseManaged(file);
   SetErrorAdvice(3);
@@ -331,6 +355,7 @@ void LoadWeeksCache() {
   gWeeksCache.WeekBase = roster.Header.WeekBase.Get();
   roster.Header.RecordSlots.Set(kRosterCapacity);
   gWeeksCache.Loaded = true;
+  WarnUnusableNames(shareCount);
 }
 
 namespace {
@@ -386,8 +411,6 @@ bool WeeksCacheFileWhole(const std::string& path) {
   return whole && file.ErrorCode == 0;
 }
 
-}  // namespace
-
 void RecoverDataFiles() {
   const std::string directory = gProfile.LiveDataDirectory.Str();
   const std::string cacheName = gProfile.LiveWeeksFileName.Str();
@@ -435,6 +458,7 @@ void RenameInCacheFile(const std::string& oldName, const std::string& newName) {
   // aside whole and put back once the file's own roster has taken the name.
   auto kept = std::make_unique<WeeksCacheState>(std::move(gWeeksCache));
   gWeeksCache = WeeksCacheState{};
+  gWeeksCache.NamesWarned = kept->NamesWarned;
   LoadWeeksCache();
   for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
     if (SameTextNoCase(gWeeksCache.Entry(i).Name.Str(), oldName)) {
@@ -444,6 +468,7 @@ void RenameInCacheFile(const std::string& oldName, const std::string& newName) {
     }
   }
   kept->LossWarned = kept->LossWarned || gWeeksCache.LossWarned;
+  kept->NamesWarned = kept->NamesWarned || gWeeksCache.NamesWarned;
   gWeeksCache = std::move(*kept);
 }
 

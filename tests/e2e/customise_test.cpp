@@ -305,4 +305,26 @@ TEST(PrinterOptions, TheMenuOpensOnTheStoredChoice) {
   }
 }
 
+TEST(Directories, AWeeksDataFileThatIsAShareOrTheProfileIsRefused) {
+  const std::string folder = NewStartFolder();
+  file_bytes::ByteWriter share;
+  share.U16(3).U16(1).Str("BP.SH3", 13).U16(0).U16(24462).U16(1000);
+  file_bytes::WriteBytes(fs::path(folder) / "SHARES/DATA/BP.SH3", share.Data);
+  // The weeks file field emptied, a name typed and Enter.
+  auto typed = [](const std::string& name) {
+    std::string keys = "<Enter>";
+    for (int i = 0; i < 12; ++i) keys += "<Backspace>";
+    return keys + name + "<Enter>";
+  };
+  ProgramRun run =
+      RunProgramIn(folder, std::string(kToMenu) + "c<Down><Enter><Down>" + typed("bp.sh3") +
+                               "<snap share>" + typed("swcustom.prf") + "<snap profile>" +
+                               typed("NEW.BIN") + "<snap taken><Esc><Esc>Y" + kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"share", "profile", "taken"}) EXPECT_TRUE(MatchesGolden(run, snap));
+  // Only a name that is no other file is taken; the change is then left
+  // unsaved.
+  EXPECT_FALSE(fs::exists(ProfilePath(run)));
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "e2e/e2e_support.h"
 #include "e2e/file_bytes.h"
 #include "e2e/golden_snapshots.h"
+#include "e2e/share_files.h"
 
 namespace {
 
@@ -99,6 +100,89 @@ TEST(DamagedFiles, SequenceErrorsOfTheMoodFileShowInOneWindowOverTheTitle) {
 TEST(DamagedFiles, AMoodFileThatCannotBeUsedSwitchesTheFilterOffAndTheProgramGoesOn) {
   ExpectStartShowsTheWindowAndLeavesTheFiles(
       FolderWithMoodFile(ShareFile(7, {{kWeekBase + 1, 20000}})), "warning", false);
+}
+
+TEST(DamagedFiles, ADamagedRelativeFileIsAWarningAndTheChartGoesOnWithoutItsLine) {
+  // The default plot lines hold a Relative line; FTSE.SH3 is the relative file.
+  const std::string folder = NewStartFolder(false);
+  WriteShareFile(folder, "BP.SH3", "BP", TradingDays(kScenarioWeekBase - 7 * 30, 140, 3000));
+  WriteWeeksCache(folder, {{"BP.SH3"}});
+  WriteBytes(fs::path(folder) / "SHARES/DATA/FTSE.SH3", ShareFile(7, {{kWeekBase + 1, 20000}}));
+  const auto before = DataFiles(folder);
+  ProgramRun run = RunProgramIn(folder, std::string(kToMenu) +
+                                            "a<Home><Enter><Enter><Enter><snap warning><Esc>" +
+                                            "<snap chart><Esc><Esc>" + kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "warning"));
+  EXPECT_TRUE(MatchesGolden(run, "chart"));
+  EXPECT_EQ(DataFiles(folder), before);
+}
+
+// What lies outside the data directory's own files (the start folder, the
+// folders around the data directory and below it), with content.
+std::map<std::string, Bytes> FilesOutsideData(const std::string& folder) {
+  std::map<std::string, Bytes> files = DataFiles(folder);
+  std::erase_if(files, [](const auto& file) {
+    const std::string& name = file.first;
+    return name.starts_with("SHARES/DATA/") && name.find('/', 12) == std::string::npos;
+  });
+  return files;
+}
+
+// A weeks cache holding a name that is not one file of the data directory,
+// met by every reader of the roster: start-up, TimeSaver (menu and
+// --timesaver), --export, Analyse, Historic Edit, Rename, Start Next Week and
+// Drop. Share files planted where each name leads are never read or
+// written, nothing is made or moved outside the data directory, and the
+// entry can be dropped.
+TEST(CraftedFolder, RosterNamesThatLeaveTheDataDirectoryTouchNoFileThere) {
+  struct Case {
+    const char* name;
+    const char* golden;
+  } cases[] = {
+      {"..\\OUT.SH3", "parent"}, {"../OUT.SH3", "slash"},   {"..\\..\\X.SH3", "start"},
+      {"C:\\X.SH3", "drive"},    {"SUB\\IN.SH3", "folder"}, {"SHWEEKS3.BIN", "cache"},
+  };
+  const auto planted = TradingDays(kScenarioWeekBase - 70, 50, 4321);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = NewStartFolder(false);
+    WriteShareFile(folder, "BP.SH3", "BP", TradingDays(kScenarioWeekBase - 7 * 30, 140, 3000));
+    for (const char* path : {"X.SH3", "SHARES/OUT.SH3", "SHARES/DATA/SUB/IN.SH3"}) {
+      fs::create_directories((fs::path(folder) / path).parent_path());
+      WriteShareFile(folder, std::string("../../") + path, "PLANTED", planted);
+    }
+    WriteWeeksCache(folder, {{"BP.SH3"}, {c.name}});
+    const auto before = FilesOutsideData(folder);
+
+    const ShellRun scan = RunInShell(folder, "--timesaver --today=2026-12-22");
+    EXPECT_EQ(scan.ExitCode, 0) << scan.Stderr;
+    EXPECT_NE(scan.Stderr.find(std::string(c.name) +
+                               " not scanned: not a share file name of the data directory"),
+              std::string::npos)
+        << scan.Stderr;
+    const ShellRun exported =
+        RunInShell(folder, std::string("'--export=") + c.name + "' --today=2026-12-22");
+    EXPECT_EQ(exported.ExitCode, 1);
+    EXPECT_EQ(exported.Stdout, "");
+
+    // The start-up warning; TimeSaver; a chart of BP; then on the grid each
+    // operation on the entry is refused with its window, and Drop drops it.
+    const std::string grid = "u<F2>h<Home><Down><Enter><Esc>" +
+                             std::string("<F2>r<Home><Down><Enter>NEW.SH3<Enter><Esc>") +
+                             "<F2>s<Esc><F2>d<Home><Down><Enter><Esc>y<F2>e";
+    ProgramRun run = RunProgramIn(folder, std::string(kToMenu) + "<snap warning><Esc>" +
+                                              "t<snap scan><Esc>a<Home><Enter><Enter><Enter>" +
+                                              "<Esc><Esc>" + grid + kExit);
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_TRUE(MatchesGolden(run, "warning", std::string("warning-") + c.golden));
+    EXPECT_TRUE(MatchesGolden(run, "scan", std::string("scan-") + c.golden));
+    EXPECT_EQ(FilesOutsideData(folder), before);
+    const std::vector<RosterShare> roster = ReadRoster(folder);
+    ASSERT_EQ(roster.size(), 1u);
+    EXPECT_EQ(roster[0].Name, "BP.SH3");
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "SHARES/DATA/NEW.SH3"));
+  }
 }
 
 TEST(DamagedFiles, AJunkProfileGivesTheDefaultsAndNothingIsMadeFromItsNames) {

@@ -208,6 +208,106 @@ TEST(RosterScenario, ARollOverStoppedByAFullPriceFileRepeatsAfterShortening) {
             kScenarioWeekBase + 7);
 }
 
+// The Friday price of each roster entry in the folder's (version 3) weeks
+// cache, in roster order, and the cache's week base.
+std::vector<int> FridayPrices(const std::string& folder) {
+  const std::string cache = ReadFile(DataFile(folder, "SHWEEKS3.BIN"));
+  auto u16 = [&cache](std::size_t at) {
+    return static_cast<unsigned char>(cache[at]) | static_cast<unsigned char>(cache[at + 1]) << 8;
+  };
+  std::vector<int> prices;
+  for (int i = 1; i <= u16(6); ++i) prices.push_back(u16(48 * static_cast<std::size_t>(i) + 26));
+  return prices;
+}
+int CacheWeekBase(const std::string& folder) {
+  const std::string cache = ReadFile(DataFile(folder, "SHWEEKS3.BIN"));
+  return static_cast<unsigned char>(cache[2]) | static_cast<unsigned char>(cache[3]) << 8;
+}
+
+// A share file whose version no reader knows.
+const std::string kBadHeader = std::string("\x09\x00\x01\x00", 4) + std::string(40, 'x');
+
+TEST(RosterScenario, CreateAndRenameRefuseTheProgramsOwnFiles) {
+  const std::string folder = FolderWithShares({"BP.SH3", "SHELL.SH3"});
+  const std::string cacheBefore = ReadFile(DataFile(folder, "SHWEEKS3.BIN"));
+  const ProgramRun run = RunProgramIn(
+      folder, kToGrid + "<F2>cshweeks3.bin<Enter><snap create><Space>" +
+                  "<F2>cSWCUSTOM.PRF<Enter><Space>" +
+                  "<F2>r<Enter>Shweeks3.Bin<Enter><snap rename><Space><Esc>" + kSaveAndExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"create", "rename"}) EXPECT_TRUE(MatchesGolden(run, snap));
+  EXPECT_EQ(RosterNames(folder), (std::vector<std::string>{"BP.SH3", "SHELL.SH3"}));
+  EXPECT_EQ(ReadFile(DataFile(folder, "SHWEEKS3.BIN")), cacheBefore);
+  EXPECT_FALSE(fs::exists(DataFile(folder, "SWCUSTOM.PRF")));
+}
+
+TEST(RosterScenario, RenameSavesOnlyTheNewNameIntoTheStoredProfile) {
+  const std::string folder = FolderWithShares({"FTSE.SH3", "BP.SH3"});
+  // A mood file used for the run and not saved, then FTSE (the stored
+  // relative file) renamed.
+  const std::string useMood = "c<Down><Enter><Down><Down><Down><Enter>BP.SH3<Enter><Esc>u";
+  const ProgramRun run =
+      RunProgramIn(folder, "<Space><Space>" + useMood +
+                               "u<F2>r<Enter>index.sh3<Enter><snap renamed>" + kSaveAndExit + "");
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "renamed"));
+  file_bytes::Bytes expected = file_bytes::DefaultProfileBytes();
+  file_bytes::PutProfileString(expected, file_bytes::kProfileRelativeFileName, "Index.sh3");
+  EXPECT_EQ(file_bytes::ReadBytes(folder + "/SWCUSTOM.PRF"), expected);
+}
+
+TEST(RosterScenario, ADamagedShareStopsOnlyItsOperation) {
+  const std::string folder = FolderWithShares({"BP.SH3", "BAD.SH3", "SHELL.SH3"});
+  WriteText(DataFile(folder, "BAD.SH3"), kBadHeader);
+  const std::string sunday = "--today=2026-12-27";
+  // Historic Edit and Adjustments of the damaged share report it and go
+  // back to the grid; Drop offers to drop it anyway.
+  const ProgramRun run = RunProgramIn(
+      folder,
+      kToGrid + "<F2>h<Home><Down><Enter><snap history><Esc>" +
+          "<Up>101<Enter>102<Enter>103<Enter>" + "<F2>a<Home><Down><Enter><Esc><snap grid>" +
+          "<F2>d<Home><Down><Enter><Esc><snap question>y<snap dropped>" + kSaveAndExit,
+      {sunday});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"history", "grid", "question", "dropped"})
+    EXPECT_TRUE(MatchesGolden(run, snap));
+  EXPECT_EQ(RosterNames(folder), (std::vector<std::string>{"BP.SH3", "SHELL.SH3"}));
+  EXPECT_EQ(FridayPrices(folder), (std::vector<int>{1010, 1030}));
+  EXPECT_EQ(ReadFile(DataFile(folder, "BAD.SH3")), kBadHeader);
+}
+
+TEST(RosterScenario, ARollOverWritesEveryOtherShareAndKeepsTheWeekOfADamagedOne) {
+  const std::string folder = FolderWithShares({"BP.SH3", "BAD.SH3", "SHELL.SH3"});
+  WriteText(DataFile(folder, "BAD.SH3"), kBadHeader);
+  const std::string bpBefore = ReadFile(DataFile(folder, "BP.SH3"));
+  const std::string sunday = "--today=2026-12-27";
+  const ProgramRun run = RunProgramIn(
+      folder,
+      kToGrid + "101<Enter>102<Enter>103<Enter><F2>s<snap error><Esc><snap open>" + kSaveAndExit,
+      {sunday});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"error", "open"}) EXPECT_TRUE(MatchesGolden(run, snap));
+  // BP and SHELL hold Friday's price; the week stays open with every price.
+  const DayPrice friday{kScenarioWeekBase + 5, 1010};
+  EXPECT_EQ(ReadFile(DataFile(folder, "BP.SH3")), bpBefore + ShareBytes("", {friday}).substr(20));
+  const std::string shell = ReadFile(DataFile(folder, "SHELL.SH3"));
+  EXPECT_EQ(shell.substr(shell.size() - 4),
+            ShareBytes("", {{kScenarioWeekBase + 5, 1030}}).substr(20));
+  EXPECT_EQ(ReadFile(DataFile(folder, "BAD.SH3")), kBadHeader);
+  EXPECT_EQ(CacheWeekBase(folder), kScenarioWeekBase);
+  EXPECT_EQ(FridayPrices(folder), (std::vector<int>{1010, 1020, 1030}));
+
+  // Once the damaged share is dropped the week closes, and the files
+  // already written are written again to the same bytes.
+  const std::string shellAfter = ReadFile(DataFile(folder, "SHELL.SH3"));
+  const ProgramRun second = RunProgramIn(
+      folder, kToGrid + "<F2>d<Home><Down><Enter><Esc>y<F2>s" + kSaveAndExit, {sunday});
+  EXPECT_EQ(second.ExitCode, 0) << second.Stderr;
+  EXPECT_EQ(CacheWeekBase(folder), kScenarioWeekBase + 7);
+  EXPECT_EQ(ReadFile(DataFile(folder, "SHELL.SH3")), shellAfter);
+  EXPECT_EQ(FridayPrices(folder), (std::vector<int>{0, 0}));
+}
+
 TEST(ExportScenario, AnExportImportedAgainGivesTheSameRecords) {
   const std::string folder = FolderWithShares({"BP.SH3", "SHELL.SH3"});
   std::vector<DayPrice> prices = TradingDays(kScenarioWeekBase - 28, 20, 1500);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/calendar.h"
 #include "core/profile.h"
@@ -89,15 +90,17 @@ void ShareSeeds() {
 }
 
 // A roster of count shares in the current week, with events in the list
-// (as many as the list has room for), of the version asked.
-void WriteCache(int count, int events, int version) {
+// (as many as the list has room for), of the version asked; the first
+// entries take the names given.
+void WriteCache(int count, int events, int version, const std::vector<std::string>& names = {}) {
   InitWeeksCache();
   CreateWeeksCacheIfNew();
   LoadWeeksCache();
   gWeeksCache.ShareCount = count;
   for (int i = 1; i <= count; ++i) {
     RosterEntry& entry = gWeeksCache.Entry(i);
-    entry.Name = "SHARE" + std::to_string(i) + ".SH3";
+    entry.Name = i <= static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i - 1)]
+                                                     : "SHARE" + std::to_string(i) + ".SH3";
     for (int d = 0; d < 5; ++d) entry.DayPrice[d].Set(static_cast<std::uint16_t>(900 + i + d));
     entry.LastPrice.Set(static_cast<std::uint16_t>(900 + i));
     entry.ScannedTo.Set(static_cast<std::int16_t>(gWeeksCache.WeekBase - 3));
@@ -129,6 +132,10 @@ void CacheSeeds() {
     WriteCache(seed.Shares, seed.Events, seed.Version);
     Keep(file, "weeks_cache", seed.Name);
   }
+  // Names no share file may have, beside names that are one file each.
+  BeginFuzzInput();
+  WriteCache(6, 0, 3, {"..\\..\\X.SH3", "SUB/IN.SH3", "C:X.SH3", "SHWEEKS3.BIN", "A.B.C", "X..."});
+  Keep(file, "weeks_cache", "names-v3");
 }
 
 void ProfileSeeds() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -158,9 +159,9 @@ TEST_F(ShareFileTest, AQuietLoadReportsNothingAndSaysWhyInTheResult) {
   }
 }
 
-using ShareFileDeathTest = ShareFileTest;
-
-TEST_F(ShareFileDeathTest, HeadersOutsideTheDesignAreFatal) {
+// A header this program cannot read is an Error naming the file and the
+// reason; the load returns, and the caller stops only what it was doing.
+TEST_F(ShareFileTest, DamagedHeadersAreReportedWithTheFileAndTheProgramGoesOn) {
   struct Case {
     const char* what;
     Bytes file;
@@ -178,14 +179,49 @@ TEST_F(ShareFileDeathTest, HeadersOutsideTheDesignAreFatal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteData("BAD.SH3", c.file);
-    EXPECT_EXIT(
-        {
-          Start("<Esc>");
-          platform::AddExitProcedure(ReportWindowAtExit);
-          LoadShare(share, "BAD.SH3");
-          std::exit(0);
-        },
-        ::testing::ExitedWithCode(1), "Fatal Error .*BAD.SH3 data header is incorrect");
+    Start("<Esc>");
+    LoadShare(share, "BAD.SH3");
+    EXPECT_EQ(share.LastIoResult, kShareHeaderIncorrect);
+    EXPECT_EQ(share.RecordCount, 0);
+    EXPECT_GT(RowWith("Error reading a share file"), 0);
+    EXPECT_GT(RowWith("File info: C:\\SHARES\\DATA\\BAD.SH3"), 0);
+    EXPECT_GT(RowWith("Reason   : data header is incorrect"), 0);
+  }
+}
+
+// Names that would reach outside the data directory, or one of the
+// program's own files, are refused by every load and save: no file is read,
+// made or replaced.
+TEST_F(ShareFileTest, NamesThatAreNoShareFileNameTouchNoFile) {
+  const Bytes good = ShareFileBytes(3, "X", {}, WeekdayRecords(BaseOfJune1992(), 2));
+  WriteData("SHWEEKS3.BIN", good);
+  fs::create_directories(DataDir() / "SUB");
+  WriteData("SUB/IN.SH3", good);
+  for (const char* name : {"..\\OUT.SH3", "../OUT.SH3", "SUB\\IN.SH3", "SUB/IN.SH3", "C:OUT.SH3",
+                           "..", ".", "", "A\nB.SH3", "shweeks3.bin", "SHWEEKS3.BAK",
+                           "SHWEEKS3.TMP", "SHWEEKS3.BIN.TMP", "SWCUSTOM.PRF", "swcustom.bak"}) {
+    SCOPED_TRACE(name);
+    Start("<Esc><Esc>");
+    LoadShare(share, name, ShareLoadReport::Quiet);
+    EXPECT_EQ(share.LastIoResult, kShareNameRefused);
+    EXPECT_EQ(share.RecordCount, 0);
+    share.Header.Version.Set(3);
+    share.RecordCount = 0;
+    SaveShare(share, name);
+    EXPECT_EQ(share.LastIoResult, kShareNameRefused);
+    EXPECT_GT(RowWith("not a share file name of the data directory"), 0);
+  }
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(DataDir().parent_path()))
+    files.push_back(fs::relative(entry.path(), DataDir().parent_path()).string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"DATA", "DATA/SHWEEKS3.BIN", "DATA/SUB", "DATA/SUB/IN.SH3"}));
+  EXPECT_EQ(ReadData("SHWEEKS3.BIN"), good);
+  // One file name of the data directory is a share's, whatever its case.
+  for (const char* name : {"BP.SH3", "bp.dat", "A.B.C", "SHWEEKS3", "X..Y"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ShareFileName(name), std::string_view(name) != "X..Y");
   }
 }
 
