@@ -385,6 +385,8 @@ std::vector<std::string> RosterNamesOnDisk() {
   return names;
 }
 
+}  // namespace
+
 // A cache file that holds all its header says.
 bool WeeksCacheFileWhole(const std::string& path) {
   ManagedFile file;
