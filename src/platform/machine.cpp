@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -137,5 +138,19 @@ void Halt(int exitCode) {
 }
 
 Backend& ActiveBackend() { return *gMachine.ActiveBackend; }
+
+UnsavedChangesScope::UnsavedChangesScope(UnsavedChangesQuery query) {
+  gMachine.UnsavedChanges.push_back(std::move(query));
+}
+
+UnsavedChangesScope::~UnsavedChangesScope() {
+  if (!gMachine.UnsavedChanges.empty()) gMachine.UnsavedChanges.pop_back();
+}
+
+bool HasUnsavedChanges() {
+  for (const UnsavedChangesQuery& query : gMachine.UnsavedChanges)
+    if (query && query()) return true;
+  return false;
+}
 
 }  // namespace platform
