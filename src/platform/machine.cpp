@@ -15,6 +15,7 @@
 #include "platform/graph.h"
 #include "platform/headless_backend.h"
 #include "platform/keyboard.h"
+#include "platform/output_text.h"
 #include "platform/printer_port.h"
 #include "platform/terminal_backend.h"
 #include "platform/video.h"
@@ -110,7 +111,7 @@ void StartTestMachine(const std::string& keyScript, const PlatformOptions& optio
   std::string snapDir = options.SnapDir.empty() ? gMachine.StartDirectory : options.SnapDir;
   gMachine.ActiveBackend = MakeHeadlessBackend(keyScript, snapDir, message);
   if (!gMachine.ActiveBackend) {
-    std::fprintf(stderr, "test key script refused: %s\n", message.c_str());
+    std::fprintf(stderr, "test key script refused: %s\n", PrintableText(message).c_str());
     std::abort();
   }
   StartClock(testOptions);
