@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
       std::fputs(message.c_str(), stdout);
       return 0;
     case platform::ParseOutcome::BadUsage:
-      std::fprintf(stderr, "%s\n", platform::PrintableText(message).c_str());
+      // The reason and the usage line, the program's own (two lines).
+      std::fprintf(stderr, "%s\n", message.c_str());
       return 2;
     case platform::ParseOutcome::Run:
       break;
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     platform::Halt(RunTimeSaverWithoutScreen());
   }
   if (int exitCode = platform::StartMachine(options, message); exitCode != 0) {
+    // One line, which may quote the key script.
     std::fprintf(stderr, "%s\n", platform::PrintableText(message).c_str());
     return exitCode;
   }

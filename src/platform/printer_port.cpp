@@ -116,7 +116,9 @@ bool StartCommand(PrinterPort& port, const std::string& command) {
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  // Its own process group: what it starts can be ended with it.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   char shell[] = "/bin/sh", dashC[] = "-c";
   std::string text = command;
   char* argv[] = {shell, dashC, text.data(), nullptr};
@@ -239,7 +241,7 @@ void ResetPrinterPorts() {
     EndPrinterJob(i);
     gPorts[i].FaultAfter = -1;
   }
-  for (pid_t pid : gLeftRunning) kill(pid, SIGKILL);
+  for (pid_t pid : gLeftRunning) kill(-pid, SIGKILL);
   for (pid_t pid : gLeftRunning) waitpid(pid, nullptr, 0);
   gLeftRunning.clear();
 }
