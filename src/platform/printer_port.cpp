@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -131,7 +130,6 @@ bool StartCommand(PrinterPort& port, const std::string& command) {
     close(fds[1]);
     return false;
   }
-
   // A command that ends early must make the writes fail, not end the program.
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
