@@ -4,6 +4,7 @@
 
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/output_text.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
       std::fputs(message.c_str(), stdout);
       return 0;
     case platform::ParseOutcome::BadUsage:
+      // The reason and the usage line, the program's own (two lines).
       std::fprintf(stderr, "%s\n", message.c_str());
       return 2;
     case platform::ParseOutcome::Run:
@@ -31,7 +33,8 @@ int main(int argc, char** argv) {
     platform::Halt(RunTimeSaverWithoutScreen());
   }
   if (int exitCode = platform::StartMachine(options, message); exitCode != 0) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    // One line, which may quote the key script.
+    std::fprintf(stderr, "%s\n", platform::PrintableText(message).c_str());
     return exitCode;
   }
   RunStockwright();

@@ -28,7 +28,7 @@ class ProgressWindow : public TimeSaverListener {
     platform::GotoXY(2, platform::WhereY());
     char field[kNameWidth + 1];
     std::snprintf(field, sizeof field, "%*.*s", kNameWidth, kNameWidth, name.c_str());
-    platform::Write(field);
+    platform::WriteGlyphs(field);
   }
   void SignalFound(const TimeSaverSignal& signal) override {
     const std::uint8_t c = colours_.NormalText;

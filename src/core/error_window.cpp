@@ -9,6 +9,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/output_text.h"
 #include "ui/screen.h"
 
 ErrorWindowState gErrorWindow;
@@ -84,7 +85,7 @@ void ReportOnStandardError(std::uint8_t severity, const std::string& activity,
   std::string report = "stockwright: " + Trimmed(HeadingWord(severity) + activity);
   for (const std::string& line : lines)
     if (!Trimmed(line).empty()) report += (report.back() == ':' ? " " : ": ") + Trimmed(line);
-  std::fprintf(stderr, "%s\n", report.c_str());
+  std::fprintf(stderr, "%s\n", platform::PrintableText(report).c_str());
   std::fflush(stderr);
 }
 

@@ -14,6 +14,7 @@
 #include "core/text_format.h"
 #include "entry/price_grid.h"
 #include "platform/console.h"
+#include "platform/machine.h"
 #include "platform/video.h"
 #include "store/events.h"
 #include "store/share_file.h"
@@ -735,7 +736,10 @@ bool EditEvents(int rosterIndex, RosterEntry& entry) {
   std::memcpy(state->Snapshot.get(), share.Events, sizeof(EventRecord) * (kMaxShareEvents + 2));
   state->SnapshotCount = state->Count();
 
-  RunList(*state, " " + share.Header.Name.Str() + " Adjustments ");
+  {
+    const platform::UnsavedChangesScope unsaved([&state] { return state->Changed(); });
+    RunList(*state, " " + share.Header.Name.Str() + " Adjustments ");
+  }
 
   // A list left unchanged is not written: the file keeps what it holds.
   bool saved = false;

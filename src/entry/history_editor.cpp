@@ -9,6 +9,7 @@
 #include "core/calendar.h"
 #include "core/date_prompt.h"
 #include "entry/price_grid.h"
+#include "platform/machine.h"
 #include "store/share_file.h"
 #include "ui/fields.h"
 #include "ui/key_reader.h"
@@ -330,6 +331,7 @@ bool EditHistory(int /*rosterIndex*/, RosterEntry& entry) {
   state->Series = std::make_unique<PriceSeries>();
   state->Name = entry.Name.Str();
   if (!OpenHistory(*state, state->Name)) return false;
+  const platform::UnsavedChangesScope unsaved([&state] { return state->Changed(); });
 
   DrawHeading(*state);
   state->GridTopMax = std::max((state->LastSlot() - 96) / kDaysPerRow * kDaysPerRow, 0);

@@ -84,7 +84,10 @@ void ShowImportMessages(const AsciiImport& import) {
   const std::uint8_t saved = platform::gConsole.TextAttr;
   platform::gConsole.TextAttr = Colours().NormalText;
   platform::ClrScr();
-  for (const std::string& message : import.Messages) platform::WriteLn(message);
+  for (const std::string& message : import.Messages) {
+    platform::WriteGlyphs(message);
+    platform::WriteLn();
+  }
   platform::gConsole.TextAttr = saved;
 }
 

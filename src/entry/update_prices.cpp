@@ -13,6 +13,7 @@
 #include "entry/price_grid.h"
 #include "entry/roster_ops.h"
 #include "entry/week_rollover.h"
+#include "platform/machine.h"
 #include "store/events.h"
 #include "store/timesaver_state.h"
 #include "store/weeks_cache.h"
@@ -431,6 +432,7 @@ void UpdatePrices() {
   state.ClosedFill = true;
   state.RedrawAll = true;
   gFields.FieldPlaceholder = ' ';
+  const platform::UnsavedChangesScope unsaved([&state] { return state.Modified; });
   while (!state.QuitRequested) GridPass(state);
   ClearArea(1, 1, kScreenColumns, kScreenRows, Background());
   HideCursor();

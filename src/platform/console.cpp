@@ -95,6 +95,24 @@ void TextBackground(std::uint8_t colour) {
 
 void NormVideo() { gConsole.TextAttr = gConsole.NormalAttr; }
 
+namespace {
+
+// Shows the character at the cursor and moves on, wrapping and scrolling
+// inside the window.
+void PutGlyph(std::uint8_t c) {
+  std::uint8_t* cell = Cell(gVideo.CursorColumn, gVideo.CursorRow);
+  cell[0] = c;
+  cell[1] = gConsole.TextAttr;
+  if (gVideo.CursorColumn < gConsole.WindowRight) {
+    ++gVideo.CursorColumn;
+  } else {
+    gVideo.CursorColumn = gConsole.WindowLeft;
+    LineFeed();
+  }
+}
+
+}  // namespace
+
 void Write(std::string_view text) {
   ClampCursor();
   for (char ch : text) {
@@ -112,19 +130,15 @@ void Write(std::string_view text) {
       case 13:
         gVideo.CursorColumn = gConsole.WindowLeft;
         break;
-      default: {
-        std::uint8_t* cell = Cell(gVideo.CursorColumn, gVideo.CursorRow);
-        cell[0] = c;
-        cell[1] = gConsole.TextAttr;
-        if (gVideo.CursorColumn < gConsole.WindowRight) {
-          ++gVideo.CursorColumn;
-        } else {
-          gVideo.CursorColumn = gConsole.WindowLeft;
-          LineFeed();
-        }
-      }
+      default:
+        PutGlyph(c);
     }
   }
+}
+
+void WriteGlyphs(std::string_view text) {
+  ClampCursor();
+  for (char ch : text) PutGlyph(static_cast<std::uint8_t>(ch));
 }
 
 void WriteLn(std::string_view text) {

@@ -33,6 +33,10 @@ void NormVideo();
 // Writes at the cursor: CR, LF, BS and BEL act, other codes are shown.
 void Write(std::string_view text);
 void WriteLn(std::string_view text = {});
+// Writes every byte as its code page 437 glyph, control codes included, with
+// wrap and scroll as Write: for texts from files (share names, import lines),
+// which must never move the cursor or ring the bell.
+void WriteGlyphs(std::string_view text);
 void Bell();
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 
 #include "platform/key_script.h"
 #include "platform/machine.h"
+#include "platform/output_text.h"
 #include "platform/snapshot.h"
 
 namespace platform {
@@ -103,8 +104,9 @@ class HeadlessBackend final : public Backend {
     errno = 0;
     if (writer(snapDir_, name)) return;
     const int error = errno;
-    std::fprintf(stderr, "stockwright: cannot write the snapshot %s in %s%s%s\n", name.c_str(),
-                 snapDir_.c_str(), error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+    std::fprintf(stderr, "stockwright: cannot write the snapshot %s in %s%s%s\n",
+                 PrintableText(name).c_str(), PrintableText(snapDir_).c_str(),
+                 error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
     Halt(kSnapshotFailedExitCode);
   }
 

@@ -8,12 +8,14 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/headless_backend.h"
 #include "platform/keyboard.h"
+#include "platform/output_text.h"
 #include "platform/printer_port.h"
 #include "platform/terminal_backend.h"
 #include "platform/video.h"
@@ -109,7 +111,7 @@ void StartTestMachine(const std::string& keyScript, const PlatformOptions& optio
   std::string snapDir = options.SnapDir.empty() ? gMachine.StartDirectory : options.SnapDir;
   gMachine.ActiveBackend = MakeHeadlessBackend(keyScript, snapDir, message);
   if (!gMachine.ActiveBackend) {
-    std::fprintf(stderr, "test key script refused: %s\n", message.c_str());
+    std::fprintf(stderr, "test key script refused: %s\n", PrintableText(message).c_str());
     std::abort();
   }
   StartClock(testOptions);
@@ -137,5 +139,19 @@ void Halt(int exitCode) {
 }
 
 Backend& ActiveBackend() { return *gMachine.ActiveBackend; }
+
+UnsavedChangesScope::UnsavedChangesScope(UnsavedChangesQuery query) {
+  gMachine.UnsavedChanges.push_back(std::move(query));
+}
+
+UnsavedChangesScope::~UnsavedChangesScope() {
+  if (!gMachine.UnsavedChanges.empty()) gMachine.UnsavedChanges.pop_back();
+}
+
+bool HasUnsavedChanges() {
+  for (const UnsavedChangesQuery& query : gMachine.UnsavedChanges)
+    if (query && query()) return true;
+  return false;
+}
 
 }  // namespace platform

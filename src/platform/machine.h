@@ -2,7 +2,9 @@
 // the one way out of the program.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/options.h"
@@ -11,6 +13,11 @@ namespace platform {
 
 using ExitProcedure = void (*)(int exitCode);
 
+// Whether a screen in use holds changes not yet saved (typed prices): asked
+// by the ways out of the program that pass by the screens, such as the
+// terminal's too-small notice.
+using UnsavedChangesQuery = std::function<bool()>;
+
 struct MachineState {
   PlatformOptions Options;
   std::unique_ptr<Backend> ActiveBackend;
@@ -18,6 +25,7 @@ struct MachineState {
   ExitProcedure ExitChain[8] = {};
   int ExitChainLength = 0;
   bool Halting = false;
+  std::vector<UnsavedChangesQuery> UnsavedChanges;  // the open scopes, oldest first
 };
 
 extern MachineState gMachine;
@@ -44,5 +52,18 @@ void AddExitProcedure(ExitProcedure procedure);
 [[noreturn]] void Halt(int exitCode);
 
 Backend& ActiveBackend();
+
+// While it lives, its query tells HasUnsavedChanges about the screen that
+// opened it; scopes nest (a screen opened from another).
+class UnsavedChangesScope {
+ public:
+  explicit UnsavedChangesScope(UnsavedChangesQuery query);
+  ~UnsavedChangesScope();
+  UnsavedChangesScope(const UnsavedChangesScope&) = delete;
+  UnsavedChangesScope& operator=(const UnsavedChangesScope&) = delete;
+};
+
+// True when a query of an open scope says so.
+bool HasUnsavedChanges();
 
 }  // namespace platform

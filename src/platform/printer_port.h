@@ -2,7 +2,8 @@
 // machine a port is what --lpt1 (--lpt2, --lpt3) names: a file, appended to;
 // a device; or "|COMMAND", a shell command that gets each print job on its
 // standard input. A job starts with the first byte sent to a port and ends
-// with EndPrinterJob.
+// with EndPrinterJob. No write waits long: a port that takes nothing for a
+// few seconds has timed out (kPrinterTimeOut).
 #pragma once
 
 #include <cstdint>
@@ -25,9 +26,11 @@ constexpr std::uint8_t kPrinterReady = kPrinterNotBusy | kPrinterSelected;
 std::uint8_t PrintCharacter(int portIndex, std::uint8_t character);
 
 // Ends the job on the port: what is gathered is written, the file closed, a
-// command's input closed and the command waited for. kPrinterReady when the
-// whole job went out (or there was none), else the fault bits: a failed
-// write, or a command that could not run or ended with an error.
+// command's input closed and the command given a moment to end. kPrinterReady
+// when the whole job went out (or there was none), else the fault bits: a
+// failed or timed-out write, or a command that could not run or ended with
+// an error. A command still running then is left to finish on its own and
+// reaped when it has.
 std::uint8_t EndPrinterJob(int portIndex);
 
 // The port's host path as given by --lptN, or LPTN.PRN in the start directory.
@@ -37,7 +40,12 @@ std::string PrinterPortPath(int portIndex);
 // fails with status (the printer going off line in the middle of a job).
 void InjectPrinterFault(int portIndex, long goodBytes, std::uint8_t status);
 
-// Ends every job (a command is waited for) and clears the injected faults.
+// Tests: the commands left running after their jobs, once those that have
+// ended are reaped.
+int PrinterCommandsLeftRunning();
+
+// Ends every job, ends the commands left running and clears the injected
+// faults.
 void ResetPrinterPorts();
 
 }  // namespace platform

@@ -179,19 +179,32 @@ void TerminalBackend::AwaitReply(int answersBefore, int timeoutMs) {
 // Keys typed while the terminal is too small to show the screen are dropped:
 // the user cannot see what they would act on. The notice's own keys (q, Esc,
 // Ctrl-C) end the program there; everywhere else Ctrl-C is an ordinary key.
+// With unsaved changes they only ask, and Y then ends; any other key keeps
+// the program.
 void TerminalBackend::Keep(const PcKey& key) {
   if (LargeEnough()) {
     if (typeAhead_.size() < kTypeAheadCapacity) typeAhead_.push_back(key);
     return;
   }
-  if (key.Scan == 0 && (key.Code == 'q' || key.Code == 'Q' || key.Code == pckey::kEsc ||
-                        key.Code == pckey::CtrlLetter('C')))
-    LeaveFromTooSmallNotice();
+  const bool plain = key.Scan == 0;
+  if (endAsked_) {
+    endAsked_ = false;
+    if (plain && (key.Code == 'y' || key.Code == 'Y')) LeaveFromTooSmallNotice(true);
+    ShowTooSmallNotice();
+    return;
+  }
+  if (!plain || (key.Code != 'q' && key.Code != 'Q' && key.Code != pckey::kEsc &&
+                 key.Code != pckey::CtrlLetter('C')))
+    return;
+  if (!HasUnsavedChanges()) LeaveFromTooSmallNotice(false);
+  endAsked_ = true;
+  ShowTooSmallNotice();
 }
 
-void TerminalBackend::LeaveFromTooSmallNotice() {
+void TerminalBackend::LeaveFromTooSmallNotice(bool changesLost) {
   Shutdown();
-  std::fprintf(stderr, "stockwright: ended from the notice that the terminal is too small\n");
+  std::fprintf(stderr, "stockwright: ended from the notice that the terminal is too small%s\n",
+               changesLost ? "; the unsaved changes are lost" : "");
   Halt(kLeftFromNoticeExitCode);
 }
 

@@ -95,7 +95,7 @@ class TerminalBackend final : public Backend {
   ReadResult ReadApplicationString();
   void AwaitReply(int answersBefore, int timeoutMs);
   void Keep(const PcKey& key);
-  [[noreturn]] void LeaveFromTooSmallNotice();
+  [[noreturn]] void LeaveFromTooSmallNotice(bool changesLost);
   [[noreturn]] void InputLost();
 
   SCREEN* screen_ = nullptr;
@@ -124,6 +124,7 @@ class TerminalBackend final : public Backend {
   bool shownBlink_ = true;
   std::uint8_t shownMode_ = 0;
   bool noticeShown_ = false;
+  bool endAsked_ = false;  // the notice asks for Y to end with unsaved changes
   bool resized_ = false;
   int cursorVisibility_ = -1;  // what curs_set was last given
   int shownCursorColumn_ = -1, shownCursorRow_ = -1;

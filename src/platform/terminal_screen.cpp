@@ -7,6 +7,7 @@
 
 #include "platform/cp437.h"
 #include "platform/graphics_screen.h"
+#include "platform/machine.h"
 #include "platform/terminal_internal.h"
 
 namespace platform {
@@ -16,6 +17,12 @@ constexpr const char* kTooSmallNotice =
     "Stockwright needs a terminal of at least 80 x 25 characters; please enlarge this one";
 constexpr const char* kTooSmallWayOut =
     "or press q, Esc or Ctrl-C to end Stockwright without saving.";
+// With changes not saved, ending takes a second key that no slip gives.
+constexpr const char* kUnsavedWayOut =
+    "or press q, Esc or Ctrl-C and then Y to end Stockwright and lose the changes not saved yet.";
+constexpr const char* kUnsavedConfirm =
+    "or press Y now to end Stockwright and lose the changes not saved yet; any other key keeps "
+    "them.";
 
 }  // namespace
 
@@ -55,6 +62,7 @@ void TerminalBackend::PresentNow(bool polling) {
     resized_ = false;
     return;
   }
+  endAsked_ = false;
   if (gGraphicsScreen.Active) {
     PresentGraphics(polling);
     return;
@@ -150,9 +158,13 @@ void TerminalBackend::DrawCell(int row, int column, std::uint8_t character,
 void TerminalBackend::ShowTooSmallNotice() {
   TakeBackFromGraphics();
   werase(stdscr);
+  clearok(curscr, TRUE);  // the whole notice afresh, also when only its last words change
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
+  const char* wayOut = endAsked_             ? kUnsavedConfirm
+                       : HasUnsavedChanges() ? kUnsavedWayOut
+                                             : kTooSmallWayOut;
   std::string text = std::string(kTooSmallNotice) + " (now " + std::to_string(COLS) + " x " +
-                     std::to_string(LINES) + "), " + kTooSmallWayOut;
+                     std::to_string(LINES) + "), " + wayOut;
   // Word-wrapped to the terminal's width.
   int width = std::max(COLS, 1), row = 0;
   std::size_t pos = 0;

@@ -9,6 +9,7 @@
 #include "custom/customise.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "platform/output_text.h"
 #include "platform/pstring.h"
 #include "shell/startup.h"
 #include "store/ascii_import.h"
@@ -33,7 +34,8 @@ int RunExportWithoutScreen(const std::string& name) {
     const std::string reason = share->LastIoResult == kShareHeaderIncorrect
                                    ? std::string("not a share file")
                                    : ShareResultReason(share->LastIoResult);
-    std::fprintf(stderr, "stockwright: %s cannot be read: %s\n", name.c_str(), reason.c_str());
+    std::fprintf(stderr, "stockwright: %s cannot be read: %s\n",
+                 platform::PrintableText(name).c_str(), reason.c_str());
     return 1;
   }
   // Every record is written; the series (which keeps six years) gives the
@@ -61,7 +63,8 @@ int RunExportWithoutScreen(const std::string& name) {
   }
   // A full disk or a closed pipe is known only once the output is flushed.
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    std::fprintf(stderr, "stockwright: the export of %s could not be written\n", name.c_str());
+    std::fprintf(stderr, "stockwright: the export of %s could not be written\n",
+                 platform::PrintableText(name).c_str());
     return 1;
   }
   return 0;

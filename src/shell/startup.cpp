@@ -14,6 +14,7 @@
 #include "core/runtime_errors.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/output_text.h"
 #include "print/printer_select.h"
 #include "shell/command_line.h"
 #include "shell/info_screens.h"
@@ -34,12 +35,13 @@ class PrintedReport : public TimeSaverListener {
  public:
   void ShareBegun(const std::string&) override {}
   void SignalFound(const TimeSaverSignal& signal) override {
-    std::printf("%s\n", TimeSaverSignalLine(signal).c_str());
+    std::printf("%s\n", platform::PrintableText(TimeSaverSignalLine(signal)).c_str());
   }
   void ShareUnreadable(const std::string& name, std::uint16_t ioResult) override {
     const std::string reason = ioResult == kShareHeaderIncorrect ? std::string("not a share file")
                                                                  : ShareResultReason(ioResult);
-    std::fprintf(stderr, "stockwright: %s not scanned: %s\n", name.c_str(), reason.c_str());
+    std::fprintf(stderr, "stockwright: %s not scanned: %s\n", platform::PrintableText(name).c_str(),
+                 reason.c_str());
   }
   void AllProcessed() override {}
 };
@@ -119,7 +121,7 @@ int RunTimeSaverWithoutScreen() {
 
   PrintedReport report;
   const TimeSaverSummary summary = TimeSaverScan(session->Mood, true, report);
-  std::printf("%s\n", summary.Message.substr(1).c_str());
+  std::printf("%s\n", platform::PrintableText(summary.Message.substr(1)).c_str());
   std::fflush(stdout);
   return 0;
 }

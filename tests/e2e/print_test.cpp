@@ -243,4 +243,35 @@ TEST(Print, F10ReachesARealPrintSpoolerThroughAnLptCommand) {
   EXPECT_TRUE(printed == expected) << "the spooler's file holds the dump as the port file does";
 }
 
+// A print command that never reads its input: F10 comes back to the chart
+// after the printer's time-out and the program goes on and ends as usual,
+// leaving the command to itself. The time-out command is the bound on a
+// program that would otherwise hang.
+TEST(Print, APrintCommandThatNeverReadsTimesOutAndTheProgramGoesOn) {
+  const std::string folder = DemoWithPrinter(3);
+  {
+    std::fstream profile(folder + "/SWCUSTOM.PRF", std::ios::in | std::ios::out | std::ios::binary);
+    profile.seekp(470);
+    profile.put(0);  // in colour: four planes, more than a pipe holds
+    std::ofstream keys(folder + "/hang.keys");
+    keys << kToFirstChart + "<snap chart><F10><snap printed><Esc><snap list><Esc>e<Space><Space>";
+  }
+  const std::string command = "cd '" + folder + "' && timeout 60 '" + STOCKWRIGHT_BINARY +
+                              "' --headless --keys=hang.keys --today=2026-12-22 "
+                              "--time=09:00:00 '--lpt1=|echo $$ >sleeper.pid; exec sleep 600' "
+                              "2>stderr.txt </dev/null";
+  const int status = std::system(command.c_str());
+  ProgramRun run;
+  run.Folder = folder;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "status " << status << " " << ReadFile(folder + "/stderr.txt");
+  EXPECT_TRUE(MatchesGolden(run, "chart"));
+  EXPECT_TRUE(MatchesGolden(run, "printed", "chart"));
+  EXPECT_TRUE(MatchesGolden(run, "list"));
+  const pid_t sleeper = std::atoi(ReadFile(folder + "/sleeper.pid").c_str());
+  ASSERT_GT(sleeper, 0);
+  EXPECT_EQ(kill(sleeper, 0), 0) << "the command was left to run";
+  kill(sleeper, SIGKILL);
+}
+
 }  // namespace

@@ -167,6 +167,17 @@ TEST(RosterScenario, ImportAsciiReplacesTheHistoryAndAnEmptyFileLeavesItAlone) {
   EXPECT_EQ(ReadFile(DataFile(folder, "BP.SH3")), bpBefore);
 }
 
+// Control codes in an import file's lines show as glyphs in the messages,
+// which stay on their own lines.
+TEST(RosterScenario, ImportMessagesShowControlCodesAsGlyphs) {
+  const std::string folder = FolderWithShares({"FTSE.SH3"});
+  WriteText(folder + "/FTSE.ASC", "07FEB92 155\r\nbad\x1b[2J\b\b\aFAKE\r\n09FEB92 156\r\n");
+  const ProgramRun run =
+      RunProgramIn(folder, kToGrid + "<F2>i<Enter>y<snap messages><Space>" + kSaveAndExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "messages"));
+}
+
 TEST(RosterScenario, StartNextWeekFiveWeeksBehindOffersToSkip) {
   const std::string folder = FolderWithShares({"BP.SH3", "SHELL.SH3"});
   const std::string keys = kToGrid + "<F2>s<snap skip>200127<Enter><snap week>" + kSaveAndExit;

@@ -138,6 +138,9 @@ TEST(HeadlessStart, KeyScriptsAndSnapshotsThatCannotBeUsedEndWithTheirOwnCodes) 
   } cases[] = {
       {"--keys=folder.keys", nullptr, 2, "the key script folder.keys is a folder"},
       {"--keys=missing.keys", nullptr, 2, "cannot read the key script missing.keys"},
+      // A window title in the name is shown as escapes, never sent.
+      {"\"--keys=$(printf 'bad\\033]0;T\\007.keys')\"", nullptr, 2,
+       "cannot read the key script bad\\x1b]0;T\\x07.keys\n"},
       {"--keys=menu.keys --snap-dir=a-file/snaps", nullptr, 1, "cannot create the snap folder"},
       {"--keys=menu.keys --snap-dir=s1", "s1/menu.txt", 1, "cannot write the snapshot menu in s1"},
       // The end snapshot of a script that ran out: 1, not 99.

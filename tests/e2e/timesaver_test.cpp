@@ -61,6 +61,7 @@ TEST(TimeSaverScenario, MenuAndCommandLineFindTheSameSignalsAndWriteTheSameCache
   ProgramRun run =
       RunProgramIn(menuFolder, "<Space><Space>t<snap scan><Esc>t<snap again><Esc>e<Space><Space>");
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "warning"));
   EXPECT_TRUE(MatchesGolden(run, "scan"));
   EXPECT_TRUE(MatchesGolden(run, "again"));
 
@@ -152,6 +153,38 @@ TEST(TimeSaverScenario, AFatalErrorGoesToStandardErrorWithExitCodeOne) {
   EXPECT_NE(run.Stderr.find("stockwright: Fatal Error"), std::string::npos) << run.Stderr;
   EXPECT_NE(run.Stderr.find("SHWEEKS3.BIN"), std::string::npos) << run.Stderr;
   EXPECT_FALSE(fs::exists(folder + "/SHARES/DATA/SHWEEKS3.BIN"));
+}
+
+// Roster names with terminal controls in them: a window title, forged lines
+// and a C1 control. The first two are no file names: the start warns of
+// them. The progress window shows all three as glyphs on their own lines;
+// standard output and standard error show them as escapes.
+TEST(TimeSaverScenario, ControlCharactersInNamesReachNeitherTheWindowNorTheOutputRaw) {
+  const std::string title = "\x1b]0;PWN\a.SH3", lines = "B\r\nFAKE.SH3",
+                    c1 = "\x9b"
+                         "2J.SH3";
+  auto makeFolder = [&] {
+    const std::string folder = NewStartFolder(false);
+    fs::create_directories(folder + "/SHARES/DATA");
+    WriteShareFile(folder, title, "ALPHA", TradingDays(kScenarioWeekBase - 7 * 70, 340, 1500));
+    WriteWeeksCache(folder, {{title, 0, 0, 1, 0}, {lines, 0, 0, 1, 0}, {c1, 0, 0, 1, 0}});
+    return folder;
+  };
+  ProgramRun run = RunProgramIn(makeFolder(), "<Space><Space><snap warning><Esc>t<snap scan><Esc>e<Space><Space>");
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "scan"));
+
+  const ShellRun line = RunTimeSaver(makeFolder());
+  EXPECT_EQ(line.ExitCode, 0);
+  for (const std::string& out : {line.Stdout, line.Stderr}) {
+    for (char c : out) {
+      const auto b = static_cast<unsigned char>(c);
+      EXPECT_TRUE(b == '\n' || (b >= 0x20 && b < 0x7F)) << "byte " << int{b} << " in " << out;
+    }
+  }
+  EXPECT_NE(line.Stderr.find("\\x1b]0;PWN\\x07.SH3"), std::string::npos) << line.Stderr;
+  EXPECT_NE(line.Stderr.find("B\\x0d\\x0aFAKE.SH3"), std::string::npos) << line.Stderr;
+  EXPECT_NE(line.Stderr.find("\\x9b2J.SH3"), std::string::npos) << line.Stderr;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "platform/console.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
@@ -76,6 +79,20 @@ TEST_F(ConsoleTest, ControlCharactersAct) {
   EXPECT_EQ(ScreenChar(3, 1), ' ');
   Write("\rZ");
   EXPECT_EQ(ScreenChar(1, 1), 'Z');
+}
+
+// A name from a file shows every byte as its glyph, controls too, and wraps
+// like any text: the cursor moves only across.
+TEST_F(ConsoleTest, WriteGlyphsShowsControlCodesAsGlyphs) {
+  Window(11, 6, 15, 7);
+  ClrScr();
+  const int bells = HeadlessBellCount();
+  WriteGlyphs(std::string("a\r\n\b\a\x1b\0", 7));
+  EXPECT_EQ(HeadlessBellCount(), bells);
+  const std::uint8_t expected[] = {'a', '\r', '\n', '\b', '\a', 0x1B, 0};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(ScreenChar(11 + i % 5, 6 + i / 5), expected[i]) << i;
+  EXPECT_EQ(WhereX(), 3);
+  EXPECT_EQ(WhereY(), 2);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/machine.h"
 #include "platform/pc_keys.h"
 #include "platform/terminal_colours.h"
 #include "platform/terminal_keys.h"
@@ -271,6 +272,39 @@ TEST_F(TerminalBackendDeathTest, TooSmallNoticeNamesTheKeysThatEndTheProgram) {
     // The child gave the terminal back before it ended.
     EXPECT_NE(NewOutput().find("\x1b[?1049l"), std::string::npos);
   }
+}
+
+// With unsaved changes the notice's keys only ask: Y then ends, and any other
+// key, the same slip again among them, keeps the program and its changes.
+TEST_F(TerminalBackendDeathTest, TooSmallNoticeWithUnsavedChangesEndsOnlyOnY) {
+  const std::string_view asks =
+      "or press q, Esc or Ctrl-C and then Y to end Stockwright and lose the changes not saved yet.";
+  const std::string_view confirms =
+      "or press Y now to end Stockwright and lose the changes not saved yet; any other key keeps "
+      "them.";
+  const UnsavedChangesScope unsaved([] { return true; });
+  Start(24, 250);  // the notice fits one line
+  backend_->Present();
+  EXPECT_NE(NewOutput().find(asks), std::string::npos);
+  for (std::string_view slip : {"q", "\x1b", "\x03"}) {
+    SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(slip[0]));
+    Type(slip);
+    backend_->Delay(40);
+    EXPECT_NE(NewOutput().find(confirms), std::string::npos);
+    Type(slip);
+    backend_->Delay(40);
+    EXPECT_NE(NewOutput().find(asks), std::string::npos);
+  }
+  EXPECT_FALSE(backend_->KeyWaiting());
+  EXPECT_EXIT(
+      {
+        alarm(5);
+        Type("\x03");
+        backend_->Delay(40);
+        Type("Y");
+        backend_->WaitKey();
+      },
+      ::testing::ExitedWithCode(130), "too small; the unsaved changes are lost");
 }
 
 TEST_F(TerminalBackendTest, ShutdownGivesTheTerminalBackOnce) {

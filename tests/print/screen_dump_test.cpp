@@ -5,6 +5,7 @@
 #include "print/screen_dump.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -387,3 +388,33 @@ TEST_F(ScreenDump, AnLptCommandGetsTheDumpAndItsFailureRingsTheBell) {
 }
 
 }  // namespace
+
+// A command that never reads, or reads and never ends, costs the dump a few
+// seconds at most; a late command is reaped once it ends. The alarm is the
+// bound on a dump that would otherwise hang the suite.
+TEST_F(ScreenDump, AnLptCommandThatHangsEndsTheDumpAndIsLeftToFinish) {
+  struct Case {
+    const char* Command;
+    int Bells;  // 1: the printer timed out
+  };
+  for (const Case& c : {Case{"|sleep 600", 1}, Case{"|cat >/dev/null; sleep 600", 0}}) {
+    SCOPED_TRACE(c.Command);
+    Start(Adapter::Vga, kVgaDriver, kVgaHi, 3, 0);  // the PaintJet: more than a pipe holds
+    DrawPattern();
+    const std::vector<std::uint8_t> before = Pixels();
+    gMachine.Options.Lpt[0] = c.Command;
+    alarm(60);
+    DumpGraphicsScreen(kVgaDriver);
+    alarm(0);
+    EXPECT_EQ(HeadlessBellCount(), c.Bells);
+    EXPECT_EQ(Pixels(), before);
+    EXPECT_EQ(PrinterCommandsLeftRunning(), 1);
+    ResetPrinterPorts();
+  }
+  Start(Adapter::Vga, kVgaDriver, kVgaHi, 3, 0);
+  gMachine.Options.Lpt[0] = "|cat >/dev/null; sleep 3";
+  DumpGraphicsScreen(kVgaDriver);
+  EXPECT_EQ(PrinterCommandsLeftRunning(), 1);
+  for (int tries = 0; tries < 300 && PrinterCommandsLeftRunning() > 0; ++tries) usleep(100000);
+  EXPECT_EQ(PrinterCommandsLeftRunning(), 0) << "the command that ended is reaped";
+}
