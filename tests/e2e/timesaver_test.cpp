@@ -61,7 +61,6 @@ TEST(TimeSaverScenario, MenuAndCommandLineFindTheSameSignalsAndWriteTheSameCache
   ProgramRun run =
       RunProgramIn(menuFolder, "<Space><Space>t<snap scan><Esc>t<snap again><Esc>e<Space><Space>");
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
-  EXPECT_TRUE(MatchesGolden(run, "warning"));
   EXPECT_TRUE(MatchesGolden(run, "scan"));
   EXPECT_TRUE(MatchesGolden(run, "again"));
 
@@ -172,6 +171,7 @@ TEST(TimeSaverScenario, ControlCharactersInNamesReachNeitherTheWindowNorTheOutpu
   };
   ProgramRun run = RunProgramIn(makeFolder(), "<Space><Space><snap warning><Esc>t<snap scan><Esc>e<Space><Space>");
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "warning"));
   EXPECT_TRUE(MatchesGolden(run, "scan"));
 
   const ShellRun line = RunTimeSaver(makeFolder());
