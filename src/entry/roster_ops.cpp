@@ -204,7 +204,8 @@ bool ImportIntoShare(ShareData& share, int entry) {
       std::count_if(import.Records.begin(), import.Records.end(),
                     [weekEnd](const PriceRecord& record) { return record.Day.Get() > weekEnd; });
   Notice(later == 0 ? import.Notice
-                    : import.Notice + ", " + std::to_string(later) + " days after this week");
+                    : import.Notice + ", " + std::to_string(later) +
+                          (later == 1 ? " day" : " days") + " after this week");
   return true;
 }
 
