@@ -208,7 +208,13 @@ bool ParseCsvLines(const std::string& content, std::vector<ImportLine>& rows) {
     ImportLine row;
     row.Text = csvRow.Text;
     const std::vector<std::string>& fields = csvRow.Fields;
-    if (!csvRow.Malformed && fields.size() >= needed) {
+    // More fields than the header names means a separator inside a value
+    // (1,234.5 unquoted): no column can be trusted. Empty ones after the
+    // last are only trailing separators.
+    const bool extra = std::any_of(
+        fields.begin() + static_cast<long>(std::min(fields.size(), table.Header.size())),
+        fields.end(), [](const std::string& f) { return !f.empty(); });
+    if (!csvRow.Malformed && !extra && fields.size() >= needed) {
       row.Day = ParseCsvDate(fields[static_cast<std::size_t>(dateColumn)]);
       const std::string& close = fields[static_cast<std::size_t>(closeColumn)];
       if (SameTextNoCase(close, "Closed")) {
