@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analyse/popup_menu.h"
 #include "core/calendar.h"
@@ -276,18 +277,36 @@ bool OpenHistory(HistoryState& state, const std::string& name) {
   return true;
 }
 
-// The price records rebuilt from the editable slots.
-void RebuildRecords(HistoryState& state) {
+// The price records rebuilt from the editable slots, followed by the file's
+// own records after the last editable day (the current week, and days an
+// import brought after it), as the file holds them now. False when the file
+// cannot be read back: nothing is then saved.
+bool RebuildRecords(HistoryState& state) {
   ShareData& share = *state.Share;
   const PriceSeries& s = *state.Series;
-  int count = 0;
+  auto file = std::make_unique<ShareData>();
+  LoadShare(*file, state.Name);
+  if (file->LastIoResult != 0) return false;
+  std::vector<PriceRecord> later;
+  const int fileCount = std::min<int>(file->RecordCount, kMaxPriceRecords);
+  for (int i = 1; i <= fileCount; ++i)
+    if (file->Records[i].Day.Get() > s.SlotDay[kEditEnd]) later.push_back(file->Records[i]);
+
+  std::vector<PriceRecord> rebuilt;
   for (int j = 1; j <= kEditEnd; ++j) {
     if (s.SlotPrice[j] == kNoPrice) continue;
-    ++count;
-    share.Records[count].Day.Set(s.SlotDay[j]);
-    share.Records[count].Price.Set(s.SlotPrice[j]);
+    PriceRecord& record = rebuilt.emplace_back();
+    record.Day.Set(s.SlotDay[j]);
+    record.Price.Set(s.SlotPrice[j]);
   }
-  share.RecordCount = static_cast<std::uint16_t>(count);
+  // A full file gives up its oldest days, as a roll-over does.
+  const std::size_t room = kMaxPriceRecords - std::min(later.size(), std::size_t{kMaxPriceRecords});
+  if (rebuilt.size() > room)
+    rebuilt.erase(rebuilt.begin(), rebuilt.end() - static_cast<long>(room));
+  rebuilt.insert(rebuilt.end(), later.begin(), later.end());
+  std::copy(rebuilt.begin(), rebuilt.end(), &share.Records[1]);
+  share.RecordCount = static_cast<std::uint16_t>(rebuilt.size());
+  return true;
 }
 
 // A save that drops the file's oldest prices asks first; No goes back to
@@ -343,9 +362,10 @@ bool EditHistory(int /*rosterIndex*/, RosterEntry& entry) {
 
   bool saved = false;
   if (state->SaveWanted) {
-    RebuildRecords(*state);
-    SaveShare(*state->Share, state->Name);
-    saved = state->Share->LastIoResult == 0;
+    if (RebuildRecords(*state)) {
+      SaveShare(*state->Share, state->Name);
+      saved = state->Share->LastIoResult == 0;
+    }
   }
   HideCursor();
   return saved;

@@ -193,13 +193,31 @@ bool ImportIntoShare(ShareData& share, int entry) {
   const std::string name = gWeeksCache.Entry(entry).Name.Str();
   const AsciiImport import = ReadAsciiHistory(name);
   ShowImportMessages(import);
-  Notice(import.Notice);
-  if (import.Records.empty()) return false;
+  if (import.Records.empty()) {
+    Notice(import.Notice);
+    return false;
+  }
+  // A file that is mostly not in the format is likely not the one meant.
+  if (import.Rejected > import.Kept &&
+      !AskYesNo(" " + std::to_string(import.Rejected) + " lines rejected, " +
+                    std::to_string(import.Kept) + " kept. Replace the history of " + name + " ",
+                Colours().Confirmation)) {
+    Notice(" History " + name + " not modified");
+    return false;
+  }
   ReplaceShareRecords(share, import);
   SaveShare(share, name);
   if (share.LastIoResult != 0) return false;
-  FillEntryFromShare(share, entry);
+  // The prices typed this week win over the file's for their days.
+  FillEntryFromShare(share, entry, TypedWeek::Keep);
   SetTimeSaverState(gWeeksCache.Entry(entry), tsRescan, 0);
+  const DayNo weekEnd = static_cast<DayNo>(gWeeksCache.WeekBase + 5);
+  const auto later =
+      std::count_if(import.Records.begin(), import.Records.end(),
+                    [weekEnd](const PriceRecord& record) { return record.Day.Get() > weekEnd; });
+  Notice(later == 0 ? import.Notice
+                    : import.Notice + ", " + std::to_string(later) +
+                          (later == 1 ? " day" : " days") + " after this week");
   return true;
 }
 

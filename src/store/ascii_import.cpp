@@ -7,6 +7,7 @@
 
 #include "core/error_window.h"
 #include "core/managed_file.h"
+#include "platform/csv_fields.h"
 #include "platform/dos.h"
 #include "platform/month_lengths.h"
 #include "platform/pstring.h"
@@ -21,6 +22,8 @@ constexpr int kBadLineRunShown = 5;
 constexpr char kDosEndOfFile = 26;
 constexpr std::size_t kReadChunk = 65536;
 constexpr int kLastDayCount = 32767;  // 16 September 2049, the last day number
+// Editors and spreadsheets put it before the first line of a UTF-8 file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // One line of the file as the reader took it.
 struct ImportLine {
@@ -44,11 +47,12 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
   return file.ErrorCode == 0;
 }
 
-// The file's lines with their trailing blanks and control characters gone;
-// empty lines are left out.
+// The file's lines with their trailing blanks and control characters gone
+// (a CRLF line end with them); empty lines are left out, and so is a
+// byte-order mark before the first line.
 std::vector<std::string> TextLines(const std::string& content) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
+  std::size_t start = content.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   const std::size_t end = std::min(content.find(kDosEndOfFile), content.size());
   while (start < end) {
     std::size_t stop = std::min(content.find('\n', start), end);
@@ -125,21 +129,36 @@ ImportLine ParseAscLine(const std::string& text) {
   return line;
 }
 
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '"')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '"')) text.remove_suffix(1);
+std::string TrimmedSpaces(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return std::string(text);
 }
 
-std::vector<std::string> SplitFields(const std::string& line, char separator) {
+// The fields of a line split at separator, each without its blanks.
+std::vector<std::string> CsvFields(const std::string& line, char separator, bool& malformed) {
   std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t stop = line.find(separator, start);
-    fields.push_back(Trimmed(std::string_view(line).substr(start, stop - start)));
-    if (stop == std::string::npos) return fields;
-    start = stop + 1;
+  malformed = !platform::SplitCsvLine(line, separator, fields);
+  for (std::string& field : fields) field = TrimmedSpaces(field);
+  return fields;
+}
+
+// Digits grouped in threes by separator (the first group of one to three):
+// the digits alone; false when the groups are not so.
+bool UngroupedDigits(std::string_view text, char separator, std::string& digits) {
+  std::size_t group = 0;
+  bool grouped = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == separator) {
+      if (group == 0 || group > 3 || (grouped && group != 3)) return false;
+      grouped = true;
+      group = 0;
+      continue;
+    }
+    digits += text[i];
+    ++group;
   }
+  return !grouped || group == 3;
 }
 
 // Digits only, as a number; -1 when the text is empty or holds anything else.
@@ -175,40 +194,34 @@ DayNo ParseCsvDate(std::string_view text) {
   return DayOf(day, month, year);
 }
 
-// The column whose header is name, ignoring case; -1 when there is none.
-int ColumnOf(const std::vector<std::string>& header, std::string_view name) {
-  for (std::size_t i = 0; i < header.size(); ++i)
-    if (SameTextNoCase(header[i], name)) return static_cast<int>(i);
-  return -1;
-}
-
 // The data rows of a .CSV file, oldest first; false when its header names no
 // Date and no Close (or Adj Close) column.
-bool ParseCsvLines(const std::vector<std::string>& lines, std::vector<ImportLine>& rows) {
-  if (lines.empty()) return true;
-  const std::string& head = lines.front();
-  const char separator =
-      std::count(head.begin(), head.end(), ';') > std::count(head.begin(), head.end(), ',') ? ';'
-                                                                                            : ',';
-  const std::vector<std::string> header = SplitFields(head, separator);
-  const int dateColumn = ColumnOf(header, "Date");
-  int closeColumn = ColumnOf(header, "Close");
-  if (closeColumn < 0) closeColumn = ColumnOf(header, "Adj Close");
+bool ParseCsvLines(const std::string& content, std::vector<ImportLine>& rows) {
+  const CsvTable table = SplitCsvText(content);
+  if (table.Header.empty()) return true;
+  const int dateColumn = CsvColumn(table, {"Date"});
+  const int closeColumn = CsvColumn(table, {"Close", "Adj Close"});
   if (dateColumn < 0 || closeColumn < 0) return false;
   const std::size_t needed = static_cast<std::size_t>(std::max(dateColumn, closeColumn)) + 1;
 
-  for (std::size_t i = 1; i < lines.size(); ++i) {
+  for (const CsvRow& csvRow : table.Rows) {
     ImportLine row;
-    row.Text = lines[i];
-    const std::vector<std::string> fields = SplitFields(lines[i], separator);
-    if (fields.size() >= needed) {
+    row.Text = csvRow.Text;
+    const std::vector<std::string>& fields = csvRow.Fields;
+    // More fields than the header names means a separator inside a value
+    // (1,234.5 unquoted): no column can be trusted. Empty ones after the
+    // last are only trailing separators.
+    const bool extra = std::any_of(
+        fields.begin() + static_cast<long>(std::min(fields.size(), table.Header.size())),
+        fields.end(), [](const std::string& f) { return !f.empty(); });
+    if (!csvRow.Malformed && !extra && fields.size() >= needed) {
       row.Day = ParseCsvDate(fields[static_cast<std::size_t>(dateColumn)]);
       const std::string& close = fields[static_cast<std::size_t>(closeColumn)];
       if (SameTextNoCase(close, "Closed")) {
         row.Price = kClosedPrice;
         row.Parsed = row.Day > 0;
       } else {
-        row.Parsed = row.Day > 0 && ReadPrice(close, row.Price);
+        row.Parsed = row.Day > 0 && ReadCsvPrice(close, table.Separator, row.Price);
       }
     }
     rows.push_back(std::move(row));
@@ -232,6 +245,7 @@ void TakeLines(const std::vector<ImportLine>& lines, AsciiImport& import) {
   int badRun = 0;
   for (const ImportLine& line : lines) {
     if (!line.Parsed) {
+      ++import.Rejected;
       if (++badRun < kBadLineRunShown)
         import.Messages.push_back("line ignored, input format error, data is <" + line.Text + ">");
       continue;
@@ -243,9 +257,11 @@ void TakeLines(const std::vector<ImportLine>& lines, AsciiImport& import) {
     if (w > 4) d = d - w + 4;
     const int lastDay = records.empty() ? 0 : records.back().Day.Get();
     if (d < lastDay) {
+      ++import.Rejected;
       import.Messages.push_back("Date sequence error <" + line.Text + ">");
       continue;
     }
+    ++import.Kept;
     if (d > lastDay) records.emplace_back();
     records.back().Day.Set(static_cast<DayNo>(d));
     records.back().Price.Set(static_cast<Price>(line.Price));
@@ -280,15 +296,14 @@ AsciiImport ReadAsciiHistory(const std::string& shareName) {
     import.Notice = " Unable to open " + path + " ";
     return import;
   }
-  const std::vector<std::string> lines = TextLines(content);
   std::vector<ImportLine> parsed;
   if (csv) {
-    if (!ParseCsvLines(lines, parsed)) {
+    if (!ParseCsvLines(content, parsed)) {
       import.Notice = " No Date and Close columns in " + ImportFileName(shareName, ".CSV");
       return import;
     }
   } else {
-    for (const std::string& line : lines) parsed.push_back(ParseAscLine(line));
+    for (const std::string& line : TextLines(content)) parsed.push_back(ParseAscLine(line));
   }
   TakeLines(parsed, import);
   if (import.Records.empty())
@@ -299,6 +314,60 @@ AsciiImport ReadAsciiHistory(const std::string& shareName) {
   else
     import.Notice = " History " + shareName + " updated";
   return import;
+}
+
+CsvTable SplitCsvText(const std::string& content) {
+  CsvTable table;
+  const std::vector<std::string> lines = TextLines(content);
+  if (lines.empty()) return table;
+  // The header's names hold no separator of their own, quoted or not: the
+  // separator that gives more of them is the file's.
+  bool commaMalformed = false, semicolonMalformed = false;
+  std::vector<std::string> byComma = CsvFields(lines.front(), ',', commaMalformed);
+  std::vector<std::string> bySemicolon = CsvFields(lines.front(), ';', semicolonMalformed);
+  if (bySemicolon.size() > byComma.size()) {
+    table.Separator = ';';
+    table.Header = std::move(bySemicolon);
+  } else {
+    table.Header = std::move(byComma);
+  }
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    CsvRow row;
+    row.Text = lines[i];
+    row.Fields = CsvFields(lines[i], table.Separator, row.Malformed);
+    table.Rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+int CsvColumn(const CsvTable& table, std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names)
+    for (std::size_t i = 0; i < table.Header.size(); ++i)
+      if (SameTextNoCase(table.Header[i], name)) return static_cast<int>(i);
+  return -1;
+}
+
+bool ReadCsvPrice(std::string_view field, char separator, int& tenths) {
+  const std::string trimmed = TrimmedSpaces(field);
+  const std::string_view text = trimmed;
+  const std::size_t point = text.find('.');
+  const std::size_t comma = text.find(',');
+  char decimal = 0;
+  if (point != text.npos && comma != text.npos)
+    decimal = text[text.find_last_of(".,")];
+  else if (point != text.npos)
+    decimal = '.';
+  else if (comma != text.npos && separator == ';')
+    decimal = ',';
+  // With semicolons, 1.234 may be a thousand or a point and three decimals.
+  if (decimal == '.' && separator == ';' && comma == text.npos && text.size() - point == 4)
+    return false;
+  const char thousands = decimal == ',' ? '.' : ',';
+  const std::size_t mark = decimal == 0 ? text.npos : text.rfind(decimal);
+  std::string number;
+  if (!UngroupedDigits(text.substr(0, mark), thousands, number)) return false;
+  if (mark != text.npos) number += "." + std::string(text.substr(mark + 1));
+  return ReadPrice(number, tenths);
 }
 
 void ReplaceShareRecords(ShareData& share, const AsciiImport& import) {

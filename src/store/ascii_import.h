@@ -4,6 +4,7 @@
 // nothing: the caller shows the line messages and the notice it returns.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,14 @@ struct AsciiImport {
   // Trading days of the file left out because the share file holds no more:
   // the oldest ones.
   int LeftOut = 0;
+  // Lines refused (not in the format, or dated before the line before) and
+  // lines taken into the records.
+  int Rejected = 0;
+  int Kept = 0;
   // The lines to show, each on its own line of the text screen.
   std::vector<std::string> Messages;
-  // The one-line report for row 25.
+  // The one-line report for row 25: why nothing was read, or, when records
+  // were read, what the caller shows once they are saved.
   std::string Notice;
 };
 
@@ -31,6 +37,31 @@ std::string ImportFileName(const std::string& shareName, std::string_view extens
 // Reads the share's import file: NAME.ASC, or NAME.CSV when only that is
 // there. Records is empty when nothing usable was read.
 AsciiImport ReadAsciiHistory(const std::string& shareName);
+
+// A CSV text as rows of fields. The first line that is not empty is the
+// header; the separator is the comma or the semicolon, whichever splits it
+// into more fields (the comma on a tie). A UTF-8 byte-order mark before it
+// is dropped, and so are the blanks at the ends of lines and fields.
+struct CsvRow {
+  std::string Text;  // the line as the file holds it, for messages
+  std::vector<std::string> Fields;
+  bool Malformed = false;  // its quotes do not pair up on the line
+};
+struct CsvTable {
+  char Separator = ',';
+  std::vector<std::string> Header;
+  std::vector<CsvRow> Rows;
+};
+CsvTable SplitCsvText(const std::string& content);
+// The column headed by the first of names the header holds (ignoring case);
+// -1 when it holds none of them.
+int CsvColumn(const CsvTable& table, std::initializer_list<std::string_view> names);
+// A price field in pence as tenths of a penny (truncated), at least 0 and
+// below 6553.6. Thousands separators are dropped where they group digits in
+// threes; the decimal mark is the last of a point and a comma when both are
+// there, a lone point, or a lone comma in a file separated by semicolons.
+// False for anything else: never a price read wrongly.
+bool ReadCsvPrice(std::string_view text, char separator, int& tenths);
 
 // The import's records replace the share's (header and events stay).
 void ReplaceShareRecords(ShareData& share, const AsciiImport& import);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "core/error_window.h"
 #include "core/notices.h"
@@ -67,45 +68,53 @@ bool MergeWeekIntoShare(ShareData& share, int entry) {
   const RosterEntry& e = gWeeksCache.Entry(entry);
   PriceRecord* records = share.Records;
   const int oldCount = std::min<int>(share.RecordCount, kMaxPriceRecords);
+  const int weekBase = gWeeksCache.WeekBase;
 
-  int c = oldCount;
-  while (c > 0 && records[c].Day.Get() > gWeeksCache.WeekBase) --c;
+  // Records 1 .. before lie before the week, after .. oldCount after it (an
+  // import may bring days the cache has not reached yet): both stay.
+  int after = oldCount + 1;
+  while (after > 1 && records[after - 1].Day.Get() > weekBase + 5) --after;
+  int before = after - 1;
+  while (before > 0 && records[before].Day.Get() > weekBase) --before;
 
-  // Changed when the week's records differ, day or price, from those that
-  // stood after c: a price that only moved to another day is a change too.
-  bool changed = false;
-  int old = c;
+  // The week's records: blank days have none, Closed ones do.
+  std::vector<PriceRecord> week;
   for (int j = 1; j <= 5; ++j) {
-    Price price = e.DayPrice[j - 1].Get();
+    const Price price = e.DayPrice[j - 1].Get();
     if (price == kNoPrice) continue;
-    ++old;
-    if (old > oldCount || records[old].Day.Get() != gWeeksCache.WeekBase + j ||
-        records[old].Price.Get() != price)
-      changed = true;
+    PriceRecord& record = week.emplace_back();
+    record.Day.Set(static_cast<DayNo>(weekBase + j));
+    record.Price.Set(price);
   }
-  if (old != oldCount) changed = true;
+  // Changed when the week's records differ, day or price, from those that
+  // stood in the week: a price that only moved to another day is a change too.
+  bool changed = static_cast<int>(week.size()) != after - 1 - before;
+  for (std::size_t i = 0; !changed && i < week.size(); ++i)
+    changed =
+        std::memcmp(&week[i], &records[before + 1 + static_cast<int>(i)], sizeof week[i]) != 0;
 
-  for (int j = 1; j <= 5; ++j) {
-    Price price = e.DayPrice[j - 1].Get();
-    if (price == kNoPrice) continue;  // blank days have no record; Closed ones do
-    if (c == kMaxPriceRecords) {
-      // A full history gives up its oldest record for the week's.
-      std::memmove(&records[1], &records[2], sizeof(PriceRecord) * (kMaxPriceRecords - 1));
-      --c;
-      changed = true;
-    }
-    ++c;
-    records[c].Day.Set(static_cast<DayNo>(gWeeksCache.WeekBase + j));
-    records[c].Price.Set(price);
+  std::vector<PriceRecord> later(&records[after], &records[oldCount + 1]);
+  // A full history gives up its oldest records for the week's.
+  const int total = before + static_cast<int>(week.size() + later.size());
+  const int dropped = std::clamp(total - kMaxPriceRecords, 0, before);
+  if (dropped > 0) {
+    std::memmove(&records[1], &records[1 + dropped], sizeof(PriceRecord) * (before - dropped));
+    changed = true;
   }
+  int c = before - dropped;
+  for (const std::vector<PriceRecord>* part : {&week, &later})
+    for (const PriceRecord& record : *part)
+      if (c < kMaxPriceRecords) records[++c] = record;
   share.RecordCount = static_cast<std::uint16_t>(c);
   return changed;
 }
 
-void FillEntryFromShare(const ShareData& share, int entry) {
+void FillEntryFromShare(const ShareData& share, int entry, TypedWeek typed) {
   RosterEntry& e = gWeeksCache.Entry(entry);
   const PriceRecord* records = share.Records;
   int count = std::min<int>(share.RecordCount, kMaxPriceRecords);
+  LeU16 kept[5];
+  std::memcpy(kept, e.DayPrice, sizeof kept);
   for (LeU16& price : e.DayPrice) price.Set(kNoPrice);
 
   int i = count;
@@ -116,6 +125,10 @@ void FillEntryFromShare(const ShareData& share, int entry) {
     int d = records[r].Day.Get() - gWeeksCache.WeekBase;
     if (d >= 1 && d <= 5) e.DayPrice[d - 1] = records[r].Price;
   }
+  // The days typed this week keep what was typed.
+  if (typed == TypedWeek::Keep)
+    for (int j = 0; j < 5; ++j)
+      if (kept[j].Get() != kNoPrice) e.DayPrice[j] = kept[j];
   for (const LeU16& price : e.DayPrice)
     if (price.Get() > kClosedPrice) last = price.Get();
   e.LastPrice.Set(last);

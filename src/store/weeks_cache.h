@@ -114,11 +114,15 @@ void RenameInCacheFile(const std::string& oldName, const std::string& newName);
 // it has one) over it.
 void OpenShareWithWeek(ShareData& share, const std::string& name,
                        ShareLoadReport report = ShareLoadReport::Report);
-// The week of roster entry into the share's records; true when that changed
-// them.
+// The week of roster entry into the share's records: its prices replace the
+// records of the week's five days, and the records before and after the week
+// stay. True when that changed them.
 bool MergeWeekIntoShare(ShareData& share, int entry);
-// The entry's week and last price from the share's records.
-void FillEntryFromShare(const ShareData& share, int entry);
+// Whether the prices already in an entry's week give way to the share's.
+enum class TypedWeek { Replace, Keep };
+// The entry's week and last price from the share's records; with Keep, a day
+// that already holds a price (or Closed) keeps it.
+void FillEntryFromShare(const ShareData& share, int entry, TypedWeek typed = TypedWeek::Replace);
 // The share's events that bear on the week into the event list and the
 // entry's day events.
 void LinkWeekEvents(const ShareData& share, int entry);

@@ -82,6 +82,21 @@ TEST(HistoryEditor, ClosedClearedAndCopiedCellsAreSavedAndGotoSundayFindsFriday)
   EXPECT_EQ(ShareOnDisk(folder), ShareBytes(saved));
 }
 
+TEST(HistoryEditor, ASaveKeepsTheFileDaysOfTheCurrentWeekAndAfterIt) {
+  // An import brought Tuesday of the current week and two days after it.
+  std::vector<DayPrice> prices = History(52);
+  const std::vector<DayPrice> later = {
+      {kScenarioWeekBase + 2, 2000}, {kScenarioWeekBase + 8, 2100}, {kScenarioWeekBase + 9, 2200}};
+  prices.insert(prices.end(), later.begin(), later.end());
+  const std::string folder = FolderWithShare(prices);
+  ProgramRun run =
+      RunProgramIn(folder, kToEditor + kClear + "123<F2>e" + kOut, {"--today=2027-01-05"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  std::vector<DayPrice> saved = prices;
+  Set(saved, kScenarioWeekBase - 2, 1230);
+  EXPECT_EQ(ShareOnDisk(folder), ShareBytes(saved));
+}
+
 TEST(HistoryEditor, ExitWithSaveWithoutAChangeWritesNothing) {
   const std::vector<DayPrice> prices = History(52);
   const std::string folder = FolderWithShare(prices);

@@ -156,10 +156,10 @@ TEST(RosterScenario, ImportAsciiReplacesTheHistoryAndAnEmptyFileLeavesItAlone) {
             "x1\r\nx2\r\nx3\r\nx4\r\nx5\r\n21dec26 200.5\r\n");
   WriteText(folder + "/BP.ASC", "");
   const ProgramRun run = RunProgramIn(
-      folder, kToGrid + "<F2>i<snap pick><Enter><snap overwrite>y<snap messages><Space>" +
-                  "<snap imported><F2>i<Down><Enter>y<snap empty><Space>" + kSaveAndExit);
+      folder, kToGrid + "<F2>i<snap pick><Enter><snap overwrite>y<snap messages>y<snap updated>" +
+                  "<Space><snap imported><F2>i<Down><Enter>y<snap empty><Space>" + kSaveAndExit);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
-  for (const char* snap : {"pick", "overwrite", "messages", "imported", "empty"})
+  for (const char* snap : {"pick", "overwrite", "messages", "updated", "imported", "empty"})
     EXPECT_TRUE(MatchesGolden(run, snap));
   const int friday = 11726;  // Friday 7 February 1992
   EXPECT_EQ(ReadFile(DataFile(folder, "FTSE.SH3")),
@@ -176,6 +176,43 @@ TEST(RosterScenario, ImportMessagesShowControlCodesAsGlyphs) {
       RunProgramIn(folder, kToGrid + "<F2>i<Enter>y<snap messages><Space>" + kSaveAndExit);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   EXPECT_TRUE(MatchesGolden(run, "messages"));
+}
+
+TEST(RosterScenario, AMostlyRejectedImportAsksFirstAndNoKeepsTheFile) {
+  const std::string folder = FolderWithShares({"BP.SH3"});
+  const std::string before = ReadFile(DataFile(folder, "BP.SH3"));
+  WriteText(folder + "/BP.ASC", "07FEB92 155\r\n1992-02-10,156\r\n1992-02-11,157\r\n");
+  const ProgramRun run =
+      RunProgramIn(folder, kToGrid + "<F2>i<Enter>y<snap asked>n<snap kept><Space>" + kSaveAndExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"asked", "kept"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+  EXPECT_EQ(ReadFile(DataFile(folder, "BP.SH3")), before);
+}
+
+// The cache two weeks behind today, a CSV of prices up to today: the import
+// keeps the price typed this week (on Friday, where the grid starts), fills
+// the other days of the week from the file and says how many days lie after
+// the week; Start Next Week then keeps those days in the share file.
+TEST(RosterScenario, AnImportUpToTodayKeepsTheTypedPriceAndTheRollOverKeepsTheLaterDays) {
+  const std::string folder = FolderWithShares({"BP.SH3"});
+  const int b = kScenarioWeekBase;
+  WriteText(folder + "/BP.CSV",
+            "Date,Close\n2026-12-18,140\n2026-12-21,150\n2026-12-22,151\n2026-12-23,152\n"
+            "2026-12-28,160\n2027-01-04,170\n");
+  const ProgramRun run = RunProgramIn(
+      folder,
+      kToGrid + "99<Enter><F2>i<Enter>y<snap notice><Space><snap grid><F2>s<snap next>" +
+          kSaveAndExit,
+      {"--today=2027-01-05"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"notice", "grid", "next"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+  EXPECT_EQ(ReadFile(DataFile(folder, "BP.SH3")), ShareBytes("BP.SH3", {{b - 2, 1400},
+                                                                        {b + 1, 1500},
+                                                                        {b + 2, 1510},
+                                                                        {b + 3, 1520},
+                                                                        {b + 5, 990},
+                                                                        {b + 8, 1600},
+                                                                        {b + 15, 1700}}));
 }
 
 TEST(RosterScenario, StartNextWeekFiveWeeksBehindOffersToSkip) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "store/weeks_cache.h"
 #include "support/crash_points.h"
 #include "ui/file_list.h"
+#include "ui/screen_golden.h"
 #include "ui/text_scheme.h"
 
 namespace {
@@ -120,6 +122,20 @@ TEST_F(RosterTest, ACommitWhoseFileCannotBeWrittenKeepsTheWeek) {
   EXPECT_FALSE(CommitShareWeek(2));
   EXPECT_EQ(gWeeksCache.Entry(2).DayPrice[0].Get(), 3001);
   EXPECT_EQ(gWeeksCache.Entry(2).DayPrice[4].Get(), 3005);
+}
+
+TEST_F(RosterTest, AnImportWhoseSaveFailsDoesNotSayTheHistoryWasUpdated) {
+  // The first key the program waits for is the error window's.
+  StartWithRoster("<snap failed><Esc>", {{"BP.SH3"}});
+  WriteShares({{"BP.SH3"}});
+  const Bytes before = ReadData("BP.SH3");
+  std::ofstream(fs::path(root_) / "BP.ASC") << "07FEB92 155\n";
+  auto share = std::make_unique<ShareData>();
+  LoadShare(*share, "BP.SH3");
+  platform::InjectDosFault({platform::DosCall::Write, platform::kDosDiskFull, 0, "BP"});
+  EXPECT_FALSE(ImportIntoShare(*share, 1));
+  EXPECT_TRUE(ScreenMatchesGolden("failed"));
+  EXPECT_EQ(ReadData("BP.SH3"), before);
 }
 
 TEST_F(RosterTest, ARenamedShareIsNamedSoInTheCacheFileAtOnce) {

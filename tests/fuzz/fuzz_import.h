@@ -31,6 +31,10 @@ inline void FuzzImportFile(const char* fileName, const std::uint8_t* data, std::
       FuzzCheck(record.Price.Get() != 0, "an import record without a price");
       last = day;
     }
+    FuzzCheck(import.Kept >= static_cast<int>(import.Records.size()),
+              "more records than lines kept");
+    FuzzCheck(static_cast<int>(import.Messages.size()) <= import.Rejected,
+              "more line messages than lines rejected");
     FuzzCheck(import.Records.empty() == (import.Notice.find("not modified") != std::string::npos ||
                                          import.Notice.find("No Date") != std::string::npos),
               "the notice does not tell what was read");

@@ -167,3 +167,87 @@ TEST_F(AsciiImportTest, ACsvFileIsReadWhenThereIsNoAscFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AsciiImportTest, CsvQuotingSeparatorsAndDecimalMarks) {
+  const int friday = Day(7, 2, 1992);
+  const int monday = Day(10, 2, 1992);
+  const std::string bad = "line ignored, input format error, data is <";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<Rec> records;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"a byte-order mark before the header",
+       "\xEF\xBB\xBF"
+       "Date,Close\n1992-02-07,155\n",
+       {{friday, 1550}},
+       {}},
+      {"CRLF line ends",
+       "Date,Close\r\n1992-02-07,155\r\n1992-02-10,156.5\r\n",
+       {{friday, 1550}, {monday, 1565}},
+       {}},
+      {"quoted fields", "\"Date\",\"Close\"\n\"1992-02-07\",\" 155.5 \"\n", {{friday, 1555}}, {}},
+      {"doubled quotes and a comma inside a quoted field",
+       "Date,Name,Close\n1992-02-07,\"Say \"\"Hi\"\", Ltd\",155\n",
+       {{friday, 1550}},
+       {}},
+      {"thousands separators inside quotes",
+       "Date,Close\n1992-02-07,\"1,234.5\"\n1992-02-10,\"1,236\"\n",
+       {{friday, 12345}, {monday, 12360}},
+       {}},
+      {"a decimal comma with semicolons",
+       "Date;Close\n07/02/1992;1234,5\n10/02/1992;\"1.236,5\"\n",
+       {{friday, 12345}, {monday, 12365}},
+       {}},
+      {"a lone quote",
+       "Date,Close\n1992-02-07,15\"5\n1992-02-10,156\n",
+       {{monday, 1560}},
+       {bad + "1992-02-07,15\"5>"}},
+      {"an unterminated quote ends with its line",
+       "Date,Close\n1992-02-07,\"155\n1992-02-10,\"156\"\n",
+       {{monday, 1560}},
+       {bad + "1992-02-07,\"155>"}},
+      {"text after a closing quote",
+       "Date,Close\n1992-02-07,\"15\"5\n",
+       {},
+       {bad + "1992-02-07,\"15\"5>"}},
+      {"digits not grouped in threes",
+       "Date,Close\n1992-02-07,\"12,34.5\"\n1992-02-10,\"1234,5\"\n",
+       {},
+       {bad + "1992-02-07,\"12,34.5\">", bad + "1992-02-10,\"1234,5\">"}},
+      {"a thousands separator without quotes splits the row into more fields than the header",
+       "Date,Close\n1992-02-07,1,234.5\n1992-02-10,156,\n",
+       {{monday, 1560}},
+       {bad + "1992-02-07,1,234.5>"}},
+      {"a point and three digits with semicolons: a thousand or a decimal",
+       "Date;Close\n07/02/1992;1.234\n10/02/1992;1.5\n",
+       {{monday, 15}},
+       {bad + "07/02/1992;1.234>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText("FTSE.CSV", c.text);
+    const AsciiImport import = ReadAsciiHistory("FTSE.SH3");
+    EXPECT_EQ(RecordsOf(import), c.records);
+    EXPECT_EQ(import.Messages, c.messages);
+    EXPECT_EQ(import.Rejected, static_cast<int>(c.messages.size()));
+    EXPECT_EQ(import.Kept, static_cast<int>(c.records.size()));
+  }
+}
+
+TEST(CsvText, RowsOfFieldsUnderTheHeader) {
+  const CsvTable table =
+      SplitCsvText("\xEF\xBB\xBF\"Date\";Ticker;\"Close; GBp\"\r\n\r\n2027-01-04; BP ;\"1,5\"\r\n");
+  EXPECT_EQ(table.Separator, ';');
+  EXPECT_EQ(table.Header, (std::vector<std::string>{"Date", "Ticker", "Close; GBp"}));
+  EXPECT_EQ(CsvColumn(table, {"Name", "Share", "Symbol", "Ticker"}), 1);
+  EXPECT_EQ(CsvColumn(table, {"Close"}), -1);
+  ASSERT_EQ(table.Rows.size(), 1u);
+  EXPECT_EQ(table.Rows[0].Fields, (std::vector<std::string>{"2027-01-04", "BP", "1,5"}));
+  EXPECT_EQ(table.Rows[0].Text, "2027-01-04; BP ;\"1,5\"");
+}
+
+}  // namespace

@@ -511,10 +511,10 @@ TEST_F(WeekMergeTest, TheWeekReplacesTheShareRecordsOfTheWeek) {
        {901, 902, 0, 0, 0},
        {{b - 2, 900}, {b + 1, 901}, {b + 2, 902}},
        true},
-      {"all blank removes the week's records",
+      {"all blank removes the week's records and keeps a later one",
        {{b - 2, 900}, {b + 1, 901}, {b + 9, 5}},
        {0, 0, 0, 0, 0},
-       {{b - 2, 900}},
+       {{b - 2, 900}, {b + 9, 5}},
        true},
       {"all blank and nothing in the week", {{b - 2, 900}}, {0, 0, 0, 0, 0}, {{b - 2, 900}}, false},
       {"Tuesday Closed", {{b - 2, 900}}, {0, 1, 0, 0, 0}, {{b - 2, 900}, {b + 2, 1}}, true},
@@ -535,10 +535,16 @@ TEST_F(WeekMergeTest, TheWeekReplacesTheShareRecordsOfTheWeek) {
        {901, 0, 0, 0, 0},
        {{b - 2, 900}, {b + 1, 901}},
        true},
-      {"a later week is dropped",
+      // Days an import brought after the week stay where they are.
+      {"a later week stays",
        {{b - 2, 900}, {b + 8, 5}},
        {0, 0, 0, 0, 0},
-       {{b - 2, 900}},
+       {{b - 2, 900}, {b + 8, 5}},
+       false},
+      {"the week goes between the history and the later days",
+       {{b - 2, 900}, {b + 1, 800}, {b + 2, 801}, {b + 8, 5}, {b + 15, 6}},
+       {901, 0, 1, 0, 0},
+       {{b - 2, 900}, {b + 1, 901}, {b + 3, 1}, {b + 8, 5}, {b + 15, 6}},
        true},
   };
   for (const Case& c : cases) {
@@ -615,6 +621,18 @@ TEST_F(WeekMergeTest, FillEntryFromShare) {
     for (int j = 0; j < 5; ++j) EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[j].Get(), c.week[j]) << j;
     EXPECT_EQ(gWeeksCache.Entry(1).LastPrice.Get(), c.last);
   }
+}
+
+TEST_F(WeekMergeTest, FillEntryFromShareKeepingTheTypedDays) {
+  const int b = base_;
+  // Typed: Monday 950, Wednesday Closed; the file has Monday, Tuesday, Thursday.
+  SetRecords({{b - 2, 700}, {b + 1, 710}, {b + 2, 720}, {b + 4, 740}, {b + 8, 800}});
+  SetWeek({950, 0, 1, 0, 0});
+  FillEntryFromShare(share, 1, TypedWeek::Keep);
+  std::vector<int> week;
+  for (const LeU16& price : gWeeksCache.Entry(1).DayPrice) week.push_back(price.Get());
+  EXPECT_EQ(week, (std::vector<int>{950, 720, 1, 740, 0}));
+  EXPECT_EQ(gWeeksCache.Entry(1).LastPrice.Get(), 740);
 }
 
 class LinkWeekEventsTest : public WeekMergeTest {
