@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     platform::StartTestMachine("", options);
     platform::Halt(RunTimeSaverWithoutScreen());
   }
+  if (int exitCode = ClaimDataDirectoryBeforeStart(options); exitCode != 0) return exitCode;
   if (int exitCode = platform::StartMachine(options, message); exitCode != 0) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return exitCode;

@@ -1,6 +1,7 @@
 // The program's start-up sequence, main menu loop and exit.
 #pragma once
 
+#include "platform/options.h"
 #include "shell/session.h"
 #include "ui/menu.h"
 
@@ -8,6 +9,13 @@
 // the text colours, the weeks cache, the session's market mood and the main
 // menu (rebuilt on the session).
 void ApplySettings(ProgramSession& session, MenuDef& mainMenu);
+
+// Before the machine starts a run with a screen (or a key script): takes
+// the data directory the profile names for this run, before anything is
+// drawn or written. Another run holding it: a line on standard error naming
+// it, and the exit code 1 to end with; 0 otherwise (and for the emergency
+// customisation, which works on the profile only).
+int ClaimDataDirectoryBeforeStart(const platform::PlatformOptions& options);
 
 // Runs the program from start-up to the end of the exit sequence.
 void RunStockwright();
@@ -19,6 +27,8 @@ void RunStockwright();
 // Returns the exit code, 0.
 // The start of a run that shows no screen (--timesaver, --export): every
 // report goes to standard error, the profile and the weeks cache are read.
+// Another run holding the data directory is waited for a few seconds, then
+// named on standard error, and the program ends with code 1.
 void StartWithoutScreen();
 
 int RunTimeSaverWithoutScreen();
