@@ -142,6 +142,9 @@ void RunStockwright() {
     if (session->RestartRequested) ApplySettings(*session, *mainMenu);
   } while (session->RestartRequested);
 
+  // Nothing is written after the main menu: another run may have the data
+  // directory while the closing screens wait for their keys.
+  LetGoOfDataDirectory();
   ShowClosingInfo();
   platform::NormVideo();
   platform::gConsole.TextAttr = startAttribute;

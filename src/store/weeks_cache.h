@@ -98,13 +98,15 @@ void LoadWeeksCache();
 void ReloadWeeksCache();
 // One run at a time works on a data directory: a run holds the lock file
 // kDataDirectoryLockName in it from before the weeks cache is first read
-// until it ends or moves to another directory. True when this run holds the
+// until it lets go, ends or moves to another directory. True when this run holds the
 // directory now, waiting up to waitMs for another run to let go; false when
 // another run holds it, and holder then says which. A folder that cannot
 // hold a lock (missing, read-only, no locks on its file system) is worked on
 // without one, guarded by the check a save makes.
 inline constexpr const char* kDataDirectoryLockName = ".stockwright.lock";
 bool HoldDataDirectory(const std::string& directory, unsigned waitMs, std::string& holder);
+// Lets go of the data directory once nothing more is written there.
+void LetGoOfDataDirectory();
 // The one-line report of a data directory that another run holds.
 std::string DataDirectoryBusyText(const std::string& directory, const std::string& holder);
 // True when the weeks cache file on disk no longer holds what the cache in

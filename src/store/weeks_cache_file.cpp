@@ -428,6 +428,8 @@ bool HoldDataDirectory(const std::string& directory, unsigned waitMs, std::strin
   return outcome != platform::LockOutcome::Busy;
 }
 
+void LetGoOfDataDirectory() { platform::ReleaseLock(); }
+
 std::string DataDirectoryBusyText(const std::string& directory, const std::string& holder) {
   return "the data directory " + platform::FExpand(directory) + " is in use by " + holder +
          "; end that run of Stockwright first";
