@@ -184,6 +184,7 @@ int RunTimeSaverWithoutScreen() {
   const TimeSaverSummary summary = TimeSaverScan(session->Mood, true, report);
   std::printf("%s\n", summary.Message.substr(1).c_str());
   std::fflush(stdout);
-  // A save refused because the file changed meanwhile keeps nothing.
-  return WeeksCacheChangedOnDisk() ? 1 : 0;
+  // The scan saves when it scanned: a save refused because the file changed
+  // meanwhile kept nothing of it.
+  return summary.Scanned && WeeksCacheChangedOnDisk() ? 1 : 0;
 }
