@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     platform::StartTestMachine("", options);
     platform::Halt(RunTimeSaverWithoutScreen());
   }
+  if (int exitCode = ClaimDataDirectoryBeforeStart(options); exitCode != 0) return exitCode;
   if (int exitCode = platform::StartMachine(options, message); exitCode != 0) {
     // One line, which may quote the key script.
     std::fprintf(stderr, "%s\n", platform::PrintableText(message).c_str());

@@ -596,6 +596,50 @@ std::uint16_t DosFileSize(DosHandle handle, std::uint32_t& size) {
   return kDosOk;
 }
 
+namespace {
+
+// FNV-1a over the whole file, read with pread from its start.
+std::uint16_t SumOfDescriptor(int fd, DosFileSum& sum) {
+  constexpr std::uint64_t kOffsetBasis = 14695981039346656037ull;
+  constexpr std::uint64_t kPrime = 1099511628211ull;
+  sum = DosFileSum{};
+  std::uint64_t hash = kOffsetBasis;
+  std::uint64_t size = 0;
+  unsigned char buffer[8192];
+  for (;;) {
+    const ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(size));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return MapErrno(errno, true);
+    }
+    if (n == 0) break;
+    for (ssize_t i = 0; i < n; ++i) hash = (hash ^ buffer[i]) * kPrime;
+    size += static_cast<std::uint64_t>(n);
+  }
+  sum.Size = size;
+  sum.Hash = hash;
+  return kDosOk;
+}
+
+}  // namespace
+
+std::uint16_t DosFileSumOf(DosHandle handle, DosFileSum& sum) {
+  sum = DosFileSum{};
+  OpenFile* file = FindFile(handle);
+  if (file == nullptr) return kDosInvalidHandle;
+  return SumOfDescriptor(file->Fd, sum);
+}
+
+std::uint16_t DosFileSumOf(const std::string& path, DosFileSum& sum) {
+  sum = DosFileSum{};
+  const std::string host = HostPath(path);
+  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return PathErrno(errno, host);
+  const std::uint16_t result = SumOfDescriptor(fd, sum);
+  close(fd);
+  return result;
+}
+
 std::uint16_t DosFlush(DosHandle handle) {
   OpenFile* file = FindFile(handle);
   if (file == nullptr) return kDosInvalidHandle;

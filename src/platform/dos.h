@@ -72,6 +72,17 @@ std::uint16_t DosSeek(DosHandle handle, std::uint32_t position);
 std::uint16_t DosFileSize(DosHandle handle, std::uint32_t& size);
 // Writes the file's data through to the disk.
 std::uint16_t DosFlush(DosHandle handle);
+// What a file holds, in brief: its size and a 64-bit hash of its bytes, so
+// that a program can tell whether a file is still the one it read. Read
+// beside the handle's own position (which it leaves alone); not a DOS call
+// of the test hooks.
+struct DosFileSum {
+  std::uint64_t Size = 0;
+  std::uint64_t Hash = 0;
+  bool operator==(const DosFileSum&) const = default;
+};
+std::uint16_t DosFileSumOf(DosHandle handle, DosFileSum& sum);
+std::uint16_t DosFileSumOf(const std::string& path, DosFileSum& sum);
 std::uint16_t DosClose(DosHandle handle);
 // Writes the folder that holds the path through to the disk, so that a
 // rename or a new name in it survives a crash (the fault hook's Flush kind,

@@ -10,10 +10,13 @@
 #include "core/calendar.h"
 #include "core/error_window.h"
 #include "core/machine_speed.h"
+#include "core/managed_file.h"
 #include "core/profile.h"
 #include "core/runtime_errors.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
 #include "platform/output_text.h"
 #include "print/printer_select.h"
 #include "shell/command_line.h"
@@ -46,15 +49,65 @@ class PrintedReport : public TimeSaverListener {
   void AllProcessed() override {}
 };
 
+// How long a run without a screen waits for another run to let go of the
+// data directory.
+constexpr unsigned kDataDirectoryWaitMs = 5000;
+
+// The data directory the profile names, read without a word: a profile that
+// cannot be used gives the default one (the start that follows reports it).
+std::string ProfileDataDirectory() {
+  CustomProfile profile;
+  BuildDefaultProfile(profile);
+  ManagedFile file;
+  OpenManaged(mmRead, file, kProfileFileName, svSilent);
+  const std::uint32_t size = ManagedFileSize(file);
+  if (file.ErrorCode == 0 && (size == kProfileBytes || size == kShortProfileBytes)) {
+    auto read = std::make_unique<CustomProfile>();
+    std::size_t done = 0;
+    ReadWriteManaged(file, read.get(), size, done);
+    if (file.ErrorCode == 0 && done == size && read->ProfileVersion.Get() == kProfileVersion &&
+        read->DataDirectory.Length <= decltype(read->DataDirectory)::Capacity)
+      profile.DataDirectory = read->DataDirectory;
+  }
+  CloseManaged(file);
+  return profile.DataDirectory.Str();
+}
+
+// The live data directory for this run; another run's is the fatal window
+// that names it.
+void HoldLiveDataDirectory() {
+  const std::string directory = gProfile.LiveDataDirectory.Str();
+  std::string holder;
+  if (HoldDataDirectory(directory, 0, holder)) return;
+  SetErrorAdvice(0);
+  ShowErrorLines(svFatal, "opening the data directory ",
+                 {" Folder   : " + platform::FExpand(directory),
+                  ReasonLine("in use by another run of Stockwright"), " Holder   : " + holder});
+}
+
 }  // namespace
+
+int ClaimDataDirectoryBeforeStart(const platform::PlatformOptions& options) {
+  platform::StartTestMachine("", options);
+  const std::string first = platform::ParamStr(1);
+  if (!first.empty() && UpCase(static_cast<std::uint8_t>(first[0])) == 'C') return 0;
+  const std::string directory = ProfileDataDirectory();
+  std::string holder;
+  if (HoldDataDirectory(directory, 0, holder)) return 0;
+  std::fprintf(stderr, "stockwright: %s\n", DataDirectoryBusyText(directory, holder).c_str());
+  return 1;
+}
 
 void ApplySettings(ProgramSession& session, MenuDef& mainMenu) {
   AccessProfile('U');
   ApplyTextScheme();
   // Saves cut short are put right, and a new installation gets an empty
-  // weeks cache, before the first load.
+  // weeks cache, before the first load; all of it by the one run that holds
+  // the data directory (again once a new one has been made).
+  HoldLiveDataDirectory();
   RecoverDataFiles();
   CreateWeeksCacheIfNew();
+  HoldLiveDataDirectory();
   ReloadWeeksCache();
   OpenMood(session.Mood, gProfile.ActiveProfile.MoodFileName.Str());
   BuildMainMenu(mainMenu, session);
@@ -91,6 +144,9 @@ void RunStockwright() {
     if (session->RestartRequested) ApplySettings(*session, *mainMenu);
   } while (session->RestartRequested);
 
+  // Nothing is written after the main menu: another run may have the data
+  // directory while the closing screens wait for their keys.
+  LetGoOfDataDirectory();
   ShowClosingInfo();
   platform::NormVideo();
   platform::gConsole.TextAttr = startAttribute;
@@ -110,6 +166,13 @@ void StartWithoutScreen() {
   // The settings as ApplySettings takes them, but a missing weeks cache is
   // not created here: with no installation there is nothing to read.
   AccessProfile('U');
+  // Another run on the data directory has a few seconds to end.
+  const std::string directory = gProfile.LiveDataDirectory.Str();
+  std::string holder;
+  if (!HoldDataDirectory(directory, kDataDirectoryWaitMs, holder)) {
+    std::fprintf(stderr, "stockwright: %s\n", DataDirectoryBusyText(directory, holder).c_str());
+    platform::Halt(1);
+  }
   RecoverDataFiles();
   ReloadWeeksCache();
 }
@@ -123,5 +186,7 @@ int RunTimeSaverWithoutScreen() {
   const TimeSaverSummary summary = TimeSaverScan(session->Mood, true, report);
   std::printf("%s\n", platform::PrintableText(summary.Message.substr(1)).c_str());
   std::fflush(stdout);
-  return 0;
+  // The scan saves when it scanned: a save refused because the file changed
+  // meanwhile kept nothing of it.
+  return summary.Scanned && WeeksCacheChangedOnDisk() ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // The program's start-up sequence, main menu loop and exit.
 #pragma once
 
+#include "platform/options.h"
 #include "shell/session.h"
 #include "ui/menu.h"
 
@@ -9,16 +10,26 @@
 // menu (rebuilt on the session).
 void ApplySettings(ProgramSession& session, MenuDef& mainMenu);
 
+// Before the machine starts a run with a screen (or a key script): takes
+// the data directory the profile names for this run, before anything is
+// drawn or written. Another run holding it: a line on standard error naming
+// it, and the exit code 1 to end with; 0 otherwise (and for the emergency
+// customisation, which works on the profile only).
+int ClaimDataDirectoryBeforeStart(const platform::PlatformOptions& options);
+
 // Runs the program from start-up to the end of the exit sequence.
 void RunStockwright();
+
+// The start of a run that shows no screen (--timesaver, --export): every
+// report goes to standard error, the profile and the weeks cache are read.
+// Another run holding the data directory is waited for a few seconds, then
+// named on standard error, and the program ends with code 1.
+void StartWithoutScreen();
 
 // The TimeSaver scan without a screen, for cron or a script: the start-up
 // that reads the profile and the weeks cache, then the scan as the main menu
 // runs it, one line per new signal and the count on standard output. Every
 // report goes to standard error; a fatal one ends the program with code 1.
-// Returns the exit code, 0.
-// The start of a run that shows no screen (--timesaver, --export): every
-// report goes to standard error, the profile and the weeks cache are read.
-void StartWithoutScreen();
-
+// Returns the exit code: 0, or 1 when the save was refused because the cache
+// changed on disk meanwhile.
 int RunTimeSaverWithoutScreen();

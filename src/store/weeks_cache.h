@@ -9,6 +9,7 @@
 #include "core/calendar.h"
 #include "core/event_record.h"
 #include "core/limits.h"
+#include "platform/dos.h"
 #include "platform/le_int.h"
 #include "platform/pstring.h"
 #include "store/share_file.h"
@@ -74,6 +75,10 @@ struct WeeksCacheState {
   bool LossWarned;
   // The roster's names that are not share file names have been reported.
   bool NamesWarned;
+  // What the file held when it was last loaded: a save checks that it
+  // still holds that before it replaces it.
+  platform::DosFileSum ReadSum;
+  bool ReadSumKnown;
 
   RosterEntry& Entry(int i) { return Roster.Entries[i - 1]; }
 };
@@ -99,11 +104,31 @@ void LoadWeeksCache();
 void ReloadWeeksCache();
 // A cache file that holds all its header says.
 bool WeeksCacheFileWhole(const std::string& path);
+// One run at a time works on a data directory: a run holds the lock file
+// kDataDirectoryLockName in it from before the weeks cache is first read
+// until it lets go, ends or moves to another directory. True when this run holds the
+// directory now, waiting up to waitMs for another run to let go; false when
+// another run holds it, and holder then says which. A folder that cannot
+// hold a lock (missing, read-only, no locks on its file system) is worked on
+// without one, guarded by the check a save makes.
+inline constexpr const char* kDataDirectoryLockName = ".stockwright.lock";
+bool HoldDataDirectory(const std::string& directory, unsigned waitMs, std::string& holder);
+// Lets go of the data directory once nothing more is written there.
+void LetGoOfDataDirectory();
+// The one-line report of a data directory that another run holds.
+std::string DataDirectoryBusyText(const std::string& directory, const std::string& holder);
+// True when the weeks cache file on disk no longer holds what the cache in
+// memory was read from (another program wrote it since); false when it holds
+// the same bytes, is gone, or was never read.
+bool WeeksCacheChangedOnDisk();
 // Puts right what a save cut short left in the data directory: the weeks
 // cache and every share file beside a .TMP or .BAK of its name (see
 // RecoverReplacedFile). Runs before the cache is first read.
 void RecoverDataFiles();
-void SaveWeeksCache();
+// Writes the cache and reads it back. A cache file that changed on disk
+// since it was read is not overwritten: an Error window says so, the cache in
+// memory (with the user's prices) stays as it is, and the result is false.
+bool SaveWeeksCache();
 // Writes a share's new name into the cache file's own roster (read afresh),
 // leaving the roster in memory, with its unsaved prices and changes, as it
 // is: a renamed share file must not be lost to a cache that names the old

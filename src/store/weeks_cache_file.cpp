@@ -12,6 +12,7 @@
 #include "core/managed_file.h"
 #include "core/profile.h"
 #include "platform/dos.h"
+#include "platform/file_lock.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
 
@@ -263,6 +264,8 @@ void LoadWeeksCache() {
   ManagedFile file;
   OpenManaged(mmRead, file, WeeksCachePath(), svFatal);
   const std::uint32_t size = ManagedFileSize(file);
+  platform::DosFileSum sum;
+  const bool sumKnown = platform::DosFileSumOf(file.Handle, sum) == 0;
 
   RosterHeader header;
   std::memset(&header, 0, sizeof header);
@@ -354,6 +357,8 @@ void LoadWeeksCache() {
   gWeeksCache.ShareCount = shareCount;
   gWeeksCache.WeekBase = roster.Header.WeekBase.Get();
   roster.Header.RecordSlots.Set(kRosterCapacity);
+  gWeeksCache.ReadSum = sum;
+  gWeeksCache.ReadSumKnown = sumKnown;
   gWeeksCache.Loaded = true;
   WarnUnusableNames(shareCount);
 }
@@ -462,10 +467,14 @@ void RenameInCacheFile(const std::string& oldName, const std::string& newName) {
   gWeeksCache = WeeksCacheState{};
   gWeeksCache.NamesWarned = kept->NamesWarned;
   LoadWeeksCache();
+  // The file read here is the one the kept cache came from, or another
+  // program changed it since: then the kept cache may not overwrite it later.
+  const bool sameFile =
+      kept->ReadSumKnown && gWeeksCache.ReadSumKnown && kept->ReadSum == gWeeksCache.ReadSum;
   for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
     if (SameTextNoCase(gWeeksCache.Entry(i).Name.Str(), oldName)) {
       gWeeksCache.Entry(i).Name = newName;
-      SaveWeeksCache();
+      if (SaveWeeksCache() && sameFile) kept->ReadSum = gWeeksCache.ReadSum;
       break;
     }
   }
@@ -474,7 +483,41 @@ void RenameInCacheFile(const std::string& oldName, const std::string& newName) {
   gWeeksCache = std::move(*kept);
 }
 
-void SaveWeeksCache() {
+bool WeeksCacheChangedOnDisk() {
+  if (!gWeeksCache.ReadSumKnown) return false;
+  platform::DosFileSum now;
+  if (platform::DosFileSumOf(WeeksCachePath(), now) != 0) return false;
+  return !(now == gWeeksCache.ReadSum);
+}
+
+bool HoldDataDirectory(const std::string& directory, unsigned waitMs, std::string& holder) {
+  platform::LockHolder found;
+  const platform::LockOutcome outcome =
+      platform::HoldLock(directory + kDataDirectoryLockName, waitMs, found);
+  holder = outcome == platform::LockOutcome::Busy ? platform::LockHolderText(found) : "";
+  return outcome != platform::LockOutcome::Busy;
+}
+
+void LetGoOfDataDirectory() { platform::ReleaseLock(); }
+
+std::string DataDirectoryBusyText(const std::string& directory, const std::string& holder) {
+  return "the data directory " + platform::FExpand(directory) + " is in use by " + holder +
+         "; end that run of Stockwright first";
+}
+
+bool SaveWeeksCache() {
+  // Another program wrote the file since it was read (on a folder where the
+  // lock does not hold, or by hand): replacing it would lose what it wrote.
+  if (WeeksCacheChangedOnDisk()) {
+    gErrorWindow.ErrorAdvice =
+        " Nothing saved: note your changes, leave Stockwright and start it again ";
+    ShowErrorLines(svError, "saving Weeks Cache file ",
+                   {FileInfoLine(platform::FExpand(WeeksCachePath())),
+                    ReasonLine("changed by another program since it was read")});
+    SetErrorAdvice(0);
+    return false;
+  }
+
   RosterHeader& header = gWeeksCache.Roster.Header;
   int shareCount = std::clamp(gWeeksCache.ShareCount, 0, kRosterCapacity);
   header.ShareCount.Set(static_cast<std::uint16_t>(shareCount));
@@ -488,7 +531,7 @@ void SaveWeeksCache() {
     WriteVersion3(file);
     CloseManaged(file);
     ReloadWeeksCache();
-    return;
+    return file.ErrorCode == 0;
   }
   // Once a cache outgrows version 3 it stays version 4.
   if (header.Version.Get() != 4) {
@@ -500,4 +543,5 @@ void SaveWeeksCache() {
   WriteVersion4(file);
   CloseManaged(file);
   ReloadWeeksCache();
+  return file.ErrorCode == 0;
 }

@@ -34,14 +34,15 @@ using file_bytes::ReadBytes;
 using file_bytes::WriteBytes;
 
 // Every file below the folder with its content, the run's own files (key
-// script, snapshots, standard error) left out: what a scenario compares
-// before and after.
+// script, snapshots, standard error, the data directory's lock) left out:
+// what a scenario compares before and after.
 std::map<std::string, Bytes> DataFiles(const std::string& folder) {
   std::map<std::string, Bytes> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     const std::string name = fs::relative(entry.path(), folder).string();
     const std::string extension = entry.path().extension().string();
-    if (name == "script.keys" || name == "stderr.txt" || extension == ".txt" ||
+    if (name == "script.keys" || name == "stderr.txt" ||
+        entry.path().filename() == kDataDirectoryLockFile || extension == ".txt" ||
         extension == ".attr" || extension == ".png")
       continue;
     files[name] = entry.is_directory() ? Bytes() : ReadBytes(entry.path());

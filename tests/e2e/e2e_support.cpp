@@ -99,6 +99,15 @@ std::string DemoStartFolder() {
   return folder;
 }
 
+std::string DemoWithPrinter(int kind) {
+  const std::string folder = DemoStartFolder();
+  std::fstream profile(folder + "/SWCUSTOM.PRF", std::ios::in | std::ios::out | std::ios::binary);
+  profile.seekp(468);
+  const char printer[3] = {static_cast<char>(kind), 1, 1};  // kind, LPT1, black only
+  profile.write(printer, 3);
+  return folder;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;

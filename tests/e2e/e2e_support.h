@@ -16,6 +16,10 @@ struct ProgramRun {
   std::vector<std::string> Text(const std::string& name) const;
 };
 
+// The file in a data directory that a run holds while it works there; it
+// stays when the run ends and holds no data.
+inline constexpr const char* kDataDirectoryLockFile = ".stockwright.lock";
+
 // A fresh start folder; with a cache, its data directory (SHARES/DATA)
 // holds an empty weeks cache for the week of 22/12/2026, as after the first
 // start of a new installation.
@@ -24,6 +28,10 @@ std::string NewStartFolder(bool withEmptyCache = true);
 // A fresh start folder holding the demo installation of 22/12/2026, as
 // `make run` makes it in an empty demo/ (tools/make_demo).
 std::string DemoStartFolder();
+
+// The demo installation with the profile's printer set to kind (2: a
+// LaserJet) on LPT1, black only.
+std::string DemoWithPrinter(int kind);
 
 // The whole of a file.
 std::string ReadFile(const std::string& path);

@@ -35,16 +35,6 @@ const std::string kLaserEnd =
     "\x1b*rB\x1b"
     "E";
 
-// The demo installation with the profile's printer set to kind on LPT1.
-std::string DemoWithPrinter(int kind) {
-  const std::string folder = DemoStartFolder();
-  std::fstream profile(folder + "/SWCUSTOM.PRF", std::ios::in | std::ios::out | std::ios::binary);
-  profile.seekp(468);
-  const char printer[3] = {static_cast<char>(kind), 1, 1};  // kind, LPT1, black only
-  profile.write(printer, 3);
-  return folder;
-}
-
 std::size_t Count(const std::string& bytes, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1))

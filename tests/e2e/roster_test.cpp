@@ -115,7 +115,8 @@ TEST(RosterScenario, RenameOfTheCaseOnlyRenamesNoFileAndTheRelativeFileUpdatesTh
   // The case alone: the one file keeps its name on disk and stores the new case.
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(folder + "/SHARES/DATA"))
-    files.push_back(entry.path().filename().string());
+    if (entry.path().filename() != kDataDirectoryLockFile)
+      files.push_back(entry.path().filename().string());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"ABC.SH3", "BP.SH3", "Index.sh3", "OTHER.SH3",
                                              "SHWEEKS3.BIN"}));

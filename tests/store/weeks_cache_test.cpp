@@ -217,6 +217,51 @@ TEST_F(WeeksCacheTest, ReloadThrowsAwayChangesAndLoadIsFreeWhenLoaded) {
   EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[0].Get(), 1020);
 }
 
+TEST_F(WeeksCacheTest, ASaveNeverOverwritesAFileChangedSinceItWasRead) {
+  Start("<Esc>");
+  const Cache read = ThreeShares(5);
+  Cache other = read;  // what another run writes meanwhile: its TimeSaver state
+  other.Shares[2].ScannedTo = base_ + 3;
+  Cache typed = read;  // what this run saves: a price for Friday
+  typed.Shares[2].DayPrice[4] = 3020;
+
+  // The same bytes written again (a copy put back) are the file that was read.
+  WriteCache(Version3(read));
+  LoadWeeksCache();
+  gWeeksCache.Entry(3).DayPrice[4].Set(3020);
+  WriteCache(Version3(read));
+  EXPECT_TRUE(SaveWeeksCache());
+  EXPECT_EQ(CacheFile(), Version3(typed));
+
+  gWeeksCache.Entry(3).DayPrice[3].Set(3015);
+  WriteCache(Version3(other));
+  EXPECT_FALSE(SaveWeeksCache());
+  EXPECT_EQ(CacheFile(), Version3(other));
+  EXPECT_NE(ScreenText(11).find(" Error saving Weeks Cache file"), std::string::npos)
+      << ScreenText(11);
+  EXPECT_NE(ScreenText(14).find("Reason   : changed by another program since it was read"),
+            std::string::npos)
+      << ScreenText(14);
+  // The prices stay in memory, and every save after is refused as well.
+  EXPECT_TRUE(gWeeksCache.Loaded);
+  EXPECT_EQ(gWeeksCache.Entry(3).DayPrice[3].Get(), 3015);
+  EXPECT_TRUE(WeeksCacheChangedOnDisk());
+}
+
+TEST_F(WeeksCacheTest, ARenameInTheFileKeepsTheCacheInMemoryFreeToSave) {
+  WriteCache(Version3(ThreeShares(5)));
+  LoadWeeksCache();
+  gWeeksCache.Entry(3).DayPrice[4].Set(3020);
+  gWeeksCache.Entry(3).Name = "SHELL.SH3";
+  RenameInCacheFile("BP.SH3", "SHELL.SH3");
+  EXPECT_FALSE(WeeksCacheChangedOnDisk());
+  EXPECT_TRUE(SaveWeeksCache());
+  Cache saved = ThreeShares(5);
+  saved.Shares[2].Name = "SHELL.SH3";
+  saved.Shares[2].DayPrice[4] = 3020;
+  EXPECT_EQ(CacheFile(), Version3(saved));
+}
+
 using WeeksCacheDeathTest = WeeksCacheTest;
 
 TEST_F(WeeksCacheDeathTest, FilesThisProgramCannotHoldAreFatal) {
