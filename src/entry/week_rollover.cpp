@@ -104,7 +104,9 @@ DayNo SkipWeeksQuestion() {
 void StartNextWeek(PriceEntryState& state) {
   state.RedrawAll = true;
   if (state.Modified) {
-    SaveWeeksCache();
+    // A failed save (reported) rolls nothing over: the typed prices stay in
+    // memory, unsaved, and a roll-over that stopped would read them back lost.
+    if (!SaveWeeksCache()) return;
     state.Modified = false;
   }
   if (AdvanceWeek()) {

@@ -141,6 +141,26 @@ TEST_F(RosterTest, ARollOverTakesTheNewWeekFromTheShareFilesAndKeepsTheTimeSaver
   EXPECT_EQ(s.ScannedTo.Get(), base_ + 2);
 }
 
+TEST_F(RosterTest, StartNextWeekWhoseCacheSaveFailsKeepsTheTypedPricesAndRollsNothingOver) {
+  // The save is refused (and says so) because another program changed the
+  // cache file since it was read (one byte of it).
+  StartWithRoster("<Esc>", kThreeShares);
+  WriteShares(kThreeShares);
+  Bytes cache = ReadData("SHWEEKS3.BIN");
+  cache.at(cache.size() - 10) ^= 1;
+  WriteData("SHWEEKS3.BIN", cache);
+  const std::map<std::string, Bytes> before = DataFiles();
+  gWeeksCache.Entry(1).DayPrice[2].Set(2999);  // typed, not saved yet
+  PriceEntryState state;
+  state.Modified = true;
+  StartNextWeek(state);
+  EXPECT_NE(ScreenText(11).find(" Error saving Weeks Cache file"), std::string::npos);
+  EXPECT_TRUE(state.Modified);
+  EXPECT_EQ(gWeeksCache.WeekBase, base_);
+  EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[2].Get(), 2999);
+  EXPECT_EQ(DataFiles(), before);
+}
+
 TEST_F(RosterTest, ACommitWhoseFileCannotBeWrittenKeepsTheWeek) {
   StartWithRoster("{<Esc>}", kThreeShares);
   WriteShares(kThreeShares);
