@@ -1,6 +1,7 @@
 #include "entry/week_rollover.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,26 @@ void SetWeekBase(DayNo base) {
   gWeeksCache.Roster.Header.WeekBase.Set(base);
 }
 
+// Every roster entry's days of the cache's week from its share file (an
+// import may have brought them before the cache got there), so that the grid
+// shows them and a blank day is one the user cleared. A share that cannot be
+// read (reported) keeps a blank week. The day events and the TimeSaver state
+// stay, and so does the last price unless the week brings a later one.
+void FillWeekFromShareFiles(ShareData& share) {
+  for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
+    RosterEntry& e = gWeeksCache.Entry(i);
+    const std::string name = e.Name.Str();
+    if (!ShareFileName(name)) continue;
+    LoadShare(share, name);
+    if (share.LastIoResult != 0) continue;
+    const Price last = e.LastPrice.Get();
+    FillEntryFromShare(share, i);
+    if (std::none_of(std::begin(e.DayPrice), std::end(e.DayPrice),
+                     [](const LeU16& price) { return price.Get() > kClosedPrice; }))
+      e.LastPrice.Set(last);
+  }
+}
+
 }  // namespace
 
 bool AdvanceWeek() {
@@ -51,6 +72,7 @@ bool AdvanceWeek() {
     return false;
   }
   SetWeekBase(static_cast<DayNo>(gWeeksCache.WeekBase + 7));
+  FillWeekFromShareFiles(*share);
   SaveWeeksCache();
   return true;
 }
@@ -80,8 +102,11 @@ DayNo SkipWeeksQuestion() {
 }
 
 void StartNextWeek(PriceEntryState& state) {
+  state.RedrawAll = true;
   if (state.Modified) {
-    SaveWeeksCache();
+    // A failed save (reported) rolls nothing over: the typed prices stay in
+    // memory, unsaved, and a roll-over that stopped would read them back lost.
+    if (!SaveWeeksCache()) return;
     state.Modified = false;
   }
   if (AdvanceWeek()) {
@@ -89,7 +114,10 @@ void StartNextWeek(PriceEntryState& state) {
     state.DayColumns = std::clamp(Today() - next, 0, 5);
     state.CursorDay = 1;
     state.Modified = next != gWeeksCache.WeekBase;
-    SetWeekBase(next);
+    if (state.Modified) {
+      SetWeekBase(next);
+      auto share = std::make_unique<ShareData>();
+      FillWeekFromShareFiles(*share);
+    }
   }
-  state.RedrawAll = true;
 }

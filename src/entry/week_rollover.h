@@ -7,11 +7,11 @@
 #include "entry/update_prices.h"
 
 // Commits every roster entry's week in roster order, then moves the cache on
-// by one week and saves it. A share that cannot be committed (a damaged or
-// full file, a failed save: each reported) does not stop the others, but the
-// cache does not move on: it is read back from its file, so every entry keeps
-// its week, that share's included, and committing the others again gives the
-// same files.
+// by one week, fills each entry's new week from its share file and saves
+// it. A share that cannot be committed (a damaged or full file, a failed
+// save: each reported) does not stop the others, but the cache does not move
+// on: it is read back from its file, so every entry keeps its week, that
+// share's included, and committing the others again gives the same files.
 bool AdvanceWeek();
 
 // After a roll-over: the week base the cache continues with. When the cache
@@ -19,5 +19,6 @@ bool AdvanceWeek();
 // day up to today.
 DayNo SkipWeeksQuestion();
 
-// The menu action.
+// The menu action: unsaved changes are saved first, and a refused save stops
+// it with nothing rolled over; the week skipped to is filled from the files.
 void StartNextWeek(PriceEntryState& state);

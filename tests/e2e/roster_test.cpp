@@ -50,6 +50,12 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// The week base of the folder's weeks cache file.
+int CacheWeekBase(const std::string& folder) {
+  const std::string cache = ReadFile(DataFile(folder, "SHWEEKS3.BIN"));
+  return static_cast<unsigned char>(cache[2]) | static_cast<unsigned char>(cache[3]) << 8;
+}
+
 std::string ShareBytes(const std::string& storedName, const std::vector<DayPrice>& prices) {
   file_bytes::ByteWriter w;
   w.U16(3).U16(1).Str(storedName, 13).U16(0);
@@ -216,12 +222,40 @@ TEST(RosterScenario, AnImportUpToTodayKeepsTheTypedPriceAndTheRollOverKeepsTheLa
                                                                         {b + 15, 1700}}));
 }
 
+// Prices imported for weeks the cache has not reached: each Start Next Week
+// shows the new week's days from the file (Closed included), and writing
+// that week back leaves the file as it was.
+TEST(RosterScenario, StartNextWeekShowsTheDaysTheFileHoldsAndKeepsThemInTheFile) {
+  const std::string folder = FolderWithShares({"BP.SH3", "SHELL.SH3"});
+  const int b = kScenarioWeekBase;
+  std::vector<DayPrice> bp = TradingDays(b - 28, 20, 1500);
+  bp.insert(bp.end(), {{b + 8, 1600}, {b + 9, 1610}, {b + 11, 1}, {b + 12, 1630}, {b + 15, 1700}});
+  WriteShareFile(folder, "BP.SH3", "BP.SH3", bp);
+  const std::string bpBefore = ReadFile(DataFile(folder, "BP.SH3"));
+  const std::string shellBefore = ReadFile(DataFile(folder, "SHELL.SH3"));
+  const ProgramRun run = RunProgramIn(
+      folder, kToGrid + "<F2>s<snap next><F2>s<snap after>" + kSaveAndExit, {"--today=2027-01-08"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"next", "after"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+  EXPECT_EQ(ReadFile(DataFile(folder, "BP.SH3")), bpBefore);
+  EXPECT_EQ(ReadFile(DataFile(folder, "SHELL.SH3")), shellBefore);
+  EXPECT_EQ(CacheWeekBase(folder), b + 14);
+}
+
+// The week skipped to shows its days from the file, not those of the week
+// the roll-over reached first.
 TEST(RosterScenario, StartNextWeekFiveWeeksBehindOffersToSkip) {
   const std::string folder = FolderWithShares({"BP.SH3", "SHELL.SH3"});
+  const int b = kScenarioWeekBase;
+  std::vector<DayPrice> bp = TradingDays(b - 28, 20, 1500);
+  bp.insert(bp.end(), {{b + 8, 1600}, {b + 29, 1700}, {b + 30, 1710}, {b + 33, 1730}});
+  WriteShareFile(folder, "BP.SH3", "BP.SH3", bp);
+  const std::string bpBefore = ReadFile(DataFile(folder, "BP.SH3"));
   const std::string keys = kToGrid + "<F2>s<snap skip>200127<Enter><snap week>" + kSaveAndExit;
   const ProgramRun run = RunProgramIn(folder, keys, {"--today=2027-01-26"});
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   for (const char* snap : {"skip", "week"}) EXPECT_TRUE(MatchesGolden(run, snap));
+  EXPECT_EQ(ReadFile(DataFile(folder, "BP.SH3")), bpBefore);
   // Sunday 17 January 2027, the week of the Wednesday chosen.
   const std::string cache = ReadFile(DataFile(folder, "SHWEEKS3.BIN"));
   EXPECT_EQ(static_cast<unsigned char>(cache[2]) | static_cast<unsigned char>(cache[3]) << 8,
@@ -267,10 +301,6 @@ std::vector<int> FridayPrices(const std::string& folder) {
   std::vector<int> prices;
   for (int i = 1; i <= u16(6); ++i) prices.push_back(u16(48 * static_cast<std::size_t>(i) + 26));
   return prices;
-}
-int CacheWeekBase(const std::string& folder) {
-  const std::string cache = ReadFile(DataFile(folder, "SHWEEKS3.BIN"));
-  return static_cast<unsigned char>(cache[2]) | static_cast<unsigned char>(cache[3]) << 8;
 }
 
 // A share file whose version no reader knows.

@@ -115,6 +115,52 @@ TEST_F(RosterTest, ARollOverStoppedByAFullPriceFileRepeatsTheSameFilesAfterShort
   EXPECT_EQ(gWeeksCache.WeekBase, base_ + 7);
 }
 
+TEST_F(RosterTest, ARollOverTakesTheNewWeekFromTheShareFilesAndKeepsTheTimeSaverState) {
+  // BP's file already holds days of the next week (Wednesday Closed) and of
+  // the week after. SHELL's file has none and its week ends Closed: its last
+  // price stays.
+  const std::vector<Share> roster = {{"BP.SH3", {2001, 2002, 2003, 2004, 2005}, 2005, base_ + 4},
+                                     {"SHELL.SH3", {3001, 0, 0, 3004, 1}, 3004, base_ + 2}};
+  StartWithRoster("", roster);
+  WriteShares(roster);
+  std::vector<Rec> bp = WeekdayRecords(base_ - 28, 20, 1000);
+  bp.insert(bp.end(), {{base_ + 8, 2101}, {base_ + 10, 1}, {base_ + 12, 2105}, {base_ + 15, 2200}});
+  WriteData("BP.SH3", ShareFileBytes(3, "BP.SH3", {}, bp));
+  ASSERT_TRUE(AdvanceWeek());
+  ReloadWeeksCache();
+  ASSERT_EQ(gWeeksCache.WeekBase, base_ + 7);
+  const RosterEntry& b = gWeeksCache.Entry(1);
+  const RosterEntry& s = gWeeksCache.Entry(2);
+  EXPECT_EQ((std::array<int, 5>{b.DayPrice[0].Get(), b.DayPrice[1].Get(), b.DayPrice[2].Get(),
+                                b.DayPrice[3].Get(), b.DayPrice[4].Get()}),
+            (std::array<int, 5>{2101, 0, 1, 0, 2105}));
+  EXPECT_EQ(b.LastPrice.Get(), 2105);
+  EXPECT_EQ(s.DayPrice[0].Get(), 0);
+  EXPECT_EQ(s.LastPrice.Get(), 3004);
+  EXPECT_EQ(b.ScannedTo.Get(), base_ + 4);
+  EXPECT_EQ(s.ScannedTo.Get(), base_ + 2);
+}
+
+TEST_F(RosterTest, StartNextWeekWhoseCacheSaveFailsKeepsTheTypedPricesAndRollsNothingOver) {
+  // The save is refused (and says so) because another program changed the
+  // cache file since it was read (one byte of it).
+  StartWithRoster("<Esc>", kThreeShares);
+  WriteShares(kThreeShares);
+  Bytes cache = ReadData("SHWEEKS3.BIN");
+  cache.at(cache.size() - 10) ^= 1;
+  WriteData("SHWEEKS3.BIN", cache);
+  const std::map<std::string, Bytes> before = DataFiles();
+  gWeeksCache.Entry(1).DayPrice[2].Set(2999);  // typed, not saved yet
+  PriceEntryState state;
+  state.Modified = true;
+  StartNextWeek(state);
+  EXPECT_NE(ScreenText(11).find(" Error saving Weeks Cache file"), std::string::npos);
+  EXPECT_TRUE(state.Modified);
+  EXPECT_EQ(gWeeksCache.WeekBase, base_);
+  EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[2].Get(), 2999);
+  EXPECT_EQ(DataFiles(), before);
+}
+
 TEST_F(RosterTest, ACommitWhoseFileCannotBeWrittenKeepsTheWeek) {
   StartWithRoster("{<Esc>}", kThreeShares);
   WriteShares(kThreeShares);
