@@ -119,46 +119,83 @@ TEST(DamagedFiles, ADamagedRelativeFileIsAWarningAndTheChartGoesOnWithoutItsLine
   EXPECT_EQ(DataFiles(folder), before);
 }
 
-// What lies outside the data directory's own files (the start folder, the
-// folders around the data directory and below it), with content.
-std::map<std::string, Bytes> FilesOutsideData(const std::string& folder) {
-  std::map<std::string, Bytes> files = DataFiles(folder);
-  std::erase_if(files, [](const auto& file) {
-    const std::string& name = file.first;
-    return name.starts_with("SHARES/DATA/") && name.find('/', 12) == std::string::npos;
-  });
+// Every file and folder below the sentinel folder with its content, but for
+// the files directly in the start folder's data directory and the run's own
+// files directly in the start folder (key script, output streams,
+// snapshots): what a crafted name must leave as it was.
+std::map<std::string, Bytes> FilesOutsideData(const fs::path& sentinel, const fs::path& start) {
+  const fs::path data = start / "SHARES/DATA";
+  std::map<std::string, Bytes> files;
+  for (const auto& entry : fs::recursive_directory_iterator(sentinel)) {
+    const fs::path& path = entry.path();
+    const std::string extension = path.extension().string();
+    if (path.parent_path() == data) continue;
+    if (path.parent_path() == start && (path.filename() == "script.keys" || extension == ".txt" ||
+                                        extension == ".attr" || extension == ".png"))
+      continue;
+    files[fs::relative(path, sentinel).string()] = entry.is_directory() ? Bytes() : ReadBytes(path);
+  }
   return files;
+}
+
+// The first control character of an output stream: C0 but the line break,
+// DEL, and the bytes 0x80 to 0x9F (which hold C1 and the second byte of its
+// UTF-8 form); npos when there is none.
+std::size_t ControlCharacterAt(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if ((b < 0x20 && b != '\n') || (b >= 0x7F && b <= 0x9F)) return i;
+  }
+  return std::string::npos;
 }
 
 // A weeks cache holding a name that is not one file of the data directory,
 // met by every reader of the roster: start-up, TimeSaver (menu and
 // --timesaver), --export, Analyse, Historic Edit, Rename, Start Next Week and
-// Drop. Share files planted where each name leads are never read or
-// written, nothing is made or moved outside the data directory, and the
-// entry can be dropped.
+// Drop. Share files planted where each name leads, in the start folder and
+// in a sentinel folder around it, are never read (their name and prices are
+// shown nowhere) or written, nothing is made or moved outside the data
+// directory, no output stream holds a control character, and the entry can
+// be dropped.
 TEST(CraftedFolder, RosterNamesThatLeaveTheDataDirectoryTouchNoFileThere) {
   struct Case {
     const char* name;
+    const char* shown;  // as the output streams give it
     const char* golden;
   } cases[] = {
-      {"..\\OUT.SH3", "parent"}, {"../OUT.SH3", "slash"},   {"..\\..\\X.SH3", "start"},
-      {"C:\\X.SH3", "drive"},    {"SUB\\IN.SH3", "folder"}, {"SHWEEKS3.BIN", "cache"},
+      {"..\\OUT.SH3", "..\\OUT.SH3", "parent"},
+      {"../OUT.SH3", "../OUT.SH3", "slash"},
+      {"..\\..\\X.SH3", "..\\..\\X.SH3", "start"},
+      {"..\\..\\..\\X", "..\\..\\..\\X", "above"},
+      {"C:\\X.SH3", "C:\\X.SH3", "drive"},
+      {"SUB\\IN.SH3", "SUB\\IN.SH3", "folder"},
+      {"SHWEEKS3.BIN", "SHWEEKS3.BIN", "cache"},
+      // A clipboard write and a window title of terminal controls, and a
+      // line break that would make a line of its own.
+      {"\x1b]52;c;QQ==\a", "\\x1b]52;c;QQ==\\x07", "clipboard"},
+      {"\x1b]0;T\a.SH3", "\\x1b]0;T\\x07.SH3", "title"},
+      {"A\r\nOUT.SH3", "A\\x0d\\x0aOUT.SH3", "lines"},
   };
+  // The planted files' stored name and first price (432.1) are in no share
+  // of the data directory.
   const auto planted = TradingDays(kScenarioWeekBase - 70, 50, 4321);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string folder = NewStartFolder(false);
+    SCOPED_TRACE(c.golden);
+    const fs::path sentinel = NewStartFolder(false);
+    const fs::path start = sentinel / "start";
+    const std::string folder = start.string();
+    fs::create_directories(start / "SHARES/DATA");
     WriteShareFile(folder, "BP.SH3", "BP", TradingDays(kScenarioWeekBase - 7 * 30, 140, 3000));
-    for (const char* path : {"X.SH3", "SHARES/OUT.SH3", "SHARES/DATA/SUB/IN.SH3"}) {
-      fs::create_directories((fs::path(folder) / path).parent_path());
+    for (const char* path : {"../X", "X", "X.SH3", "SHARES/OUT.SH3", "SHARES/DATA/SUB/IN.SH3"}) {
+      fs::create_directories((start / path).parent_path());
       WriteShareFile(folder, std::string("../../") + path, "PLANTED", planted);
     }
     WriteWeeksCache(folder, {{"BP.SH3"}, {c.name}});
-    const auto before = FilesOutsideData(folder);
+    const auto before = FilesOutsideData(sentinel, start);
 
     const ShellRun scan = RunInShell(folder, "--timesaver --today=2026-12-22");
     EXPECT_EQ(scan.ExitCode, 0) << scan.Stderr;
-    EXPECT_NE(scan.Stderr.find(std::string(c.name) +
+    EXPECT_NE(scan.Stderr.find(std::string(c.shown) +
                                " not scanned: not a share file name of the data directory"),
               std::string::npos)
         << scan.Stderr;
@@ -169,20 +206,50 @@ TEST(CraftedFolder, RosterNamesThatLeaveTheDataDirectoryTouchNoFileThere) {
 
     // The start-up warning; TimeSaver; a chart of BP; then on the grid each
     // operation on the entry is refused with its window, and Drop drops it.
+    // Run from the shell, so that its standard output is kept too.
     const std::string grid = "u<F2>h<Home><Down><Enter><Esc>" +
                              std::string("<F2>r<Home><Down><Enter>NEW.SH3<Enter><Esc>") +
                              "<F2>s<Esc><F2>d<Home><Down><Enter><Esc>y<F2>e";
-    ProgramRun run = RunProgramIn(folder, std::string(kToMenu) + "<snap warning><Esc>" +
-                                              "t<snap scan><Esc>a<Home><Enter><Enter><Enter>" +
-                                              "<Esc><Esc>" + grid + kExit);
+    std::ofstream(start / "script.keys")
+        << kToMenu << "<snap warning><Esc>t<snap scan><Esc>a<Home><Enter><Enter><Enter>"
+        << "<snap chart><Esc><Esc>" << grid << kExit;
+    const ShellRun screens =
+        RunInShell(folder, "--headless --keys=script.keys --today=2026-12-22 --time=09:00:00");
+    const ProgramRun run{screens.ExitCode, folder, screens.Stderr};
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
     EXPECT_TRUE(MatchesGolden(run, "warning", std::string("warning-") + c.golden));
     EXPECT_TRUE(MatchesGolden(run, "scan", std::string("scan-") + c.golden));
-    EXPECT_EQ(FilesOutsideData(folder), before);
+    EXPECT_EQ(FilesOutsideData(sentinel, start), before);
     const std::vector<RosterShare> roster = ReadRoster(folder);
     ASSERT_EQ(roster.size(), 1u);
     EXPECT_EQ(roster[0].Name, "BP.SH3");
-    EXPECT_FALSE(fs::exists(fs::path(folder) / "SHARES/DATA/NEW.SH3"));
+    EXPECT_FALSE(fs::exists(start / "SHARES/DATA/NEW.SH3"));
+
+    // The output streams, and the snapshots (whose frames are UTF-8 and
+    // are not checked for control bytes).
+    const struct {
+      const char* what;
+      std::string text;
+      bool stream;
+    } outputs[] = {
+        {"--timesaver stdout", scan.Stdout, true},
+        {"--timesaver stderr", scan.Stderr, true},
+        {"--export stdout", exported.Stdout, true},
+        {"--export stderr", exported.Stderr, true},
+        {"screens stdout", screens.Stdout, true},
+        {"screens stderr", screens.Stderr, true},
+        {"warning", ReadFile(folder + "/warning.txt"), false},
+        {"scan", ReadFile(folder + "/scan.txt"), false},
+        {"chart", ReadFile(folder + "/chart.txt"), false},
+    };
+    for (const auto& output : outputs) {
+      if (output.stream) {
+        EXPECT_EQ(ControlCharacterAt(output.text), std::string::npos)
+            << output.what << ": " << output.text;
+      }
+      EXPECT_EQ(output.text.find("PLANTED"), std::string::npos) << output.what;
+      EXPECT_EQ(output.text.find("432.1"), std::string::npos) << output.what;
+    }
   }
 }
 

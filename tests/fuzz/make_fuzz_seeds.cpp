@@ -186,6 +186,12 @@ void KeyScriptSeeds() {
   KeepText("key_script", "extended", "<Up><Down><Left><Right><Home><End><PgUp><PgDn><Ins><Del>");
   KeepText("key_script", "function", "<F1><F10><Ctrl-Left><Ctrl-PgDn><Ctrl-A><Alt-Z>");
   KeepText("key_script", "timed", "<wait 500>x<snap one>{ab<Enter>}<wait 3000><snap two><wait 10>");
+  // A new installation's price grid: share names that lead out of the data
+  // directory typed at Create Share and Rename, between them a good one.
+  KeepText("key_script", "names",
+           "<Space><Space><Esc>u<F2>c..\\X.SH3<Enter>../X.SH3<Enter>C:\\X.SH3<Enter><Esc>"
+           "<F2>cNEW.SH3<Enter><Enter><F2>r<Enter>..\\Y.SH3<Enter>../Y.SH3<Enter><Esc>"
+           "<F2>ee<Space><Space>");
 }
 
 }  // namespace
