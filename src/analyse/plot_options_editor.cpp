@@ -200,8 +200,8 @@ void EditNumberInSitu(Editor& e, int i, int field, int digits, int lowest, int h
   NormalCursor();
   for (;;) {
     std::string text = RightAligned(value, digits);
-    EditNumber(text, column, i + 3, mask, kFieldColour,
-               KeyClassSet::Of({kcEnter, kcRight, kcLeft}));
+    e.LastKey = EditNumber(text, column, i + 3, mask, kFieldColour,
+                           KeyClassSet::Of({kcEnter, kcRight, kcLeft}));
     int typed = 0;
     if (!ReadWholeNumber(text, typed)) continue;
     if (typed >= lowest && typed <= highest) {
@@ -215,7 +215,6 @@ void EditNumberInSitu(Editor& e, int i, int field, int digits, int lowest, int h
   DrawPlotRow(e, i, 0);
   BlankHelpRow();
   SaveScreen(e.Image);
-  e.LastKey = gFields.FieldExitKey;
 }
 
 void EditField(Editor& e, int i, int field) {
