@@ -46,9 +46,8 @@ void ExitToMainMenu(MenuDef& menu) {
 }
 
 void AdjustPlotOptions(MenuDef& menu) {
-  gProfile.EditProfile = gProfile.ActiveProfile;
-  EditPlotOptions(kTemporaryTitle);
-  gProfile.ActiveProfile = gProfile.EditProfile;
+  CustomProfile& active = gProfile.ActiveProfile;
+  StorePlotLines(EditPlotOptions(PlotOptionsOf(active), kTemporaryTitle), active);
   menu.LeaveMenu = true;
 }
 

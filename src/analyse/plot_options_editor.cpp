@@ -200,8 +200,8 @@ void EditNumberInSitu(Editor& e, int i, int field, int digits, int lowest, int h
   NormalCursor();
   for (;;) {
     std::string text = RightAligned(value, digits);
-    EditNumber(text, column, i + 3, mask, kFieldColour,
-               KeyClassSet::Of({kcEnter, kcRight, kcLeft}));
+    e.LastKey = EditNumber(text, column, i + 3, mask, kFieldColour,
+                           KeyClassSet::Of({kcEnter, kcRight, kcLeft}));
     int typed = 0;
     if (!ReadWholeNumber(text, typed)) continue;
     if (typed >= lowest && typed <= highest) {
@@ -215,7 +215,6 @@ void EditNumberInSitu(Editor& e, int i, int field, int digits, int lowest, int h
   DrawPlotRow(e, i, 0);
   BlankHelpRow();
   SaveScreen(e.Image);
-  e.LastKey = gFields.FieldExitKey;
 }
 
 void EditField(Editor& e, int i, int field) {
@@ -340,11 +339,11 @@ void DrawTable(ScreenImage& image) {
 }
 
 // The attributes that show colours 0 .. MaxColour on the chart's background.
-void FillColourAttributes(Editor& e, const CustomProfile& profile, bool cga) {
-  const int background = (cga ? profile.CgaGraphColours[0] : profile.EgaGraphColours[0]) & 0x0F;
+void FillColourAttributes(Editor& e, const PlotOptions& options, bool cga) {
+  const int background = (cga ? options.CgaBackground : options.EgaBackground) & 0x0F;
   const int paper = background * 16;
   // The palette the chart will use; a mode above the four palettes counts as palette 1.
-  const int palette = profile.CgaGraphMode > 3 ? 1 : profile.CgaGraphMode;
+  const int palette = options.CgaGraphMode > 3 ? 1 : options.CgaGraphMode;
   e.ColourAttr[0] = static_cast<std::uint8_t>(paper);
   for (int i = 1; i <= e.MaxColour; ++i)
     e.ColourAttr[i] =
@@ -378,18 +377,34 @@ void ToDays(Editor& e) {
 
 }  // namespace
 
-void EditPlotOptions(std::string_view title) {
+PlotOptions PlotOptionsOf(const CustomProfile& profile) {
+  PlotOptions options{};
+  std::copy(std::begin(profile.EgaPlotLines), std::end(profile.EgaPlotLines),
+            options.EgaLines.begin());
+  std::copy(std::begin(profile.CgaPlotLines), std::end(profile.CgaPlotLines),
+            options.CgaLines.begin());
+  options.EgaBackground = profile.EgaGraphColours[0];
+  options.CgaBackground = profile.CgaGraphColours[0];
+  options.CgaGraphMode = profile.CgaGraphMode;
+  return options;
+}
+
+void StorePlotLines(const PlotOptions& options, CustomProfile& profile) {
+  std::copy(options.EgaLines.begin(), options.EgaLines.end(), std::begin(profile.EgaPlotLines));
+  std::copy(options.CgaLines.begin(), options.CgaLines.end(), std::begin(profile.CgaPlotLines));
+}
+
+PlotOptions EditPlotOptions(PlotOptions current, std::string_view title) {
   auto editor = std::make_unique<Editor>();
   Editor& e = *editor;
   int driver = platform::kDetect, mode = 0;
   platform::DetectGraph(driver, mode);
   platform::GraphResult();  // a display without graphics edits the EGA/VGA set
   const bool cga = IsCgaClass(driver);
-  CustomProfile& profile = gProfile.EditProfile;
-  PlotLine(&lines)[kPlotLines] = cga ? profile.CgaPlotLines : profile.EgaPlotLines;
-  std::copy(std::begin(lines), std::end(lines), e.Lines + 1);
+  std::array<PlotLine, kPlotLines>& lines = cga ? current.CgaLines : current.EgaLines;
+  std::copy(lines.begin(), lines.end(), e.Lines + 1);
   e.MaxColour = cga ? 3 : 15;
-  FillColourAttributes(e, profile, cga);
+  FillColourAttributes(e, current, cga);
 
   HideCursor();
   platform::gConsole.TextAttr = kTextColour;
@@ -410,6 +425,7 @@ void EditPlotOptions(std::string_view title) {
   RunRows(e);
 
   ToDays(e);
-  std::copy(e.Lines + 1, e.Lines + 1 + kPlotLines, std::begin(lines));
+  std::copy(e.Lines + 1, e.Lines + 1 + kPlotLines, lines.begin());
   platform::SetBlinkEnabled(true);
+  return current;
 }

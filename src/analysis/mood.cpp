@@ -19,13 +19,10 @@ constexpr int kFallingSlope = -10;
 
 void WarnUnusableMoodFile(const std::string& path, std::uint16_t result) {
   const std::string reason = ShareResultReason(result);
-  SetErrorAdvice(0);
-  gErrorWindow.ErrorAdvice =
-      " Name another Market Mood File, or none, under Customise, Directories/Files ";
   ShowErrorLines(svWarning, "reading the Market Mood file ",
                  {FileInfoLine(path), ReasonLine(reason), "",
-                  "The market mood filter is off for this run: every buy signal is given."});
-  SetErrorAdvice(0);
+                  "The market mood filter is off for this run: every buy signal is given."},
+                 ErrorAdvice::OtherMoodFile);
 }
 
 }  // namespace

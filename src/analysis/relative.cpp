@@ -35,13 +35,10 @@ bool WarnIfRelativeUnusable(const std::string& shareName, const std::string& rel
   LoadShare(*share, relName, ShareLoadReport::Quiet);
   if (share->LastIoResult == 0) return false;
   cache.Refused = relName;
-  SetErrorAdvice(0);
-  gErrorWindow.ErrorAdvice =
-      " Name another Relative File, or none, under Customise, Directories/Files ";
   ShowErrorLines(svWarning, "reading the Relative file ",
                  {FileInfoLine(share->FilePath), ReasonLine(ShareResultReason(share->LastIoResult)),
-                  "", "The Relative line is left out of the chart."});
-  SetErrorAdvice(0);
+                  "", "The Relative line is left out of the chart."},
+                 ErrorAdvice::OtherRelativeFile);
   return true;
 }
 

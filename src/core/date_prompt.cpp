@@ -21,8 +21,7 @@ DayNo AskDateInRange(const std::string& message, int row, int messageRow,
   std::string field = DigitsOf(defaultDay);
   gFields.FieldPlaceholder = 0;
   for (;;) {
-    EditMasked(field, column + length, row, "__/__/__", colours.Field, exitKeys);
-    switch (gFields.FieldExitKey) {
+    switch (EditMasked(field, column + length, row, "__/__/__", colours.Field, exitKeys)) {
       case kcEsc:
         // Esc always leaves, also when the default is no date at all.
         return defaultDay;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "core/profile.h"
 #include "platform/console.h"
@@ -91,9 +92,8 @@ void ReportOnStandardError(std::uint8_t severity, const std::string& activity,
 
 // Draws the window with its detail lines, centred together from the column
 // of the longest, and waits for Esc.
-void DrawWindowAndWait(std::uint8_t severity, std::string activity,
-                       std::vector<std::string> lines) {
-  if (!gErrorWindow.ActivityOverride.empty()) activity = gErrorWindow.ActivityOverride;
+void DrawWindowAndWait(std::uint8_t severity, const std::string& activity,
+                       std::vector<std::string> lines, const AdviceLine& advice) {
   if (gErrorWindow.NoScreen) {
     ReportOnStandardError(severity, activity, lines);
     return;
@@ -117,7 +117,7 @@ void DrawWindowAndWait(std::uint8_t severity, std::string activity,
   for (std::size_t i = 0; i < lines.size(); ++i)
     WriteAt(column, 13 + static_cast<int>(i), lines[i], kWindowAttr);
 
-  WriteCentred(18, gErrorWindow.ErrorAdvice, kAdviceAttr);
+  WriteCentred(18, AdviceText(advice), kAdviceAttr);
   WriteCentred(20, gErrorWindow.NoticeLine, kWindowAttr);
 
   // " Press ESC " sits on the bottom frame line, whatever text window is set.
@@ -131,8 +131,10 @@ void DrawWindowAndWait(std::uint8_t severity, std::string activity,
   WaitForEsc();
 }
 
-// The window of ShowErrorWindow: lines A and B and the activity from the code.
-void DrawErrorWindowAndWait(std::uint8_t severity, int code, const std::string& text) {
+// The window of ShowErrorWindow: lines A and B and, unless the caller names
+// one, the activity from the code.
+void DrawErrorWindowAndWait(std::uint8_t severity, int code, const std::string& text,
+                            const AdviceLine& advice, const std::string& activityOverride) {
   const std::string info = code < 0 ? platform::FExpand(text) : text;
   std::string lineA = FileInfoLine(info);
   std::string lineB = ReasonLine("");
@@ -148,7 +150,8 @@ void DrawErrorWindowAndWait(std::uint8_t severity, int code, const std::string& 
     lineB += GraphicsErrorMessage(code);
     MoveBracketedFile(lineA, lineB);
   }
-  DrawWindowAndWait(severity, activity, {lineA, lineB});
+  DrawWindowAndWait(severity, activityOverride.empty() ? activity : activityOverride,
+                    {lineA, lineB}, advice);
 }
 
 [[noreturn]] void EndAfterFatalWindow() {
@@ -160,15 +163,54 @@ void DrawErrorWindowAndWait(std::uint8_t severity, int code, const std::string& 
 
 void ResetErrorWindow() { gErrorWindow = ErrorWindowState{}; }
 
-void ShowErrorWindow(std::uint8_t severity, int code, const std::string& text) {
-  DrawErrorWindowAndWait(severity, code, text);
+void ShowErrorWindow(std::uint8_t severity, int code, const std::string& text,
+                     const AdviceLine& advice, const std::string& activity) {
+  DrawErrorWindowAndWait(severity, code, text, advice, activity);
   if (severity == svFatal) EndAfterFatalWindow();
 }
 
 void ShowErrorLines(std::uint8_t severity, const std::string& activity,
-                    const std::vector<std::string>& lines) {
-  DrawWindowAndWait(severity, activity, lines);
+                    const std::vector<std::string>& lines, const AdviceLine& advice) {
+  DrawWindowAndWait(severity, activity, lines, advice);
   if (severity == svFatal) EndAfterFatalWindow();
+}
+
+AdviceLine AdviceLine::RestoreCacheBackup(std::string backup, std::string file) {
+  AdviceLine advice(ErrorAdvice::RestoreCacheBackup);
+  advice.Backup = std::move(backup);
+  advice.File = std::move(file);
+  return advice;
+}
+
+std::string AdviceText(const AdviceLine& advice) {
+  switch (advice.Kind) {
+    case ErrorAdvice::None:
+      break;
+    case ErrorAdvice::Customise:
+      return gProfile.CustomAdvice;
+    case ErrorAdvice::OtherDataDirectory:
+      return DataDirectoryAdvice();
+    case ErrorAdvice::ContactAuthor:
+      return "Contact author for support";
+    case ErrorAdvice::CorrectDate:
+      return "Please correct date and rerun program";
+    case ErrorAdvice::FreeMemory:
+      return "Remove other programs from memory";
+    case ErrorAdvice::ReportToAuthor:
+      return "Please report above information to author";
+    case ErrorAdvice::CheckRecoveredFile:
+      return " A save was cut short: check the file before you go on ";
+    case ErrorAdvice::RestartToSave:
+      return " Nothing saved: note your changes, leave Stockwright and start it again ";
+    case ErrorAdvice::OtherRelativeFile:
+      return " Name another Relative File, or none, under Customise, Directories/Files ";
+    case ErrorAdvice::OtherMoodFile:
+      return " Name another Market Mood File, or none, under Customise, Directories/Files ";
+    case ErrorAdvice::RestoreCacheBackup:
+      return " Restore " + advice.Backup + " (the cache before its last save) as " + advice.File +
+             " ";
+  }
+  return std::string();
 }
 
 std::string FileInfoLine(const std::string& name) { return " File info: " + name; }
@@ -208,7 +250,6 @@ std::string GraphicsErrorMessage(int code) { return platform::GraphErrorMsg(code
 
 void ReportGraphicsError(int code) {
   std::string directory = platform::GetCurrentDir().substr(0, 50);
-  SetErrorAdvice(2);
-  DrawErrorWindowAndWait(svFatal, code, directory);
+  DrawErrorWindowAndWait(svFatal, code, directory, ErrorAdvice::Customise, {});
   EndAfterFatalWindow();
 }

@@ -15,11 +15,41 @@ enum Severity : std::uint8_t {
   svFatalReturns = 5,  // the run-time error handler's: returns after Esc
 };
 
+// The advice line a window shows under its detail lines: none, or one of the
+// program's advice texts.
+enum class ErrorAdvice : std::uint8_t {
+  None,
+  Customise,           // correct the error with the program's CUSTOM command
+  OtherDataDirectory,  // give another data directory with the CUSTOM command
+  ContactAuthor,
+  CorrectDate,
+  FreeMemory,
+  ReportToAuthor,
+  CheckRecoveredFile,  // a save cut short was put right
+  RestartToSave,       // a save refused over a file another program changed
+  OtherRelativeFile,   // name another Relative File under Customise
+  OtherMoodFile,       // name another Market Mood File under Customise
+  RestoreCacheBackup,  // the weeks cache's backup: names the two files
+};
+constexpr int kErrorAdviceCount = static_cast<int>(ErrorAdvice::RestoreCacheBackup) + 1;
+
+// An advice as a window is given it: the kind, and for RestoreCacheBackup the
+// backup to restore and the name to restore it as.
+struct AdviceLine {
+  AdviceLine(ErrorAdvice kind = ErrorAdvice::None) : Kind(kind) {}
+  static AdviceLine RestoreCacheBackup(std::string backup, std::string file);
+
+  ErrorAdvice Kind;
+  std::string Backup;
+  std::string File;
+};
+
+// The line the advice shows; empty for None.
+std::string AdviceText(const AdviceLine& advice);
+
 struct ErrorWindowState {
   std::string ErrorBanner;  // at most 78 characters each
   std::string NoticeLine;
-  std::string ErrorAdvice;       // empty = none
-  std::string ActivityOverride;  // empty = none
   std::string RunTimeErrorText;
   bool ErrorWindowOff = true;
   // A run without a screen: each report goes to standard error as one line
@@ -33,17 +63,19 @@ void ResetErrorWindow();
 
 // code > 0: an operating-system or file error, text a file name; code < 0: a
 // graphics library error, text a directory; code 0: text is the message and
-// RunTimeErrorText the detail. Waits for Esc; severity 4 then ends the
-// program with exit code 1, every other severity returns with the window
-// left on the screen and the current attribute 112.
-void ShowErrorWindow(std::uint8_t severity, int code, const std::string& text);
+// RunTimeErrorText the detail. The heading names the activity the code gives,
+// or activity when that is not empty; the advice stands under the detail.
+// Waits for Esc; severity 4 then ends the program with exit code 1, every
+// other severity returns with the window left on the screen and the current
+// attribute 112.
+void ShowErrorWindow(std::uint8_t severity, int code, const std::string& text,
+                     const AdviceLine& advice = {}, const std::string& activity = {});
 // The same window with the caller's own detail lines (rows 13 to 17, at most
 // kErrorWindowLines, centred together) in place of the file and reason
-// lines; the heading is the severity's word and the activity, which the
-// activity override replaces as in ShowErrorWindow.
+// lines; the heading is the severity's word and the activity.
 constexpr int kErrorWindowLines = 5;
 void ShowErrorLines(std::uint8_t severity, const std::string& activity,
-                    const std::vector<std::string>& lines);
+                    const std::vector<std::string>& lines, const AdviceLine& advice = {});
 // The detail lines a file error shows: " File info: " + name and
 // " Reason   : " + reason.
 std::string FileInfoLine(const std::string& name);

@@ -65,12 +65,9 @@ void DiscardCreated(ManagedFile& file) {
 }
 
 void ReportRenameFailure(const std::string& from, const std::string& toExt, std::uint8_t severity,
-                         std::uint16_t code) {
+                         std::uint16_t code, ErrorAdvice advice) {
   if (severity == 0) return;
-  std::string previous =
-      std::exchange(gErrorWindow.ActivityOverride, "Unable to rename file to " + toExt);
-  ShowErrorWindow(severity, code, from);
-  gErrorWindow.ActivityOverride = previous;
+  ShowErrorWindow(severity, code, from, advice, "Unable to rename file to " + toExt);
 }
 
 // The renames that put a written .TMP in the place of the file. The old file
@@ -91,7 +88,7 @@ void CompleteReplacement(ManagedFile& file) {
       file.ErrorCode = moved;
       platform::DosDelete(file.Name);
       file.ReportPending = false;
-      ReportRenameFailure(target, ".BAK", file.Severity, moved);
+      ReportRenameFailure(target, ".BAK", file.Severity, moved, file.Advice);
       return;
     }
   }
@@ -103,14 +100,16 @@ void CompleteReplacement(ManagedFile& file) {
     if (!file.OldFileExists || RenameFile(backup, target, ignored) == 0)
       platform::DosDelete(file.Name);
     file.ReportPending = false;
-    ReportRenameFailure(file.Name, extension, file.Severity, placed);
+    ReportRenameFailure(file.Name, extension, file.Severity, placed, file.Advice);
     return;
   }
   file.Name = target;
   Pend(file, platform::DosFlushFolder(target));
   CheckManaged(file);
-  if (file.ErrorCode == 0 && file.OldFileExists && file.ReplaceMode == mmReplace)
-    OpenManaged(mmDelete, file, backup, file.Severity);
+  if (file.ErrorCode == 0 && file.OldFileExists && file.ReplaceMode == mmReplace) {
+    const std::string activity = file.Activity;
+    OpenManaged(mmDelete, file, backup, file.Severity, file.Advice, activity);
+  }
 }
 
 }  // namespace
@@ -121,6 +120,8 @@ ManagedFile& ManagedFile::operator=(ManagedFile&& other) noexcept {
   if (this == &other) return *this;
   CloseHandle(*this);
   Severity = other.Severity;
+  Advice = other.Advice;
+  Activity = std::move(other.Activity);
   State = other.State;
   ErrorCode = other.ErrorCode;
   ReportPending = other.ReportPending;
@@ -139,12 +140,14 @@ ManagedFile& ManagedFile::operator=(ManagedFile&& other) noexcept {
 ManagedFile::~ManagedFile() { CloseHandle(*this); }
 
 void OpenManaged(std::uint8_t mode, ManagedFile& file, const std::string& name,
-                 std::uint8_t severity) {
+                 std::uint8_t severity, ErrorAdvice advice, const std::string& activity) {
   CloseHandle(file);
   const bool readWrite = mode == mmReadWrite;
   if (readWrite) mode = mmRead;
   file.State = msOpening;
   file.Severity = severity;
+  file.Advice = advice;
+  file.Activity = activity;
   file.ReportPending = true;
   file.ReplaceMode = 0;
   file.ReplacedExt.clear();
@@ -226,7 +229,7 @@ void CheckManaged(ManagedFile& file) {
   DiscardCreated(file);
   if (file.Severity == 0) return;
   file.ReportPending = false;
-  ShowErrorWindow(file.Severity, file.ErrorCode, file.ReportName);
+  ShowErrorWindow(file.Severity, file.ErrorCode, file.ReportName, file.Advice, file.Activity);
 }
 
 void ReadWriteManaged(ManagedFile& file, void* buffer, std::size_t count, std::size_t& done) {
@@ -279,7 +282,7 @@ bool RenameManaged(const std::string& baseName, const std::string& fromExt,
   std::uint16_t result = RenameFile(baseName + fromExt, baseName + toExt, message);
   if (result != 0) {
     error = result;
-    ReportRenameFailure(baseName + fromExt, toExt, severity, result);
+    ReportRenameFailure(baseName + fromExt, toExt, severity, result, ErrorAdvice::None);
   }
   return result == 0;
 }
@@ -297,10 +300,9 @@ std::uint16_t RenameFile(const std::string& from, const std::string& to, std::st
 namespace {
 
 void TellRecovery(const std::string& name, const std::string& what) {
-  gErrorWindow.ErrorAdvice = " A save was cut short: check the file before you go on ";
   ShowErrorLines(svWarning, "recovering a save cut short ",
-                 {FileInfoLine(platform::FExpand(name)), ReasonLine(what)});
-  gErrorWindow.ErrorAdvice.clear();
+                 {FileInfoLine(platform::FExpand(name)), ReasonLine(what)},
+                 ErrorAdvice::CheckRecoveredFile);
 }
 
 // Moves from to name; told, or reported when the rename fails.

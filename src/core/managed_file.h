@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error_window.h"
 #include "platform/dos.h"
 
 enum ManagedMode : std::uint8_t {
@@ -42,6 +43,10 @@ struct ManagedFile {
   ~ManagedFile();
 
   std::uint8_t Severity = 0;  // 0 = never report
+  // What the file's reports show beside the error: the advice line, and the
+  // activity of the heading when not empty (otherwise the error's own).
+  ErrorAdvice Advice = ErrorAdvice::None;
+  std::string Activity;
   std::uint8_t State = msClosed;
   std::uint16_t ErrorCode = 0;
   bool ReportPending = false;
@@ -79,9 +84,11 @@ std::string BackupNameOf(const std::string& name);
 // is not followed). A name that is a symbolic link is saved through the link.
 // What stands under the name and is no plain file is not replaced (error 5).
 // A replacement stopped between its renames is completed by
-// RecoverReplacedFile, not here.
+// RecoverReplacedFile, not here. The file's reports carry advice and, when
+// not empty, activity in their heading, until the record is opened again.
 void OpenManaged(std::uint8_t mode, ManagedFile& file, const std::string& name,
-                 std::uint8_t severity);
+                 std::uint8_t severity, ErrorAdvice advice = ErrorAdvice::None,
+                 const std::string& activity = {});
 void ReadWriteManaged(ManagedFile& file, void* buffer, std::size_t count, std::size_t& done);
 // Closes, and completes a replacement: the new content is written through to
 // the disk before the renames and the folder after them, so the old or the

@@ -69,9 +69,7 @@ bool NamesAreUsable(const CustomProfile& p) {
 }
 
 void WarnDamagedProfile(std::uint16_t error) {
-  SetErrorAdvice(2);
-  ShowErrorWindow(svWarning, error, kProfileFileName);
-  SetErrorAdvice(0);
+  ShowErrorWindow(svWarning, error, kProfileFileName, ErrorAdvice::Customise);
 }
 
 // Reads SWCUSTOM.PRF into the active profile; false when it cannot be used.
@@ -216,27 +214,6 @@ void LongToShortLines(const PlotLine (&from)[kPlotLines], ShortPlotLine (&to)[kP
   if (longPeriod && longPeriodsFlag.Get() == 0) longPeriodsFlag.Set(1);
 }
 
-void SetErrorAdvice(int mode) {
-  gErrorWindow.ActivityOverride.clear();
-  switch (mode) {
-    case 0:
-      gErrorWindow.ErrorAdvice.clear();
-      break;
-    case 1:
-      gErrorWindow.ErrorAdvice = gProfile.CustomAdvice;
-      gErrorWindow.ActivityOverride = "accessing Weeks Cache file ";
-      break;
-    case 2:
-      gErrorWindow.ErrorAdvice = gProfile.CustomAdvice;
-      break;
-    case 3:
-      gErrorWindow.ErrorAdvice = "Contact author for support";
-      break;
-    default:
-      break;
-  }
-}
-
 std::string DataDirectoryAdvice() {
   const std::string advice =
       " Please use \" " + ProgramName() + " CUSTOM <directory> \" to give another data directory ";
@@ -251,11 +228,10 @@ void ProfileStartUp() {
                              "   Reference: " + std::string(kProgramReference);
   gErrorWindow.NoticeLine = kNoticeText;
   gErrorWindow.ErrorWindowOff = false;
-  SetErrorAdvice(0);
 
   if (DateToDayNo(1, 7, 92) > Today()) {
-    gErrorWindow.ErrorAdvice = "Please correct date and rerun program";
-    ShowErrorWindow(svFatal, 0, "The date is incorrectly set on this computer");
+    ShowErrorWindow(svFatal, 0, "The date is incorrectly set on this computer",
+                    ErrorAdvice::CorrectDate);
   }
 
   BuildDefaultProfile(gProfile.DefaultProfile);

@@ -142,7 +142,6 @@ void ShortToLongLines(const ShortPlotLine (&from)[kPlotLines], PlotLine (&to)[kP
 void LongToShortLines(const PlotLine (&from)[kPlotLines], ShortPlotLine (&to)[kPlotLines],
                       LeU16& longPeriodsFlag);
 
-void SetErrorAdvice(int mode);
 // The advice of a data directory that cannot be used: the emergency
 // customisation with another directory, at most 80 characters.
 std::string DataDirectoryAdvice();

@@ -49,10 +49,9 @@ void RunTimeErrorHandler(int exitCode) {
   }
   const bool memory = exitCode == rtHeapOverflow;
   gErrorWindow.RunTimeErrorText = text;
-  gErrorWindow.ErrorAdvice =
-      memory ? "Remove other programs from memory" : "Please report above information to author";
   ShowErrorWindow(svFatalReturns, 0,
-                  memory ? "Insufficient free memory" : "Problem with Program Logic");
+                  memory ? "Insufficient free memory" : "Problem with Program Logic",
+                  memory ? ErrorAdvice::FreeMemory : ErrorAdvice::ReportToAuthor);
 }
 
 void InstallRunTimeErrorHandler() {

@@ -122,7 +122,8 @@ void TextColoursAction(MenuDef&) {
 }
 
 void PlotOptionsAction(MenuDef&) {
-  EditPlotOptions("");
+  CustomProfile& edit = gProfile.EditProfile;
+  StorePlotLines(EditPlotOptions(PlotOptionsOf(edit), ""), edit);
   HideCursor();
 }
 

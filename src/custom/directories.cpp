@@ -169,9 +169,9 @@ std::string EditItem(const MenuDef& menu, int item) {
   const int column = CentredFieldBox(kBoxRow, padded, width, menu.NormalColour);
   WriteCentred(kBoxRow - 1, " " + label + " ", menu.NormalColour);
   std::string value = ValueOf(item);
-  EditText(value, column + frontLength, kBoxRow, width - frontLength, menu.HighlightColour,
-           KeyClassSet::Of({kcEnter, kcEsc}));
-  if (gFields.FieldExitKey != kcEnter) return {};
+  if (EditText(value, column + frontLength, kBoxRow, width - frontLength, menu.HighlightColour,
+               KeyClassSet::Of({kcEnter, kcEsc})) != kcEnter)
+    return {};
   return StoreValue(item, value);
 }
 

@@ -289,8 +289,8 @@ std::uint8_t EditDateField(FormField& field, int row) {
     }
     std::string text = DateText(field.Date).substr(4);
     WriteAt(kValueColumn, row, DateText(field.Date), Colours().HighlightedText);
-    EditMasked(text, kValueColumn + 4, row, "__/__/__", Colours().HighlightedText, kDateExit);
-    const std::uint8_t exit = gFields.FieldExitKey;
+    const std::uint8_t exit =
+        EditMasked(text, kValueColumn + 4, row, "__/__/__", Colours().HighlightedText, kDateExit);
     if (exit == kcBackspace || exit == kcDel) {
       field.Date = 0;
       continue;
@@ -310,8 +310,8 @@ std::uint8_t EditNumberField(FormField& field, int row) {
   const std::string mask(static_cast<std::size_t>(def.Width), '_');
   for (;;) {
     std::string text = ValueText(field);
-    EditNumber(text, kValueColumn, row, mask, Colours().HighlightedText, NumberExitKeys());
-    const std::uint8_t exit = gFields.FieldExitKey;
+    const std::uint8_t exit =
+        EditNumber(text, kValueColumn, row, mask, Colours().HighlightedText, NumberExitKeys());
     double value = 0;
     if (ReadFieldNumber(def, text, value)) {
       field.Number = value;

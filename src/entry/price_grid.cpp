@@ -25,8 +25,7 @@ void DrawPriceCell(const GridLayout& layout, int line, int top, int column, std:
 
 std::uint8_t EditPriceCell(const GridLayout& layout, int line, int top, int column,
                            std::uint16_t& value, std::uint8_t attribute) {
-  EditPrice(value, layout.ScreenColumn(column), layout.ScreenRow(line, top), attribute);
-  return gFields.FieldExitKey;
+  return EditPrice(value, layout.ScreenColumn(column), layout.ScreenRow(line, top), attribute);
 }
 
 int KeepInView(int top, int cursor, int count, int visibleRows, int margin) {

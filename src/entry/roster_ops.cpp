@@ -101,9 +101,9 @@ std::string EnterShareName(bool& inRoster) {
   std::string name;
   for (bool first = true;; first = false) {
     if (!first) platform::Bell();
-    EditText(name, fieldColumn, kNameRow, kNameLength, Colours().Prompts,
-             KeyClassSet::Of({kcEnter, kcEsc, kcF2}));
-    if (gFields.FieldExitKey == kcEsc) name.clear();
+    if (EditText(name, fieldColumn, kNameRow, kNameLength, Colours().Prompts,
+                 KeyClassSet::Of({kcEnter, kcEsc, kcF2})) == kcEsc)
+      name.clear();
     // The check upper-cases its own copy: the name keeps the case typed.
     std::string checked = name;
     const std::size_t valid = static_cast<std::size_t>(ValidNameLength(checked));

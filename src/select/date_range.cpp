@@ -52,14 +52,13 @@ void ShowMessage(DateRange& dialog, bool& shown, bool show, int row, const char*
   WriteAt(5, row, text, show ? dialog.Colours.ErrorText : HiddenColour(dialog.Colours.NormalText));
 }
 
-// The typed date when it is a date within the file's period; otherwise says
-// so and sends the editor back into the same field.
+// Whether the typed date is a date within the file's period; the range
+// message shows while it is not.
 bool CheckTypedDate(DateRange& dialog, const std::string& text, DayNo& day) {
   const PriceSeries& s = dialog.Series;
   day = ParseDate(text);
   const bool good = day > 0 && day >= s.SlotDay[s.FirstSlot] && day <= s.SlotDay[s.LastSlot];
   ShowMessage(dialog, dialog.RangeShown, !good, kRangeMessageRow, kRangeMessage);
-  if (!good) gFields.FieldExitKey = kcNone;
   return good;
 }
 
@@ -124,27 +123,26 @@ int ProposedStart(const PriceSeries& s, const DefaultDates& defaults, int k) {
   return FirstSlotFrom(s, static_cast<DayNo>(t));
 }
 
-// Edits the start (or finish) field once; the exit key is left in
-// FieldExitKey, taken as Up when the period has become empty so that the
-// other field is edited next.
-bool EditEnd(DateRange& dialog, bool start) {
+// Edits the start (or finish) field once and returns the key the dialog goes
+// on with: the exit key (Esc leaves), None when the typed date is refused so
+// that the same field is edited again, Up when the period has become empty so
+// that the other field is edited next.
+KeyClass EditEnd(DateRange& dialog, bool start) {
   const PriceSeries& s = dialog.Series;
   std::string text = FieldText(s.SlotDay[start ? dialog.Start : dialog.Finish]);
-  const int jumpKey = start ? kcHome : kcEnd;
-  EditMasked(text, kFieldColumn, start ? kStartRow : kFinishRow, kDateMask,
-             dialog.Colours.ReverseVideo, KeyClassSet::Of({kcEnter, kcUp, kcDown, jumpKey, kcEsc}));
-  if (gFields.FieldExitKey == kcEsc) return false;
-  if (gFields.FieldExitKey == jumpKey)
-    text = FieldText(s.SlotDay[start ? s.FirstSlot : s.LastSlot]);
+  const KeyClass jumpKey = start ? kcHome : kcEnd;
+  const KeyClass exit = EditMasked(text, kFieldColumn, start ? kStartRow : kFinishRow, kDateMask,
+                                   dialog.Colours.ReverseVideo,
+                                   KeyClassSet::Of({kcEnter, kcUp, kcDown, jumpKey, kcEsc}));
+  if (exit == kcEsc) return exit;
+  if (exit == jumpKey) text = FieldText(s.SlotDay[start ? s.FirstSlot : s.LastSlot]);
   DayNo day = 0;
-  if (CheckTypedDate(dialog, text, day)) {
-    if (start)
-      dialog.Start = FirstSlotFrom(s, day);
-    else
-      dialog.Finish = LastSlotUpTo(s, s.LastSlot, day);
-    if (dialog.Start >= dialog.Finish) gFields.FieldExitKey = kcUp;
-  }
-  return true;
+  if (!CheckTypedDate(dialog, text, day)) return kcNone;
+  if (start)
+    dialog.Start = FirstSlotFrom(s, day);
+  else
+    dialog.Finish = LastSlotUpTo(s, s.LastSlot, day);
+  return dialog.Start >= dialog.Finish ? kcUp : exit;
 }
 
 }  // namespace
@@ -156,18 +154,20 @@ bool DateRangeDialog(const std::string& name, PriceSeries& series, const Default
   DrawDialog(dialog, name);
   gFields.FieldPlaceholder = 0;
   bool editingStart = true;
+  KeyClass next = kcNone;
   do {
     WriteAt(kDateColumn, kStartRow, DateText(series.SlotDay[dialog.Start]),
             dialog.Colours.ReverseVideo);
     WriteAt(kDateColumn, kFinishRow, DateText(series.SlotDay[dialog.Finish]),
             dialog.Colours.ReverseVideo);
-    if (!EditEnd(dialog, editingStart)) return false;
+    next = EditEnd(dialog, editingStart);
+    if (next == kcEsc) return false;
     ShowMessage(dialog, dialog.OrderShown, dialog.Start >= dialog.Finish, kOrderMessageRow,
                 kOrderMessage);
-    if (editingStart && gFields.FieldExitKey == kcEnter) gFields.FieldExitKey = kcUp;
-    if (gFields.FieldExitKey == kcUp || gFields.FieldExitKey == kcDown)
-      editingStart = !editingStart;
-  } while (gFields.FieldExitKey != kcEnter);
+    // Enter on the start goes on to the finish.
+    if (editingStart && next == kcEnter) next = kcUp;
+    if (next == kcUp || next == kcDown) editingStart = !editingStart;
+  } while (next != kcEnter);
   series.FirstSlot = static_cast<std::uint16_t>(dialog.Start);
   series.LastSlot = static_cast<std::uint16_t>(dialog.Finish);
   return true;

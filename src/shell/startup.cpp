@@ -79,7 +79,6 @@ void HoldLiveDataDirectory() {
   const std::string directory = gProfile.LiveDataDirectory.Str();
   std::string holder;
   if (HoldDataDirectory(directory, 0, holder)) return;
-  SetErrorAdvice(0);
   ShowErrorLines(svFatal, "opening the data directory ",
                  {" Folder   : " + platform::FExpand(directory),
                   ReasonLine("in use by another run of Stockwright"), " Holder   : " + holder});

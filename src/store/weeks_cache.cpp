@@ -43,8 +43,7 @@ void ResetWeeksCache() { gWeeksCache = WeeksCacheState{}; }
 void WarnEventLoss() {
   if (gWeeksCache.LossWarned) return;
   gWeeksCache.LossWarned = true;
-  SetErrorAdvice(3);
-  ShowErrorWindow(svWarning, 0, "Loosing adjustments");
+  ShowErrorWindow(svWarning, 0, "Loosing adjustments", ErrorAdvice::ContactAuthor);
 }
 
 void InitWeeksCache() {

@@ -25,6 +25,8 @@ constexpr int kV3EventSlots = 90;
 constexpr int kV3MinRecordSlots = 7;
 constexpr int kMinEventCapacity = 8;
 constexpr int kEventHeadroom = 50;
+// The heading of the cache's own reports while it is read or first written.
+constexpr const char* kCacheActivity = "accessing Weeks Cache file ";
 
 std::string WeeksCachePath() {
   return gProfile.LiveDataDirectory.Str() + gProfile.LiveWeeksFileName.Str();
@@ -106,8 +108,7 @@ void WarnUnusableNames(int shareCount) {
 
 void RefuseCacheFile(ManagedFile& file, const char* reason) {
   CloseManaged(file);
-  SetErrorAdvice(3);
-  ShowErrorWindow(svFatal, 0, reason);
+  ShowErrorWindow(svFatal, 0, reason, ErrorAdvice::ContactAuthor);
 }
 
 // The bytes a cache needs for what its header (and, in version 3, its event
@@ -134,10 +135,11 @@ void RefuseDamagedCache(ManagedFile& file, const std::string& reason) {
   const std::string earlier = name.substr(0, name.rfind('.')) + ".BAK";
   if (!ShareExists(gProfile.LiveDataDirectory.Str() + backup) && !SameTextNoCase(earlier, name))
     backup = earlier;
-  if (ShareExists(gProfile.LiveDataDirectory.Str() + backup))
-    gErrorWindow.ErrorAdvice =
-        " Restore " + backup + " (the cache before its last save) as " + name + " ";
-  ShowErrorLines(svFatal, "", {FileInfoLine(file.ReportName), ReasonLine(reason)});
+  const AdviceLine advice = ShareExists(gProfile.LiveDataDirectory.Str() + backup)
+                                ? AdviceLine::RestoreCacheBackup(backup, name)
+                                : AdviceLine(ErrorAdvice::Customise);
+  ShowErrorLines(svFatal, kCacheActivity, {FileInfoLine(file.ReportName), ReasonLine(reason)},
+                 advice);
 }
 
 std::string DamagedReason(std::uint32_t size, std::uint32_t needed) {
@@ -215,10 +217,9 @@ void MakeDataDirectory(const std::string& directory) {
     if (entry == Entry::Folder) continue;  // there already
     const std::string reason =
         entry == Entry::File ? "a file of that name is in the way" : DosErrorText(result);
-    SetErrorAdvice(2);
-    gErrorWindow.ErrorAdvice = DataDirectoryAdvice();
     ShowErrorLines(svFatal, "creating the data directory ",
-                   {" Folder   : " + platform::FExpand(level), ReasonLine(reason)});
+                   {" Folder   : " + platform::FExpand(level), ReasonLine(reason)},
+                   ErrorAdvice::OtherDataDirectory);
   }
 }
 
@@ -249,20 +250,17 @@ void CreateWeeksCacheIfNew() {
   gWeeksCache.EventCount = 0;
   gWeeksCache.Loaded = false;
 
-  SetErrorAdvice(1);
   ManagedFile file;
-  OpenManaged(mmReplace, file, path, svFatal);
+  OpenManaged(mmReplace, file, path, svFatal, ErrorAdvice::Customise, kCacheActivity);
   WriteVersion3(file);
   CloseManaged(file);
-  SetErrorAdvice(0);
   ShowErrorWindow(svInfo, 0, "New weeks cache file created: " + path);
 }
 
 void LoadWeeksCache() {
   if (gWeeksCache.Loaded) return;
-  SetErrorAdvice(1);
   ManagedFile file;
-  OpenManaged(mmRead, file, WeeksCachePath(), svFatal);
+  OpenManaged(mmRead, file, WeeksCachePath(), svFatal, ErrorAdvice::Customise, kCacheActivity);
   const std::uint32_t size = ManagedFileSize(file);
   platform::DosFileSum sum;
   const bool sumKnown = platform::DosFileSumOf(file.Handle, sum) == 0;
@@ -348,11 +346,7 @@ void LoadWeeksCache() {
   gWeeksCache.EventCount = eventCount;
 
   CloseManaged(file);
-  SetErrorAdvice(0);
-  if (eventsLost) {
-    WarnEventLoss();
-    SetErrorAdvice(0);
-  }
+  if (eventsLost) WarnEventLoss();
   SanitiseRoster(shareCount);
   gWeeksCache.ShareCount = shareCount;
   gWeeksCache.WeekBase = roster.Header.WeekBase.Get();
@@ -509,12 +503,10 @@ bool SaveWeeksCache() {
   // Another program wrote the file since it was read (on a folder where the
   // lock does not hold, or by hand): replacing it would lose what it wrote.
   if (WeeksCacheChangedOnDisk()) {
-    gErrorWindow.ErrorAdvice =
-        " Nothing saved: note your changes, leave Stockwright and start it again ";
     ShowErrorLines(svError, "saving Weeks Cache file ",
                    {FileInfoLine(platform::FExpand(WeeksCachePath())),
-                    ReasonLine("changed by another program since it was read")});
-    SetErrorAdvice(0);
+                    ReasonLine("changed by another program since it was read")},
+                   ErrorAdvice::RestartToSave);
     return false;
   }
 

@@ -36,12 +36,6 @@ constexpr int kMaxMaskSlots = 30;
 // Puts the hardware cursor on a 1-based screen cell.
 void CursorAt(int column, int row) { platform::SetCursorPosition(column - 1, row - 1); }
 
-// Reads one key and records its class as the field's exit key.
-void ReadFieldKey(std::uint8_t& key, bool& extended, std::uint8_t& keyClass) {
-  ReadKeyClass(key, extended, keyClass);
-  gFields.FieldExitKey = keyClass;
-}
-
 bool IsKey(std::uint8_t key, bool extended, std::uint8_t keyClass, char wanted) {
   return keyClass == kcChar && !extended && key == static_cast<std::uint8_t>(wanted);
 }
@@ -141,8 +135,8 @@ bool ReadDecimal(std::string_view text, double& value) {
   return true;
 }
 
-void EditText(std::string& text, int column, int row, int width, std::uint8_t attribute,
-              const KeyClassSet& exitKeys) {
+KeyClass EditText(std::string& text, int column, int row, int width, std::uint8_t attribute,
+                  const KeyClassSet& exitKeys) {
   if (width < 1) width = 1;
   const char placeholder = static_cast<char>(gFields.FieldPlaceholder);
   const std::size_t w = static_cast<std::size_t>(width);
@@ -170,7 +164,7 @@ void EditText(std::string& text, int column, int row, int width, std::uint8_t at
       NormalCursor();
     else
       BlockCursor();
-    ReadFieldKey(key, extended, keyClass);
+    ReadKeyClass(key, extended, keyClass);
     switch (keyClass) {
       case kcBackspace:
         if (p > 1) deleteAt(--p);
@@ -216,10 +210,11 @@ void EditText(std::string& text, int column, int row, int width, std::uint8_t at
 
   std::size_t first = field.find(placeholder);
   text = first == std::string::npos ? field : field.substr(0, first);
+  return static_cast<KeyClass>(keyClass);
 }
 
-void EditNumber(std::string& text, int column, int row, const std::string& mask,
-                std::uint8_t attribute, const KeyClassSet& exitKeys) {
+KeyClass EditNumber(std::string& text, int column, int row, const std::string& mask,
+                    std::uint8_t attribute, const KeyClassSet& exitKeys) {
   std::vector<int> slots;
   std::string field = PrepareMask(mask, slots, true);
   NumberSlots number{field, slots, {}};
@@ -235,7 +230,7 @@ void EditNumber(std::string& text, int column, int row, const std::string& mask,
   do {
     CursorAt(cursorColumn, row);
     WriteAt(column, row, field, attribute);
-    ReadFieldKey(key, extended, keyClass);
+    ReadKeyClass(key, extended, keyClass);
     if (keyClass == kcBackspace || keyClass == kcDel) {
       number.Pop();
     } else if (IsKey(key, extended, keyClass, '-')) {
@@ -247,10 +242,11 @@ void EditNumber(std::string& text, int column, int row, const std::string& mask,
     }
   } while (!exitKeys.Has(keyClass));
   text = field;
+  return static_cast<KeyClass>(keyClass);
 }
 
-void EditMasked(std::string& text, int column, int row, const std::string& mask,
-                std::uint8_t attribute, const KeyClassSet& exitKeys) {
+KeyClass EditMasked(std::string& text, int column, int row, const std::string& mask,
+                    std::uint8_t attribute, const KeyClassSet& exitKeys) {
   std::vector<int> slots;
   std::string field = PrepareMask(mask, slots, false);
   const int count = static_cast<int>(slots.size());
@@ -272,7 +268,7 @@ void EditMasked(std::string& text, int column, int row, const std::string& mask,
     else
       CursorAt(column + slots[static_cast<std::size_t>((k > count ? count : k) - 1)], row);
     WriteAt(column, row, field, attribute);
-    ReadFieldKey(key, extended, keyClass);
+    ReadKeyClass(key, extended, keyClass);
     if (keyClass == kcDigit) {
       if (k >= 1 && k <= count) {
         field[static_cast<std::size_t>(slots[static_cast<std::size_t>(k - 1)])] =
@@ -287,16 +283,17 @@ void EditMasked(std::string& text, int column, int row, const std::string& mask,
     }
   } while (!exitKeys.Has(keyClass));
   text = field;
+  return static_cast<KeyClass>(keyClass);
 }
 
-void EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attribute) {
+KeyClass EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attribute) {
   static const KeyClassSet kExitKeys = KeyClassSet::Of(
       {kcF2, kcEnter, kcUp, kcDown, kcRight, kcLeft, kcHome, kcEnd, kcPgUp, kcPgDn, kcEsc});
   gFields.FieldPlaceholder = ' ';
   for (;;) {
     std::string text = PriceText(price);
-    EditNumber(text, column, row, "______", attribute, kExitKeys);
-    if (gFields.FieldExitKey == kcEsc) return;
+    const KeyClass exit = EditNumber(text, column, row, "______", attribute, kExitKeys);
+    if (exit == kcEsc) return exit;
     if (text == "      ") text = "0";
     if (text.size() == 6 && text[5] == '.') text.pop_back();
     double v = 0;
@@ -304,7 +301,7 @@ void EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attribute
       long tenths = std::lround(v * 10);
       if (tenths <= 65535) {
         price = static_cast<std::uint16_t>(tenths);
-        return;
+        return exit;
       }
     }
     platform::Write("\a");

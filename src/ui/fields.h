@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/key_reader.h"
+
 // A set of key classes 0 to 39, one bit per class, bit n of byte n div 8.
 struct KeyClassSet {
   std::uint8_t Bits[5];
@@ -17,7 +19,6 @@ struct KeyClassSet {
 static_assert(sizeof(KeyClassSet) == 5);
 
 struct FieldState {
-  std::uint8_t FieldExitKey = 0;
   bool InsertMode = true;
   std::uint8_t FieldPlaceholder = 176;
 };
@@ -26,15 +27,16 @@ extern FieldState gFields;
 
 void ResetFields();
 
-void EditText(std::string& text, int column, int row, int width, std::uint8_t attribute,
-              const KeyClassSet& exitKeys);
-void EditNumber(std::string& text, int column, int row, const std::string& mask,
-                std::uint8_t attribute, const KeyClassSet& exitKeys);
-void EditMasked(std::string& text, int column, int row, const std::string& mask,
-                std::uint8_t attribute, const KeyClassSet& exitKeys);
+// Each editor returns the class of the key the edit ended on, one of exitKeys.
+KeyClass EditText(std::string& text, int column, int row, int width, std::uint8_t attribute,
+                  const KeyClassSet& exitKeys);
+KeyClass EditNumber(std::string& text, int column, int row, const std::string& mask,
+                    std::uint8_t attribute, const KeyClassSet& exitKeys);
+KeyClass EditMasked(std::string& text, int column, int row, const std::string& mask,
+                    std::uint8_t attribute, const KeyClassSet& exitKeys);
 // Reads a decimal number with an optional sign and fraction after leading
 // blanks; false when anything else is in the text.
 bool ReadDecimal(std::string_view text, double& value);
 // A price held as a count of tenths of a penny, edited in pence with one
-// decimal.
-void EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attribute);
+// decimal. Esc leaves the price as it was.
+KeyClass EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attribute);

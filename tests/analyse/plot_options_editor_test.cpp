@@ -12,39 +12,40 @@
 
 namespace {
 
-// Lines of the edit profile's EGA/VGA set, by plot line number 1 .. 8.
-PlotLine& Line(int i) { return gProfile.EditProfile.EgaPlotLines[i - 1]; }
-
-void SetLine(int i, int type, int period, int unit, int colour, int display) {
-  PlotLine& line = Line(i);
-  line.GraphType = static_cast<std::uint8_t>(type);
-  line.Period.Set(static_cast<std::uint16_t>(period));
-  line.PeriodUnit = static_cast<std::uint8_t>(unit);
-  line.LineColour = static_cast<std::uint8_t>(colour);
-  line.LineDisplay = static_cast<std::uint8_t>(display);
-}
-
-// Runs the editor on the default plot lines.
+// Runs the editor on the plot options of a profile of its own, the default
+// one unless a test changes it.
 class PlotOptionsEditorTest : public ::testing::Test {
  protected:
   void Start(const std::string& keys, platform::Adapter adapter = platform::Adapter::Vga) {
     StartProgramMachine(keys, adapter);
-    BuildDefaultProfile(gProfile.EditProfile);
+    BuildDefaultProfile(profile_);
   }
   void Edit(const std::string& title = "") {
-    EditPlotOptions(title);
+    StorePlotLines(EditPlotOptions(PlotOptionsOf(profile_), title), profile_);
     EXPECT_TRUE(platform::gVideo.BlinkEnabled) << "attribute bit 7 blinks again";
   }
+  // Lines of the EGA/VGA set, by plot line number 1 .. 8.
+  PlotLine& Line(int i) { return profile_.EgaPlotLines[i - 1]; }
+  void SetLine(int i, int type, int period, int unit, int colour, int display) {
+    PlotLine& line = Line(i);
+    line.GraphType = static_cast<std::uint8_t>(type);
+    line.Period.Set(static_cast<std::uint16_t>(period));
+    line.PeriodUnit = static_cast<std::uint8_t>(unit);
+    line.LineColour = static_cast<std::uint8_t>(colour);
+    line.LineDisplay = static_cast<std::uint8_t>(display);
+  }
+
+  CustomProfile profile_{};
 };
 
 TEST_F(PlotOptionsEditorTest, ShowsTheLinesOnTheChartsBackgroundAndChangesNothingUntouched) {
   Start("<snap table><Enter><snap types><Esc>");
-  CustomProfile before = gProfile.EditProfile;
+  CustomProfile before = profile_;
   Edit(" Any changes made are TEMPORARY ");
   EXPECT_TRUE(ScreenMatchesGolden("table"));
   // Line 1 cannot be a percentage change: the item is shown disabled.
   EXPECT_TRUE(ScreenMatchesGolden("types"));
-  EXPECT_EQ(std::memcmp(&before, &gProfile.EditProfile, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&before, &profile_, sizeof before), 0);
 }
 
 TEST_F(PlotOptionsEditorTest, WeeklyPeriodsAreEditedInWeeksAndKeptInDays) {
@@ -130,15 +131,13 @@ TEST_F(PlotOptionsEditorTest, LeftEditsTheRowBackwardsFromTheColourPastSkippedFi
 
 TEST_F(PlotOptionsEditorTest, ACgaClassDisplayEditsTheCgaSetInItsFourColours) {
   Start("<snap table><Esc>", platform::Adapter::Cga);
-  gProfile.EditProfile.CgaPlotLines[0].LineColour = 9;
-  gProfile.EditProfile.CgaGraphMode = 0;  // palette 0: light green, light red, yellow
-  const CustomProfile before = gProfile.EditProfile;
+  profile_.CgaPlotLines[0].LineColour = 9;
+  profile_.CgaGraphMode = 0;  // palette 0: light green, light red, yellow
+  const CustomProfile before = profile_;
   Edit();
   EXPECT_TRUE(ScreenMatchesGolden("table"));
-  EXPECT_EQ(gProfile.EditProfile.CgaPlotLines[0].LineColour, 3);
-  EXPECT_EQ(std::memcmp(before.EgaPlotLines, gProfile.EditProfile.EgaPlotLines,
-                        sizeof before.EgaPlotLines),
-            0);
+  EXPECT_EQ(profile_.CgaPlotLines[0].LineColour, 3);
+  EXPECT_EQ(std::memcmp(before.EgaPlotLines, profile_.EgaPlotLines, sizeof before.EgaPlotLines), 0);
 }
 
 }  // namespace

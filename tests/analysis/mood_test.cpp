@@ -246,7 +246,6 @@ TEST_F(MoodFileTest, AMoodFileThatCannotBeUsedSwitchesTheFilterOffWithAWarning) 
     EXPECT_NE(ScreenText(14).find(c.reason), std::string::npos);
     EXPECT_NE(ScreenText(16).find("The market mood filter is off for this run"), std::string::npos);
     EXPECT_NE(ScreenText(18).find("Market Mood File, or none, under Customise"), std::string::npos);
-    EXPECT_TRUE(gErrorWindow.ErrorAdvice.empty());
     // Applying the same name again in the run tries it no more (no key is left).
     OpenMood(mood, "MOOD.SH3");
     EXPECT_EQ(mood.MoodBaseDay, 0);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/profile.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "support/test_machine.h"
@@ -52,8 +53,7 @@ class ErrorWindowTest : public ::testing::Test {
 TEST_F(ErrorWindowTest, FileErrorDrawsTheWholeWindow) {
   Start("x<F1><Enter><Esc>");
   platform::gConsole.TextAttr = 0x1F;
-  gErrorWindow.ErrorAdvice = "Some advice";
-  ShowErrorWindow(svError, 2, "C:\\SHARES\\DATA\\ABC.SH3");
+  ShowErrorWindow(svError, 2, "C:\\SHARES\\DATA\\ABC.SH3", ErrorAdvice::ContactAuthor);
 
   // Frame over rows 6 to 21, rows 6 to 20 cleared in 112, rows above and below untouched.
   EXPECT_EQ(ScreenChar(1, 6), 201);
@@ -73,11 +73,11 @@ TEST_F(ErrorWindowTest, FileErrorDrawsTheWholeWindow) {
   EXPECT_EQ(ScreenAttr(CentreColumn(heading) - 1, 11), 112);
   ExpectDetailLines(" File info: C:\\SHARES\\DATA\\ABC.SH3",
                     " Reason   : ERROR 2 (File not found)");
-  EXPECT_EQ(
-      Inside(18),
-      std::string(static_cast<std::size_t>(CentreColumn("Some advice") - 2), ' ') + "Some advice");
-  EXPECT_EQ(ScreenAttr(CentreColumn("Some advice"), 18), 48);
-  EXPECT_EQ(ScreenAttr(CentreColumn("Some advice") - 1, 18), 112);
+  const std::string advice = "Contact author for support";
+  EXPECT_EQ(Inside(18),
+            std::string(static_cast<std::size_t>(CentreColumn(advice) - 2), ' ') + advice);
+  EXPECT_EQ(ScreenAttr(CentreColumn(advice), 18), 48);
+  EXPECT_EQ(ScreenAttr(CentreColumn(advice) - 1, 18), 112);
   EXPECT_EQ(Inside(20).substr(Inside(20).find_first_not_of(' ')), "Notice line");
 
   EXPECT_EQ(ScreenText(21, 65, 75), " Press ESC ");
@@ -115,10 +115,9 @@ TEST_F(ErrorWindowTest, HeadingWordOfEachSeverity) {
   }
 }
 
-TEST_F(ErrorWindowTest, ActivityOverrideReplacesTheActivity) {
+TEST_F(ErrorWindowTest, TheCallersActivityReplacesTheCodes) {
   Start();
-  gErrorWindow.ActivityOverride = "accessing Weeks Cache file ";
-  ShowErrorWindow(svWarning, 5, "C:\\SHWEEKS3.BIN");
+  ShowErrorWindow(svWarning, 5, "C:\\SHWEEKS3.BIN", {}, "accessing Weeks Cache file ");
   EXPECT_EQ(Inside(11).substr(Inside(11).find_first_not_of(' ')),
             "Warning accessing Weeks Cache file");
   // Severity 6 and over: the heading is the activity alone.
@@ -188,16 +187,35 @@ TEST_F(ErrorWindowTest, CallersLinesStandTogetherUnderTheHeading) {
         << i;
   EXPECT_EQ(ScreenText(21, 65, 75), " Press ESC ");
 
-  // More lines than the rows hold are cut off before the advice row; the
-  // activity override takes the place of the caller's activity.
+  // More lines than the rows hold are cut off before the advice row.
   Start();
-  gErrorWindow.ActivityOverride = "accessing Weeks Cache file ";
-  gErrorWindow.ErrorAdvice = "advice";
-  ShowErrorLines(svFatalReturns, "ignored ", {"1", "2", "3", "4", "5", "6", "7"});
+  ShowErrorLines(svFatalReturns, "accessing Weeks Cache file ", {"1", "2", "3", "4", "5", "6", "7"},
+                 ErrorAdvice::ContactAuthor);
   EXPECT_EQ(Inside(11).substr(Inside(11).find_first_not_of(' ')),
             "Fatal Error accessing Weeks Cache file");
   EXPECT_EQ(Inside(17).substr(Inside(17).find_first_not_of(' ')), "5");
-  EXPECT_EQ(Inside(18).substr(Inside(18).find_first_not_of(' ')), "advice");
+  EXPECT_EQ(Inside(18).substr(Inside(18).find_first_not_of(' ')), "Contact author for support");
+}
+
+TEST(ErrorAdviceText, EveryAdviceHasItsOwnLineThatFitsTheScreen) {
+  gProfile.CustomAdvice =
+      " Please use \" stockwright CUSTOM \" to correct the error and try again ";
+  EXPECT_EQ(AdviceText(ErrorAdvice::None), "");
+  std::vector<std::string> seen;
+  for (int kind = 1; kind < kErrorAdviceCount; ++kind) {
+    const AdviceLine advice =
+        static_cast<ErrorAdvice>(kind) == ErrorAdvice::RestoreCacheBackup
+            ? AdviceLine::RestoreCacheBackup("SHWEEKS3.BIN.BAK", "SHWEEKS3.BIN")
+            : AdviceLine(static_cast<ErrorAdvice>(kind));
+    const std::string text = AdviceText(advice);
+    EXPECT_FALSE(text.empty()) << kind;
+    EXPECT_LE(text.size(), 80u) << kind;
+    for (const std::string& other : seen) EXPECT_NE(text, other) << kind;
+    seen.push_back(text);
+  }
+  EXPECT_EQ(AdviceText(AdviceLine::RestoreCacheBackup("SHWEEKS3.BIN.BAK", "SHWEEKS3.BIN")),
+            " Restore SHWEEKS3.BIN.BAK (the cache before its last save) as SHWEEKS3.BIN ");
+  gProfile.CustomAdvice.clear();
 }
 
 TEST(DosErrorText, EveryCodeOfTheTable) {

@@ -293,6 +293,43 @@ TEST_F(ManagedFileTest, MissingFileIsReportedWithItsFullName) {
   CloseManaged(file);
 }
 
+TEST_F(ManagedFileTest, TheFilesAdviceAndActivityGoWithEveryReportOfIt) {
+  // The open, a rename of the replacement, and the removal of the backup
+  // after it: each report shows the advice and activity the file was opened
+  // with (the rename keeps its own heading).
+  struct Case {
+    std::uint8_t mode;
+    DosCall call;
+    std::string path;
+    std::string heading;
+  } cases[] = {
+      {mmRead, DosCall::Open, "CACHE.BIN", "Fatal Error accessing Weeks Cache file"},
+      {mmReplace, DosCall::Rename, "CACHE.BIN.TMP", "Fatal Error Unable to rename file to .BIN"},
+      {mmReplace, DosCall::Delete, "CACHE.BIN.BAK", "Fatal Error accessing Weeks Cache file"},
+  };
+  for (const auto& c : cases) {
+    Start("<Esc>");
+    MakeFile("CACHE.BIN", "old");
+    platform::DosFault fault;
+    fault.Call = c.call;
+    fault.Code = 5;
+    fault.PathContains = c.path;
+    // The open removes an old backup first; that one is let through.
+    fault.Skip = c.call == DosCall::Delete ? 1 : 0;
+    platform::InjectDosFault(fault);
+    ManagedFile file;
+    OpenManaged(c.mode, file, "CACHE.BIN", svFatalReturns, ErrorAdvice::ContactAuthor,
+                "accessing Weeks Cache file ");
+    std::string content = "new";
+    std::size_t done = 0;
+    if (c.mode != mmRead) ReadWriteManaged(file, content.data(), content.size(), done);
+    CloseManaged(file);
+    EXPECT_EQ(file.ErrorCode, 5) << c.path;
+    EXPECT_EQ(Heading(), c.heading) << c.path;
+    EXPECT_NE(ScreenText(18).find("Contact author for support"), std::string::npos) << c.path;
+  }
+}
+
 TEST_F(ManagedFileTest, NoFreeSpaceFailsBeforeAnyByte) {
   MakeFile("SWCUSTOM.PRF", "old");
   platform::DosFault fault;
@@ -382,12 +419,10 @@ TEST_F(ManagedFileTest, FailedFlushKeepsTheOldFile) {
 TEST_F(ManagedFileTest, RenameRefusedBetweenTheRenamesPutsTheOldFileBack) {
   MakeFile("SWCUSTOM.PRF", "old");
   Inject(DosCall::Rename, 5, "SWCUSTOM.PRF.TMP");
-  gErrorWindow.ActivityOverride = "accessing Weeks Cache file ";
   EXPECT_EQ(WriteFile(mmReplace, "SWCUSTOM.PRF", "new"), 5);
   EXPECT_EQ(Heading(), "Error Unable to rename file to .PRF");
   EXPECT_EQ(Reason(), "Reason   : ERROR 5 (Access denied)");
   EXPECT_NE(ScreenText(13).find(" File info: C:\\SWCUSTOM.PRF.TMP"), std::string::npos);
-  EXPECT_EQ(gErrorWindow.ActivityOverride, "accessing Weeks Cache file ");
   EXPECT_EQ(Content("SWCUSTOM.PRF"), "old");
   EXPECT_FALSE(Exists("SWCUSTOM.PRF.TMP"));
   EXPECT_FALSE(Exists("SWCUSTOM.PRF.BAK"));
@@ -414,7 +449,6 @@ TEST_F(ManagedFileTest, RenameManagedReportsAtTheCallersSeverity) {
   EXPECT_FALSE(RenameManaged("C:\\NONE", ".SH3", ".BAK", svWarning, error));
   EXPECT_EQ(error, 2);
   EXPECT_EQ(Heading(), "Warning Unable to rename file to .BAK");
-  EXPECT_EQ(gErrorWindow.ActivityOverride, "");
 }
 
 TEST_F(ManagedFileTest, HandlesAreClosedOnEveryPath) {

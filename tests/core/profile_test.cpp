@@ -124,7 +124,6 @@ TEST_F(ProfileTest, UnusableFilesGiveTheDefaults) {
       EXPECT_NE(ScreenText(18, 1, 80).find("stockwright CUSTOM"), std::string::npos) << c.what;
       EXPECT_NE(ScreenText(13, 1, 80).find("SWCUSTOM.PRF"), std::string::npos) << c.what;
     }
-    EXPECT_TRUE(gErrorWindow.ErrorAdvice.empty()) << c.what;
   }
 }
 
@@ -234,22 +233,6 @@ TEST_F(ProfileTest, ApplyOnlyModeTakesTheActiveRecord) {
   AccessProfile('U');
   EXPECT_EQ(gProfile.LiveWeeksFileName.Str(), "OTHER.BIN");
   EXPECT_FALSE(std::ifstream(folder_ + "/SWCUSTOM.PRF"));
-}
-
-TEST(ErrorAdvice, ModesSetAdviceAndActivity) {
-  ResetErrorWindow();
-  gProfile.CustomAdvice = "advice";
-  gErrorWindow.ActivityOverride = "old";
-  SetErrorAdvice(1);
-  EXPECT_EQ(gErrorWindow.ErrorAdvice, "advice");
-  EXPECT_EQ(gErrorWindow.ActivityOverride, "accessing Weeks Cache file ");
-  SetErrorAdvice(3);
-  EXPECT_EQ(gErrorWindow.ErrorAdvice, "Contact author for support");
-  EXPECT_TRUE(gErrorWindow.ActivityOverride.empty());
-  SetErrorAdvice(2);
-  EXPECT_EQ(gErrorWindow.ErrorAdvice, "advice");
-  SetErrorAdvice(0);
-  EXPECT_TRUE(gErrorWindow.ErrorAdvice.empty());
 }
 
 }  // namespace

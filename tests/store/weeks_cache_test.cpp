@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error_window.h"
 #include "store/share_file.h"
 #include "store_test_support.h"
 #include "support/test_machine.h"
@@ -769,7 +770,7 @@ TEST_F(LinkWeekEventsTest, TheEventsShownOnEachDay) {
 }
 
 TEST_F(LinkWeekEventsTest, AFullListDropsTheEventAndWarnsOnce) {
-  Start("<Esc>");
+  Start("<Esc><Esc>");
   LoadEmptyCache();
   gWeeksCache.ShareCount = 1;
   gWeeksCache.Entry(1).Name = "TESCO.SH3";
@@ -782,6 +783,10 @@ TEST_F(LinkWeekEventsTest, AFullListDropsTheEventAndWarnsOnce) {
   EXPECT_EQ(gWeeksCache.EventCount, last);
   EXPECT_NE(ScreenText(11).find(" Warning "), std::string::npos);
   EXPECT_NE(ScreenText(13).find("Loosing adjustments"), std::string::npos);
+  EXPECT_NE(ScreenText(18).find("Contact author for support"), std::string::npos);
+  // The warning's advice is its own: the next window shows none.
+  ShowErrorWindow(svWarning, 2, "C:\\TESCO.SH3");
+  EXPECT_EQ(ScreenText(18, 2, 79).find_first_not_of(' '), std::string::npos);
   LinkWeekEvents(share, 1);  // no second warning: the script is used up
   EXPECT_EQ(DayEvents(), (std::vector<int>{0, 0, 0, 0, 0}));
 }

@@ -48,9 +48,8 @@ TEST(KeyClassSetTest, OneBitPerClass) {
 TEST_F(FieldsTest, EditTextShowsTheTextWithPlaceholdersAndTheCursorAfterIt) {
   Start("<Enter>");
   std::string text = "ABC";
-  EditText(text, kColumn, kRow, 8, kAttr, kEnterOrEsc);
+  EXPECT_EQ(EditText(text, kColumn, kRow, 8, kAttr, kEnterOrEsc), kcEnter);
   EXPECT_EQ(text, "ABC");
-  EXPECT_EQ(gFields.FieldExitKey, kcEnter);
   EXPECT_EQ(ScreenText(kRow, kColumn, kColumn + 8), "ABC" + Ph(5) + ' ');
   EXPECT_EQ(ScreenAttr(kColumn + 7, kRow), kAttr);
   EXPECT_EQ(CursorColumn(), kColumn + 3);  // position 4
@@ -95,16 +94,14 @@ TEST_F(FieldsTest, EditTextKeys) {
 TEST_F(FieldsTest, EditTextExitKeyIsTypedFirstAndEscReturnsTheEditedText) {
   Start("12x");
   std::string text;
-  EditText(text, kColumn, kRow, 8, kAttr, KeyClassSet::Of({kcEnter, kcChar}));
+  EXPECT_EQ(EditText(text, kColumn, kRow, 8, kAttr, KeyClassSet::Of({kcEnter, kcChar})), kcChar);
   EXPECT_EQ(text, "12x");
-  EXPECT_EQ(gFields.FieldExitKey, kcChar);
   EXPECT_EQ(ScreenText(kRow, kColumn, kColumn + 7), "12" + Ph(6));  // drawn before the x
 
   Start("AB<Esc>");
   text = "Z";
-  EditText(text, kColumn, kRow, 8, kAttr, kEnterOrEsc);
+  EXPECT_EQ(EditText(text, kColumn, kRow, 8, kAttr, kEnterOrEsc), kcEsc);
   EXPECT_EQ(text, "ZAB");
-  EXPECT_EQ(gFields.FieldExitKey, kcEsc);
 }
 
 TEST_F(FieldsTest, InsertModeShowsAsTheCursorShapeAndLastsIntoTheNextField) {
@@ -168,9 +165,8 @@ TEST_F(FieldsTest, EditNumberKeys) {
 TEST_F(FieldsTest, EditNumberExitKeyIsTypedFirst) {
   Start("5");
   std::string text = "1";
-  EditNumber(text, kColumn, kRow, "____", kAttr, KeyClassSet::Of({kcDigit}));
+  EXPECT_EQ(EditNumber(text, kColumn, kRow, "____", kAttr, KeyClassSet::Of({kcDigit})), kcDigit);
   EXPECT_EQ(text, Ph(2) + "15");
-  EXPECT_EQ(gFields.FieldExitKey, kcDigit);
 }
 
 TEST_F(FieldsTest, EditMaskedTypesOverTheDateFromTheLeft) {
@@ -262,10 +258,9 @@ TEST_F(FieldsTest, EditPriceReadsTheTypedPrice) {
   for (const auto& c : cases) {
     Start(c.script);
     std::uint16_t price = c.initial;
-    EditPrice(price, kColumn, kRow, kAttr);
+    EXPECT_EQ(EditPrice(price, kColumn, kRow, kAttr), c.exitKey) << c.initial << " " << c.script;
     EXPECT_EQ(price, c.stored) << c.initial << " " << c.script;
     EXPECT_EQ(platform::HeadlessBellCount(), c.bells) << c.initial << " " << c.script;
-    EXPECT_EQ(gFields.FieldExitKey, c.exitKey) << c.initial << " " << c.script;
   }
 }
 
