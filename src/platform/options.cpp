@@ -166,11 +166,23 @@ constexpr OptionRow kOptions[] = {
      .Ends = OptionEnd::Version},
 };
 
-const OptionRow* FindOption(std::string_view name) {
+constexpr const OptionRow* FindOption(std::string_view name) {
   for (const OptionRow& row : kOptions)
     if (row.Name == name) return &row;
   return nullptr;
 }
+
+// Every option a row names between options is a row of the table.
+constexpr bool NamedOptionsExist() {
+  for (const OptionRow& row : kOptions) {
+    if (!row.Requires.empty() && FindOption(row.Requires) == nullptr) return false;
+    if (!row.OnlyWith.empty() && FindOption(row.OnlyWith) == nullptr) return false;
+    for (std::string_view other : row.Excludes)
+      if (FindOption(other) == nullptr) return false;
+  }
+  return true;
+}
+static_assert(NamedOptionsExist());
 
 std::size_t IndexOf(const OptionRow& row) { return static_cast<std::size_t>(&row - kOptions); }
 
