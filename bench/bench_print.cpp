@@ -30,7 +30,8 @@ void BM_VgaDump(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   SelectPrinter(kind, 0, 1);
   for (auto _ : state) DumpGraphicsScreen(platform::kVgaDriver);
-  state.SetLabel(kind <= 4 ? GetPrinterKindName(kind).Name : "kind 5 (stored only)");
+  state.SetLabel(kind <= PrinterKindCount() ? GetPrinterKindName(kind).Name
+                                            : "kind 5 (stored only)");
   ResetPrinterSelection();
   platform::ResetGraph();
 }

@@ -90,8 +90,7 @@ std::string ItemText(const MenuDef& menu, int item) {
 }
 
 bool Skipped(const PlotLine& line, int field) {
-  const bool noPeriod = line.GraphType == gtClose || line.GraphType == gtPercentChange;
-  if (field == fPeriod || field == fUnit) return noPeriod;
+  if (field == fPeriod || field == fUnit) return TakesNoPeriod(line.GraphType);
   if (field == fDisplay) return line.GraphType == gtPercentChange;
   return false;
 }
@@ -107,17 +106,10 @@ void DrawPlotRow(Editor& e, int i, int k) {
   PlotLine& line = e.Lines[i];
   const int row = i + 3;
   auto colour = [k](int field) { return field == k ? kHighlightColour : kTextColour; };
-  bool showPeriod = true;
-  int unitItem = line.PeriodUnit;
-  int displayItem = line.LineDisplay;
-  if (line.GraphType == gtNone || line.GraphType == gtPercentChange) {
-    showPeriod = false;
-    unitItem = displayItem = kNoItem;
-  } else if (line.GraphType == gtClose) {
-    line.Period.Set(1);
-    showPeriod = false;
-    unitItem = kNoItem;
-  }
+  if (line.GraphType == gtClose) line.Period.Set(1);
+  const bool showPeriod = !TakesNoPeriod(line.GraphType);
+  const int unitItem = showPeriod ? line.PeriodUnit : kNoItem;
+  int displayItem = line.GraphType == gtNone ? kNoItem : line.LineDisplay;
   if (line.GraphType == gtPercentChange || line.GraphType == gtVolatility) displayItem = 3;
 
   WriteAt(kCellColumn[fNumber], row, RightAligned(i, 2), colour(fNumber));

@@ -113,6 +113,11 @@ const GraphTypeInfo* FindGraphType(int graphType) {
   return &kGraphTypes[graphType];
 }
 
+bool TakesNoPeriod(int graphType) {
+  const GraphTypeInfo* type = FindGraphType(graphType);
+  return type != nullptr && !type->TakesPeriod;
+}
+
 int GraphGroup(int graphType, bool lowGraph) {
   const GraphTypeInfo* type = FindGraphType(graphType);
   if (type == nullptr || type->TopGroup == 0) return 0;
@@ -122,7 +127,7 @@ int GraphGroup(int graphType, bool lowGraph) {
 std::string PlotLineLabel(const PlotLine& line) {
   const GraphTypeInfo* type = FindGraphType(line.GraphType);
   std::string label = type != nullptr ? type->ShortName : "";
-  if (type != nullptr && type->PeriodInLabel) {
+  if (type != nullptr && type->TakesPeriod) {
     std::uint16_t period = line.Period.Get();
     std::string text =
         line.PeriodUnit == puDay ? std::to_string(period) : std::to_string(period / 5) + "w";

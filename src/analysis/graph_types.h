@@ -15,7 +15,7 @@ using LineComputation = bool (*)(ChartLines& chart, const PriceSeries& series, i
 struct GraphTypeInfo {
   const char* EditorName;  // the name the plot options editor shows
   const char* ShortName;   // the name of the label; empty for "None"
-  bool PeriodInLabel;      // the label shows the line's period
+  bool TakesPeriod;        // the line has a period: edited, and shown in the label
   // The scale group on the top graph (the low graph's is the next one); 0
   // for a line that is never drawn, only shown in the statistics.
   int TopGroup;
@@ -27,6 +27,10 @@ constexpr int kGraphTypeCount = 12;
 
 // The description of a graph type code; null for an unknown code.
 const GraphTypeInfo* FindGraphType(int graphType);
+
+// A known graph type that takes no period (Close, % Change, None): the
+// plot options editor skips and blanks its period and unit.
+bool TakesNoPeriod(int graphType);
 
 // The scale group of a graph type on the top or the low graph; 0 for a line
 // that is never drawn (only shown in the statistics) and for unknown types.

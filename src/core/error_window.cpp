@@ -217,33 +217,10 @@ std::string FileInfoLine(const std::string& name) { return " File info: " + name
 std::string ReasonLine(const std::string& reason) { return " Reason   : " + reason; }
 
 std::string DosErrorText(int code) {
-  if (code == 0 || code == 18) return std::string();
-  struct Entry {
-    int Code;
-    const char* Message;
-  };
-  static constexpr Entry kMessages[] = {
-      {2, "File not found"},
-      {3, "Path not found"},
-      {4, "Too many open files"},
-      {5, "Access denied"},
-      {6, "Invalid file handle"},
-      {8, "Not enough memory"},
-      {15, "Invalid Drive"},
-      {16, "Directory not empty"},
-      {17, "Cannot move to disk"},
-      {100, "Read error"},
-      {101, "Write error - Disk Full"},
-      {103, "File not open"},
-      {104, "File not open for Read"},
-      {105, "File not open for Write"},
-      {150, "Disk Write Protected"},
-      {152, "Drive Not Ready"},
-  };
-  const char* message = "Internal error";
-  for (const Entry& entry : kMessages)
-    if (entry.Code == code) message = entry.Message;
-  return "ERROR " + std::to_string(code) + " (" + message + ")";
+  if (code == platform::kDosOk || code == platform::kDosNoMoreFiles) return std::string();
+  std::string_view message = platform::DosErrorMessage(code);
+  if (message.empty()) message = "Internal error";
+  return "ERROR " + std::to_string(code) + " (" + std::string(message) + ")";
 }
 
 std::string GraphicsErrorMessage(int code) { return platform::GraphErrorMsg(code); }

@@ -10,6 +10,7 @@
 
 #include "analyse/popup_menu.h"
 #include "core/calendar.h"
+#include "core/limits.h"
 #include "core/notices.h"
 #include "core/text_format.h"
 #include "entry/price_grid.h"
@@ -44,30 +45,41 @@ std::uint8_t Background() { return gTextColours.HistoricColours.Background; }
 // What a field edits and how its value is typed.
 enum class FieldType : std::uint8_t { Date, Price, Amount, Whole };
 
+// Where a field's value comes from in the record and goes back to.
+enum class FieldSlot : std::uint8_t {
+  Day,         // the record's day when the field is the form's first
+  PendingDay,  // the same, stored as a pending record
+  Tenths,      // value 1 in tenths
+  Amount,      // value 1 / value 2; stored by the kind's check with its scale
+  Count,       // value 2
+  OldCount,    // value 3
+};
+
 struct FieldDef {
   char Letter;
   const char* Label;
   int Width;
   FieldType Type;
   double Limit;  // values must lie below it
+  FieldSlot Slot;
 };
 
 // Total Value is held as ten times the value in a 16-bit field, so it stops
 // below 6553.6 like a price.
 constexpr FieldDef kFieldDefs[] = {
-    {'A', "Announcement date: ", kDateWidth, FieldType::Date, 0},
-    {'D', "Due date         : ", kDateWidth, FieldType::Date, 0},
-    {'I', "Issue date       : ", kDateWidth, FieldType::Date, 0},
-    {'S', "Suspension date  : ", kDateWidth, FieldType::Date, 0},
-    {'a', "Announcement due: ", kDateWidth, FieldType::Date, 0},
-    {'t', "Transaction date : ", kDateWidth, FieldType::Date, 0},
-    {'P', "Price            : ", 6, FieldType::Price, 6553.6},
-    {'p', "Price            : ", 6, FieldType::Amount, 655.36},
-    {'V', "Total Value      : ", 8, FieldType::Amount, 6553.6},
-    {'N', "No. New Shares   : ", 6, FieldType::Whole, 32768},
-    {'n', "No. of Shares    : ", 6, FieldType::Whole, 32768},
-    {'#', "Payment Number   : ", 1, FieldType::Whole, 10},
-    {'O', "No. Old Shares   : ", 6, FieldType::Whole, 32768},
+    {'A', "Announcement date: ", kDateWidth, FieldType::Date, 0, FieldSlot::PendingDay},
+    {'D', "Due date         : ", kDateWidth, FieldType::Date, 0, FieldSlot::Day},
+    {'I', "Issue date       : ", kDateWidth, FieldType::Date, 0, FieldSlot::Day},
+    {'S', "Suspension date  : ", kDateWidth, FieldType::Date, 0, FieldSlot::Day},
+    {'a', "Announcement due: ", kDateWidth, FieldType::Date, 0, FieldSlot::Day},
+    {'t', "Transaction date : ", kDateWidth, FieldType::Date, 0, FieldSlot::Day},
+    {'P', "Price            : ", 6, FieldType::Price, 6553.6, FieldSlot::Tenths},
+    {'p', "Price            : ", 6, FieldType::Amount, 655.36, FieldSlot::Amount},
+    {'V', "Total Value      : ", 8, FieldType::Amount, 6553.6, FieldSlot::Tenths},
+    {'N', "No. New Shares   : ", 6, FieldType::Whole, 32768, FieldSlot::Count},
+    {'n', "No. of Shares    : ", 6, FieldType::Whole, 32768, FieldSlot::Count},
+    {'#', "Payment Number   : ", 1, FieldType::Whole, 10, FieldSlot::Count},
+    {'O', "No. Old Shares   : ", 6, FieldType::Whole, 32768, FieldSlot::OldCount},
 };
 
 const FieldDef& DefOf(char letter) {
@@ -76,46 +88,11 @@ const FieldDef& DefOf(char letter) {
   return kFieldDefs[0];
 }
 
-// The form of each kind: whether its title and fields take the prefix of
-// the entry (ex, pending or new), its title and its fields.
-struct KindForm {
-  std::uint8_t Kind;
-  bool Prefixed;
-  const char* Title;
-  const char* Fields;
-};
-
-constexpr KindForm kKindForms[] = {
-    {ekDividend, true, "Dividend", "p"},
-    {ekPayment, false, "Payment", "DP#"},
-    {ekSuspension, false, "Suspension", "SP"},
-    {ekRights, true, "Rights", "PNO"},
-    {ekScrip, true, "Scrip", "NO"},
-    {ekNewIssue, false, "New Issues", "DP"},
-    {ekFinalsNews, false, "Finals News", "a"},
-    {ekInterimNews, false, "Interim News", "a"},
-    {ekBought, false, "Bought", "tVn"},
-    {ekSold, false, "Sold", "tVn"},
-    {ekLoyaltyBonus, false, "Loyalty Bonus", "DNO"},
-    {ekConsolidation, true, "Consolidation", "NO"},
-};
-
-const KindForm* FormOf(std::uint8_t kind) {
-  for (const KindForm& form : kKindForms)
-    if (form.Kind == kind) return &form;
-  return nullptr;
+// The new-entry menu's code of a kind: one with ex and cum records starts
+// as a new entry, which takes both dates.
+std::uint8_t NewEntryCode(const EventKindRow& kind) {
+  return static_cast<std::uint8_t>(kind.Kind | (kind.Prefixed ? kEventEditorFlag : 0));
 }
-
-struct NewEntryItem {
-  const char* Text;
-  std::uint8_t Code;
-};
-
-constexpr NewEntryItem kNewEntryItems[] = {
-    {"Dividends", 65},  {"Rights", 68},      {"Scrips", 69},    {"Consolidate", 77},
-    {"Finals due", 7},  {"Interims due", 8}, {"New Issues", 6}, {"Payments", 2},
-    {"Suspensions", 3}, {"Bought", 9},       {"Sold", 10},      {"Loyalty", 11},
-};
 
 struct EditorState {
   std::unique_ptr<ShareData> Share;
@@ -159,8 +136,9 @@ void RemoveEvent(ShareData& share, int index) {
 }
 
 void RefuseFullList() {
-  ShowNotice(" A share holds at most 100 events: the entry is not stored", kScreenRows,
-             Colours().Confirmation);
+  ShowNotice(" A share holds at most " + std::to_string(kMaxShareEvents) +
+                 " events: the entry is not stored",
+             kScreenRows, Colours().Confirmation);
 }
 
 // ---- the list screen
@@ -328,10 +306,10 @@ std::uint8_t KindOf(const EventRecord& event) { return event.Code & kEventKindMa
 // carries the editor's flag) has both dates, a pending one the announcement
 // date, an ex one the due date.
 std::string FormLayout(const EventRecord& event, std::vector<FormField>& fields) {
-  const KindForm* form = FormOf(KindOf(event));
-  if (form == nullptr) return {};
-  std::string title = form->Title;
-  std::string letters = form->Fields;
+  const EventKindRow* form = FindEventKind(KindOf(event));
+  if (form == nullptr || form->Fields.empty()) return {};
+  std::string title(form->Title);
+  std::string letters(form->Fields);
   if (form->Prefixed) {
     if ((event.Code & kEventEditorFlag) != 0) {
       letters = "AD" + letters;
@@ -346,37 +324,25 @@ std::string FormLayout(const EventRecord& event, std::vector<FormField>& fields)
   const int v1 = event.Value1.Get(), v2 = event.Value2.Get(), v3 = event.Value3.Get();
   for (std::size_t i = 0; i < letters.size(); ++i) {
     FormField field{&DefOf(letters[i])};
-    switch (letters[i]) {
-      case 'D':
+    switch (field.Def->Slot) {
+      case FieldSlot::Day:
+      case FieldSlot::PendingDay:
+        // A new entry's second date starts unknown.
         if (i == 0) field.Date = event.Day.Get();
         break;
-      case 'A':
-      case 'I':
-      case 'S':
-      case 'a':
-      case 't':
-        field.Date = event.Day.Get();
-        break;
-      case 'P':
+      case FieldSlot::Tenths:
+        // A total value as typed, whatever the count: storing it again
+        // keeps the entry as it was.
         field.Number = v1 / 10.0;
         break;
-      case 'p':
+      case FieldSlot::Amount:
         if (v2 > 0) field.Number = static_cast<double>(v1) / v2;
         break;
-      case 'V':
-        // The value as typed, whatever the count: storing it again keeps
-        // the entry as it was.
-        field.Number = v1 / 10.0;
-        break;
-      case 'N':
-      case 'n':
-      case '#':
+      case FieldSlot::Count:
         field.Number = v2;
         break;
-      case 'O':
+      case FieldSlot::OldCount:
         field.Number = v3;
-        break;
-      default:
         break;
     }
     fields.push_back(field);
@@ -413,45 +379,36 @@ struct StoredDay {
 bool RecordFromForm(EventRecord& record, const std::vector<FormField>& fields,
                     std::vector<StoredDay>& days) {
   const std::uint8_t kind = KindOf(record);
+  const EventKindRow* row = FindEventKind(kind);
+  if (row == nullptr) return false;
   record.Code = kind;
-  double amount = 0, value = 0;
+  double amount = 0;
   for (const FormField& field : fields) {
     const long whole = std::lround(field.Number);
-    switch (field.Def->Letter) {
-      case 'A':
+    switch (field.Def->Slot) {
+      case FieldSlot::PendingDay:
         if (field.Date != 0) days.push_back({kEventPending, field.Date});
         break;
-      case 'D':
-      case 'I':
-      case 'S':
-      case 'a':
-      case 't':
+      case FieldSlot::Day:
         if (field.Date != 0) days.push_back({0, field.Date});
         break;
-      case 'N':
-      case 'n':
-      case '#':
+      case FieldSlot::Count:
         record.Value2.Set(static_cast<std::int16_t>(whole));
         break;
-      case 'O':
+      case FieldSlot::OldCount:
         record.Value3.Set(static_cast<std::int16_t>(whole));
         break;
-      case 'P':
+      case FieldSlot::Tenths:
         record.Value1.Set(static_cast<std::uint16_t>(std::lround(field.Number * 10)));
         break;
-      case 'p':
+      case FieldSlot::Amount:
         amount = field.Number;
-        break;
-      case 'V':
-        value = field.Number;
-        break;
-      default:
         break;
     }
   }
   const int v1 = record.Value1.Get(), v2 = record.Value2.Get(), v3 = record.Value3.Get();
-  switch (kind) {
-    case ekDividend: {
+  switch (row->Check) {
+    case EventCheck::Dividend: {
       // A dividend without an amount is not an entry (a form left at once).
       if (amount <= 0) return false;
       const int scale = amount <= 32.0 ? 1000 : 100;
@@ -460,26 +417,19 @@ bool RecordFromForm(EventRecord& record, const std::vector<FormField>& fields,
       record.Value3.Set(2500);
       break;
     }
-    case ekPayment:
-    case ekNewIssue:
+    case EventCheck::Price:
       if (v1 == 0) return false;
       break;
-    case ekRights:
-    case ekScrip:
-    case ekLoyaltyBonus:
-    case ekConsolidation:
+    case EventCheck::Ratio:
       if (v2 == 0 || v3 == 0) return false;
+      // Rights without a price to pay are a scrip issue.
       if (kind == ekRights && v1 == 0) record.Code = ekScrip;
       break;
-    case ekBought:
-    case ekSold: {
-      const long tenths = std::lround(value * 10);
-      if (v2 == 0 || tenths == 0) return false;
+    case EventCheck::Deal:
+      if (v2 == 0 || v1 == 0) return false;
       record.Value3.Set(static_cast<std::int16_t>(v2 == 1 ? 1 : 10));
-      record.Value1.Set(static_cast<std::uint16_t>(tenths));
       break;
-    }
-    default:
+    case EventCheck::Days:
       break;
   }
   return !days.empty();
@@ -564,7 +514,7 @@ void UndeleteAction(MenuDef& menu) {
 
 void NewEntryChosen(MenuDef& menu) {
   EditorState& state = StateOf(menu);
-  state.NewCode = kNewEntryItems[menu.Current - 1].Code;
+  state.NewCode = NewEntryCode(EventKinds()[menu.Current - 1u]);
 }
 
 void NewEntryAction(MenuDef& menu) {
@@ -608,8 +558,10 @@ void BuildMenus(EditorState& state) {
   InitMenu(state.NewEntry, 45, 5, 14);
   state.NewEntry.Context = &state;
   int i = 0;
-  for (const NewEntryItem& item : kNewEntryItems)
-    SetPopUpItem(state.NewEntry, ++i, item.Text, NewEntryChosen);
+  for (const EventKindRow& kind : EventKinds()) {
+    if (kind.MenuText.empty()) break;  // the kinds after are not entered
+    SetPopUpItem(state.NewEntry, ++i, kind.MenuText, NewEntryChosen);
+  }
   state.NewEntry.ItemCount = static_cast<std::uint8_t>(i);
   state.NewEntry.Bottom = static_cast<std::uint8_t>(state.NewEntry.Top + i - 1);
 

@@ -380,7 +380,37 @@ void DropSearch(SearchRec& rec) {
   rec.Entries = nullptr;
 }
 
+constexpr DosErrorRow kDosErrors[] = {
+    {kDosFileNotFound, "File not found"},
+    {kDosPathNotFound, "Path not found"},
+    {kDosTooManyOpenFiles, "Too many open files"},
+    {kDosAccessDenied, "Access denied"},
+    {kDosInvalidHandle, "Invalid file handle"},
+    {kDosNotEnoughMemory, "Not enough memory"},
+    {kDosInvalidDrive, "Invalid Drive"},
+    {kDosDirectoryNotEmpty, "Directory not empty"},
+    {kDosNotSameDevice, "Cannot move to disk"},
+    {kDosNoMoreFiles, ""},
+    {kDosWriteFault, ""},
+    {kDosGeneralFailure, ""},
+    {kDosReadError, "Read error"},
+    {kDosDiskFull, "Write error - Disk Full"},
+    {kDosFileNotOpen, "File not open"},
+    {kDosNotOpenForInput, "File not open for Read"},
+    {kDosNotOpenForOutput, "File not open for Write"},
+    {kDosWriteProtected, "Disk Write Protected"},
+    {kDosDriveNotReady, "Drive Not Ready"},
+};
+
 }  // namespace
+
+std::span<const DosErrorRow> DosErrorTable() { return kDosErrors; }
+
+std::string_view DosErrorMessage(int code) {
+  for (const DosErrorRow& row : kDosErrors)
+    if (row.Code == code) return row.Message;
+  return {};
+}
 
 // ---------------------------------------------------------------------------
 // Program services

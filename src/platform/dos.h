@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -34,6 +36,16 @@ enum DosError : std::uint16_t {
   kDosWriteProtected = 150,
   kDosDriveNotReady = 152,
 };
+
+// One row per error code above but 0: the message the error window shows
+// after "ERROR <code>"; empty for a code that has none of its own.
+struct DosErrorRow {
+  DosError Code;
+  std::string_view Message;
+};
+std::span<const DosErrorRow> DosErrorTable();
+// The message of a code; empty for a code without one or not in the table.
+std::string_view DosErrorMessage(int code);
 
 enum class DosAccess { Read, Write, ReadWrite };
 

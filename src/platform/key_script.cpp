@@ -29,48 +29,8 @@ std::string_view Trim(std::string_view text) {
 
 // The key a <NAME> token stands for (NAME already in lower case).
 bool LookUpKey(const std::string& name, PcKey& key) {
-  struct Named {
-    const char* Name;
-    PcKey Key;
-  };
-  static const Named kKeys[] = {
-      {"enter", {pckey::kEnter, 0}},
-      {"esc", {pckey::kEsc, 0}},
-      {"tab", {pckey::kTab, 0}},
-      {"backspace", {pckey::kBackspace, 0}},
-      {"space", {pckey::kSpace, 0}},
-      {"up", {0, pckey::kUp}},
-      {"down", {0, pckey::kDown}},
-      {"left", {0, pckey::kLeft}},
-      {"right", {0, pckey::kRight}},
-      {"home", {0, pckey::kHome}},
-      {"end", {0, pckey::kEnd}},
-      {"pgup", {0, pckey::kPgUp}},
-      {"pgdn", {0, pckey::kPgDn}},
-      {"ins", {0, pckey::kIns}},
-      {"del", {0, pckey::kDel}},
-      {"ctrl-left", {0, pckey::kCtrlLeft}},
-      {"ctrl-right", {0, pckey::kCtrlRight}},
-      {"ctrl-end", {0, pckey::kCtrlEnd}},
-      {"ctrl-pgdn", {0, pckey::kCtrlPgDn}},
-      {"ctrl-home", {0, pckey::kCtrlHome}},
-      {"ctrl-pgup", {0, pckey::kCtrlPgUp}},
-  };
-  for (const Named& k : kKeys) {
-    if (name == k.Name) {
-      key = k.Key;
-      return true;
-    }
-  }
-  // F1 ... F10.
-  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f') {
-    int number = 0;
-    for (std::size_t i = 1; i < name.size(); ++i) {
-      if (name[i] < '0' || name[i] > '9') return false;
-      number = number * 10 + (name[i] - '0');
-    }
-    if (name[1] == '0' || number < 1 || number > 10) return false;
-    key = {0, static_cast<std::uint8_t>(pckey::kF1 + number - 1)};
+  if (const pckey::KeyRow* row = pckey::FindScriptKey(name); row != nullptr) {
+    key = {row->Code, row->Scan};
     return true;
   }
   if (name.size() == 6 && name.compare(0, 5, "ctrl-") == 0 && name[5] >= 'a' && name[5] <= 'z') {

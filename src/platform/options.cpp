@@ -1,7 +1,8 @@
 #include "platform/options.h"
 
+#include <array>
 #include <cstdlib>
-#include <string_view>
+#include <span>
 
 #include "platform/month_lengths.h"
 #include "platform/program_version.h"
@@ -39,21 +40,255 @@ bool ParseTimeValue(std::string_view v, int& h, int& m, int& s) {
   return h < 24 && m < 60 && s < 60;
 }
 
+// A choice's position in its list; the enums list their values in the same
+// order as the names.
+template <typename Enum>
+bool SetChoice(Enum& target, std::span<const std::string_view> names, std::string_view value) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] != value) continue;
+    target = static_cast<Enum>(i);
+    return true;
+  }
+  return false;
+}
+
+template <std::string PlatformOptions::*Member>
+bool StoreText(PlatformOptions& options, std::string_view value) {
+  options.*Member = std::string(value);
+  return true;
+}
+
+template <int Port>
+bool StoreLpt(PlatformOptions& options, std::string_view value) {
+  options.Lpt[Port] = std::string(value);
+  return true;
+}
+
+constexpr std::string_view kAdapterNames[] = {"vga", "ega", "cga", "mono"};
+constexpr std::string_view kGraphicsNames[] = {"auto", "kitty", "sixel", "iterm", "symbols"};
+constexpr std::string_view kModesWithAScreen[] = {"--headless"};
+constexpr std::string_view kModesOtherThanExport[] = {"--headless", "--timesaver"};
+
+constexpr OptionRow kOptions[] = {
+    {.Name = "--headless",
+     .Help = "run from a key script instead of the terminal",
+     .Requires = "--keys",
+     .Store = [](PlatformOptions& o, std::string_view) { return o.Headless = true; }},
+    {.Name = "--keys",
+     .Arg = ArgKind::Text,
+     .Value = "FILE",
+     .Help = "headless: the key script (- = standard input)",
+     .Missing = "a file name",
+     .OnlyWith = "--headless",
+     .Store = StoreText<&PlatformOptions::KeysFile>},
+    {.Name = "--snap-dir",
+     .Arg = ArgKind::Text,
+     .Value = "DIR",
+     .Help = "headless: where <snap NAME> writes (default: here)",
+     .Missing = "a folder",
+     .OnlyWith = "--headless",
+     .Store = StoreText<&PlatformOptions::SnapDir>},
+    {.Name = "--today",
+     .Arg = ArgKind::Date,
+     .Value = "YYYY-MM-DD",
+     .Help = "the system date the program sees",
+     .Missing = "a date YYYY-MM-DD between 1980 and 2099",
+     .Store =
+         [](PlatformOptions& o, std::string_view v) {
+           return o.HasToday = ParseDateValue(v, o.TodayYear, o.TodayMonth, o.TodayDay);
+         }},
+    {.Name = "--time",
+     .Arg = ArgKind::Time,
+     .Value = "HH:MM:SS",
+     .Help = "the time of day at start (headless default 09:00:00)",
+     .Missing = "a time HH:MM:SS",
+     .Store =
+         [](PlatformOptions& o, std::string_view v) {
+           return o.HasTime = ParseTimeValue(v, o.TimeHour, o.TimeMinute, o.TimeSecond);
+         }},
+    {.Name = "--adapter",
+     .Arg = ArgKind::Choice,
+     .Value = "KIND",
+     .Choices = kAdapterNames,
+     .Help = "vga (default), ega, cga or mono",
+     .Store = [](PlatformOptions& o,
+                 std::string_view v) { return SetChoice(o.DisplayAdapter, kAdapterNames, v); }},
+    {.Name = "--graphics",
+     .Arg = ArgKind::Choice,
+     .Value = "FORM",
+     .Choices = kGraphicsNames,
+     .Help = "how graphics reach the terminal: auto (ask it, the\n"
+             "default), kitty, sixel, iterm or symbols",
+     .Store = [](PlatformOptions& o,
+                 std::string_view v) { return SetChoice(o.Graphics, kGraphicsNames, v); }},
+    {.Name = "--root",
+     .Arg = ArgKind::Text,
+     .Value = "DIR",
+     .Help = "the folder DOS absolute paths lie under (default: here)",
+     .Missing = "a folder",
+     .Store = StoreText<&PlatformOptions::Root>},
+    {.Name = "--lpt1",
+     .Arg = ArgKind::Text,
+     .Value = "PATH",
+     .Help = "where printer port output goes (also --lpt2, --lpt3): a\n"
+             "file (appended), a device, or |COMMAND to pipe each dump\n"
+             "to a command, for example '|lp -d laser -o raw'",
+     .Missing = "a path",
+     .Store = StoreLpt<0>},
+    {.Name = "--lpt2",
+     .Arg = ArgKind::Text,
+     .Value = "PATH",
+     .Missing = "a path",
+     .Store = StoreLpt<1>},
+    {.Name = "--lpt3",
+     .Arg = ArgKind::Text,
+     .Value = "PATH",
+     .Missing = "a path",
+     .Store = StoreLpt<2>},
+    {.Name = "--timesaver",
+     .Help = "scan the roster for new signals without a screen, print\n"
+             "them and the count on standard output, and exit",
+     .Excludes = kModesWithAScreen,
+     .ExcludesReason = "runs without a screen",
+     .Store = [](PlatformOptions& o, std::string_view) { return o.TimeSaver = true; }},
+    {.Name = "--export",
+     .Arg = ArgKind::Text,
+     .Value = "NAME",
+     .Help = "print a share's history as CSV on standard output",
+     .Missing = "a share name",
+     .Excludes = kModesOtherThanExport,
+     .ExcludesReason = "runs on its own",
+     .Store = StoreText<&PlatformOptions::Export>},
+    {.Name = "--help", .Short = "-h", .Help = "print this and exit", .Ends = OptionEnd::Help},
+    {.Name = "--version",
+     .Short = "-V",
+     .Help = "print the version and exit",
+     .Ends = OptionEnd::Version},
+};
+
+constexpr const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : kOptions)
+    if (row.Name == name) return &row;
+  return nullptr;
+}
+
+// Every option a row names between options is a row of the table.
+constexpr bool NamedOptionsExist() {
+  for (const OptionRow& row : kOptions) {
+    if (!row.Requires.empty() && FindOption(row.Requires) == nullptr) return false;
+    if (!row.OnlyWith.empty() && FindOption(row.OnlyWith) == nullptr) return false;
+    for (std::string_view other : row.Excludes)
+      if (FindOption(other) == nullptr) return false;
+  }
+  return true;
+}
+static_assert(NamedOptionsExist());
+
+std::size_t IndexOf(const OptionRow& row) { return static_cast<std::size_t>(&row - kOptions); }
+
+std::string Joined(std::span<const std::string_view> words, std::string_view between,
+                   std::string_view beforeLast) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? beforeLast : between;
+    text += words[i];
+  }
+  return text;
+}
+
+// "--keys=FILE" as the usage line writes it: a choice lists its values.
+std::string UsageForm(const OptionRow& row) {
+  std::string form(row.Name);
+  if (row.Arg == ArgKind::None)
+    return row.Short.empty() ? form : std::string(row.Short) + "|" + form;
+  return form + "=" +
+         (row.Choices.empty() ? std::string(row.Value) : Joined(row.Choices, "|", "|"));
+}
+
+// The reason a value is refused, after the option's name.
+std::string ValueReason(const OptionRow& row, std::string_view value) {
+  if (row.Arg == ArgKind::Choice)
+    return "must be " + Joined(row.Choices, ", ", " or ") + ", not '" + std::string(value) + "'";
+  std::string reason = "needs " + std::string(row.Missing);
+  if (row.Arg == ArgKind::Text) return reason;
+  return reason + ", not '" + std::string(value) + "'";
+}
+
+// The checks between the options given: first what a mode needs, then the
+// modes that cannot go together, then the options that belong to a mode.
+// Returns the reason of the first that fails, empty when all hold.
+std::string CheckCombination(const bool* given) {
+  auto isGiven = [given](std::string_view name) { return given[IndexOf(*FindOption(name))]; };
+  for (const OptionRow& row : kOptions) {
+    if (given[IndexOf(row)] && !row.Requires.empty() && !isGiven(row.Requires))
+      return std::string(row.Name) + " needs " + std::string(row.Requires) + "=" +
+             std::string(FindOption(row.Requires)->Value);
+  }
+  for (const OptionRow& row : kOptions) {
+    if (!given[IndexOf(row)]) continue;
+    for (std::string_view other : row.Excludes)
+      if (isGiven(other))
+        return std::string(row.Name) + " " + std::string(row.ExcludesReason) + ": leave out " +
+               Joined(row.Excludes, " and ", " and ");
+  }
+  for (const OptionRow& row : kOptions) {
+    if (given[IndexOf(row)] && !row.OnlyWith.empty() && !isGiven(row.OnlyWith))
+      return std::string(row.Name) + " is for " + std::string(row.OnlyWith) + " only";
+  }
+  return {};
+}
+
+std::string HelpText() {
+  constexpr std::size_t kNameColumn = 18;
+  constexpr std::string_view kIndent = "                     ";
+  std::string text =
+      UsageLine() +
+      "\n"
+      "  PARAMETERS         the program's own: a first one starting with C runs the\n"
+      "                     emergency customisation, a second one is a data directory\n";
+  for (const OptionRow& row : kOptions) {
+    if (row.Help.empty()) continue;
+    std::string name = row.Short.empty() ? std::string() : std::string(row.Short) + ", ";
+    name += row.Name;
+    if (row.Arg != ArgKind::None) name += "=" + std::string(row.Value);
+    if (name.size() < kNameColumn) name.resize(kNameColumn, ' ');
+    text += "  " + name + " ";
+    std::string_view help = row.Help;
+    for (std::size_t end; (end = help.find('\n')) != std::string_view::npos;) {
+      text += std::string(help.substr(0, end)) + "\n" + std::string(kIndent);
+      help.remove_prefix(end + 1);
+    }
+    text += std::string(help) + "\n";
+  }
+  return text;
+}
+
 }  // namespace
 
+std::span<const OptionRow> OptionTable() { return kOptions; }
+
 std::string UsageLine() {
-  return "usage: stockwright [PARAMETERS] [--headless --keys=FILE [--snap-dir=DIR]] "
-         "[--today=YYYY-MM-DD] [--time=HH:MM:SS] [--adapter=vga|ega|cga|mono] "
-         "[--graphics=auto|kitty|sixel|iterm|symbols] [--root=DIR] "
-         "[--lpt1=PATH] [--lpt2=PATH] [--lpt3=PATH] [--timesaver] [--export=NAME] [-h|--help] "
-         "[-V|--version]";
+  // The options that belong to a mode stand inside its brackets: one it
+  // requires plainly, the others in brackets of their own.
+  std::string line = "usage: stockwright [PARAMETERS]";
+  for (const OptionRow& row : kOptions) {
+    if (!row.OnlyWith.empty()) continue;
+    line += " [" + UsageForm(row);
+    for (const OptionRow& member : kOptions) {
+      if (member.OnlyWith != row.Name) continue;
+      line +=
+          member.Name == row.Requires ? " " + UsageForm(member) : " [" + UsageForm(member) + "]";
+    }
+    line += "]";
+  }
+  return line;
 }
 
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions& options,
                               std::string& message) {
   options = PlatformOptions{};
   options.ProgramPath = argc > 0 ? argv[0] : "stockwright";
-  bool keysGiven = false, snapGiven = false;
+  bool given[std::size(kOptions)] = {};
   auto bad = [&](const std::string& reason) {
     message = "stockwright: " + reason + "\n" + UsageLine();
     return ParseOutcome::BadUsage;
@@ -61,118 +296,43 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions
 
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    const OptionRow* row = nullptr;
     // The two short forms every command-line user tries first.
-    if (arg == "-h") arg = "--help";
-    if (arg == "-V") arg = "--version";
-    if (arg.substr(0, 2) != "--") {
+    for (const OptionRow& candidate : kOptions)
+      if (!candidate.Short.empty() && arg == candidate.Short) row = &candidate;
+    if (row == nullptr && arg.substr(0, 2) != "--") {
       options.Parameters.emplace_back(arg);
       continue;
     }
-    std::string_view name = arg, value;
+    std::string_view value;
     bool hasValue = false;
-    if (auto eq = arg.find('='); eq != std::string_view::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-      hasValue = true;
+    if (row == nullptr) {
+      std::string_view name = arg;
+      if (auto eq = arg.find('='); eq != std::string_view::npos) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+        hasValue = true;
+      }
+      row = FindOption(name);
+      // A switch takes no value: with one it is no option the program knows.
+      if (row == nullptr || (row->Arg == ArgKind::None && hasValue))
+        return bad("unknown option " + std::string(arg));
     }
-    auto needValue = [&]() { return hasValue && !value.empty(); };
 
-    if (name == "--help" && !hasValue) {
-      message = UsageLine() +
-                "\n"
-                "  PARAMETERS         the program's own: a first one starting with C runs the\n"
-                "                     emergency customisation, a second one is a data directory\n"
-                "  --headless         run from a key script instead of the terminal\n"
-                "  --keys=FILE        headless: the key script (- = standard input)\n"
-                "  --snap-dir=DIR     headless: where <snap NAME> writes (default: here)\n"
-                "  --today=YYYY-MM-DD the system date the program sees\n"
-                "  --time=HH:MM:SS    the time of day at start (headless default 09:00:00)\n"
-                "  --adapter=KIND     vga (default), ega, cga or mono\n"
-                "  --graphics=FORM    how graphics reach the terminal: auto (ask it, the\n"
-                "                     default), kitty, sixel, iterm or symbols\n"
-                "  --root=DIR         the folder DOS absolute paths lie under (default: here)\n"
-                "  --lpt1=PATH        where printer port output goes (also --lpt2, --lpt3): a\n"
-                "                     file (appended), a device, or |COMMAND to pipe each dump\n"
-                "                     to a command, for example '|lp -d laser -o raw'\n"
-                "  --timesaver        scan the roster for new signals without a screen, print\n"
-                "                     them and the count on standard output, and exit\n"
-                "  --export=NAME      print a share's history as CSV on standard output\n"
-                "  -h, --help         print this and exit\n"
-                "  -V, --version      print the version and exit\n";
+    if (row->Ends == OptionEnd::Help) {
+      message = HelpText();
       return ParseOutcome::PrintedAndExit;
     }
-    if (name == "--version" && !hasValue) {
+    if (row->Ends == OptionEnd::Version) {
       message = std::string(kProgramTitle) + " " + std::string(kProgramVersion) + "\n";
       return ParseOutcome::PrintedAndExit;
     }
-    if (name == "--headless" && !hasValue) {
-      options.Headless = true;
-    } else if (name == "--timesaver" && !hasValue) {
-      options.TimeSaver = true;
-    } else if (name == "--export") {
-      if (!needValue()) return bad("--export needs a share name");
-      options.Export = std::string(value);
-    } else if (name == "--keys") {
-      if (!needValue()) return bad("--keys needs a file name");
-      options.KeysFile = std::string(value);
-      keysGiven = true;
-    } else if (name == "--snap-dir") {
-      if (!needValue()) return bad("--snap-dir needs a folder");
-      options.SnapDir = std::string(value);
-      snapGiven = true;
-    } else if (name == "--today") {
-      if (!hasValue ||
-          !ParseDateValue(value, options.TodayYear, options.TodayMonth, options.TodayDay))
-        return bad("--today needs a date YYYY-MM-DD between 1980 and 2099, not '" +
-                   std::string(value) + "'");
-      options.HasToday = true;
-    } else if (name == "--time") {
-      if (!hasValue ||
-          !ParseTimeValue(value, options.TimeHour, options.TimeMinute, options.TimeSecond))
-        return bad("--time needs a time HH:MM:SS, not '" + std::string(value) + "'");
-      options.HasTime = true;
-    } else if (name == "--adapter") {
-      if (value == "vga")
-        options.DisplayAdapter = Adapter::Vga;
-      else if (value == "ega")
-        options.DisplayAdapter = Adapter::Ega;
-      else if (value == "cga")
-        options.DisplayAdapter = Adapter::Cga;
-      else if (value == "mono")
-        options.DisplayAdapter = Adapter::Mono;
-      else
-        return bad("--adapter must be vga, ega, cga or mono, not '" + std::string(value) + "'");
-    } else if (name == "--graphics") {
-      if (value == "auto")
-        options.Graphics = GraphicsChoice::Auto;
-      else if (value == "kitty")
-        options.Graphics = GraphicsChoice::Kitty;
-      else if (value == "sixel")
-        options.Graphics = GraphicsChoice::Sixel;
-      else if (value == "iterm")
-        options.Graphics = GraphicsChoice::Iterm;
-      else if (value == "symbols")
-        options.Graphics = GraphicsChoice::Symbols;
-      else
-        return bad("--graphics must be auto, kitty, sixel, iterm or symbols, not '" +
-                   std::string(value) + "'");
-    } else if (name == "--root") {
-      if (!needValue()) return bad("--root needs a folder");
-      options.Root = std::string(value);
-    } else if (name == "--lpt1" || name == "--lpt2" || name == "--lpt3") {
-      if (!needValue()) return bad(std::string(name) + " needs a path");
-      options.Lpt[name[5] - '1'] = std::string(value);
-    } else {
-      return bad("unknown option " + std::string(arg));
-    }
+    // A name or path cannot be empty; the other values are read by Store.
+    if ((row->Arg == ArgKind::Text && value.empty()) || !row->Store(options, value))
+      return bad(std::string(row->Name) + " " + ValueReason(*row, value));
+    given[IndexOf(*row)] = true;
   }
-  if (options.Headless && !keysGiven) return bad("--headless needs --keys=FILE");
-  if (options.TimeSaver && options.Headless)
-    return bad("--timesaver runs without a screen: leave out --headless");
-  if (!options.Export.empty() && (options.Headless || options.TimeSaver))
-    return bad("--export runs on its own: leave out --headless and --timesaver");
-  if (!options.Headless && keysGiven) return bad("--keys is for --headless only");
-  if (!options.Headless && snapGiven) return bad("--snap-dir is for --headless only");
+  if (std::string reason = CheckCombination(given); !reason.empty()) return bad(reason);
   return ParseOutcome::Run;
 }
 

@@ -1,7 +1,9 @@
 // The command line: the program's own parameters and the platform's --options.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -38,5 +40,29 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions
                               std::string& message);
 
 std::string UsageLine();
+
+// One command-line option: the parser, the usage line, --help and the
+// checks between options all read its row.
+enum class ArgKind { None, Text, Date, Time, Choice };
+enum class OptionEnd { No, Help, Version };  // the option prints and the program ends
+
+struct OptionRow {
+  std::string_view Name = {};                      // "--today"
+  std::string_view Short = {};                     // "-h", or empty
+  ArgKind Arg = ArgKind::None;                     // None: a switch, which takes no value
+  std::string_view Value = {};                     // "YYYY-MM-DD" in the usage line and --help
+  std::span<const std::string_view> Choices = {};  // Choice: the values, listed in usage and errors
+  std::string_view Help = {};      // --help's text, lines split by "\n"; empty: none
+  std::string_view Missing = {};   // what "--x needs ..." asks for
+  std::string_view Requires = {};  // an option that must be given with it
+  std::string_view OnlyWith = {};  // the mode it belongs to
+  std::span<const std::string_view> Excludes = {};  // options it cannot go with
+  std::string_view ExcludesReason = {};             // "runs on its own"
+  OptionEnd Ends = OptionEnd::No;
+  // Stores the value (empty for a switch); false when the value is refused.
+  bool (*Store)(PlatformOptions& options, std::string_view value) = nullptr;
+};
+
+std::span<const OptionRow> OptionTable();
 
 }  // namespace platform

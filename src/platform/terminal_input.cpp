@@ -30,11 +30,12 @@ constexpr int kLeftFromNoticeExitCode = 130;
 
 // The codes ncurses gives the Ctrl-modified keys on this terminal.
 void TerminalBackend::LearnModifiedKeys() {
-  for (const ModifiedKeyName& name : kModifiedKeyNames) {
-    std::string sequence = TerminfoString(name.Name);
+  for (const pckey::KeyRow& row : pckey::kKeys) {
+    if (row.Terminfo.empty()) continue;
+    std::string sequence = TerminfoString(std::string(row.Terminfo).c_str());
     if (sequence.empty()) continue;
     int code = key_defined(sequence.c_str());
-    if (code > 0) modifiedKeys_.push_back({code, name.Scan});
+    if (code > 0) modifiedKeys_.push_back({code, row.Scan});
   }
 }
 

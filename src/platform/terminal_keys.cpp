@@ -10,11 +10,6 @@
 
 namespace platform {
 
-const ModifiedKeyName kModifiedKeyNames[6] = {
-    {"kLFT5", pckey::kCtrlLeft}, {"kRIT5", pckey::kCtrlRight}, {"kEND5", pckey::kCtrlEnd},
-    {"kNXT5", pckey::kCtrlPgDn}, {"kHOM5", pckey::kCtrlHome},  {"kPRV5", pckey::kCtrlPgUp},
-};
-
 namespace {
 
 PcKey Extended(std::uint8_t scan) { return PcKey{0, scan}; }
@@ -22,86 +17,25 @@ PcKey Character(std::uint8_t code) { return PcKey{code, 0}; }
 
 // The key an xterm-style "~" sequence number stands for (ESC [ n ~).
 std::uint8_t TildeKeyScan(int number) {
-  switch (number) {
-    case 1:
-    case 7:
-      return pckey::kHome;
-    case 2:
-      return pckey::kIns;
-    case 3:
-      return pckey::kDel;
-    case 4:
-    case 8:
-      return pckey::kEnd;
-    case 5:
-      return pckey::kPgUp;
-    case 6:
-      return pckey::kPgDn;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return static_cast<std::uint8_t>(pckey::kF1 + number - 11);
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return static_cast<std::uint8_t>(pckey::kF1 + 5 + number - 17);
-    case 23:
-      return pckey::kF11;
-    case 24:
-      return pckey::kF12;
-    default:
-      return 0;
-  }
+  for (const pckey::KeyRow& row : pckey::kKeys)
+    for (std::uint8_t tilde : row.Tilde)
+      if (tilde != 0 && tilde == number) return row.Scan;
+  return 0;
 }
 
 // The key a final letter of ESC [ ... or ESC O stands for.
 std::uint8_t LetterKeyScan(char final) {
-  switch (final) {
-    case 'A':
-      return pckey::kUp;
-    case 'B':
-      return pckey::kDown;
-    case 'C':
-      return pckey::kRight;
-    case 'D':
-      return pckey::kLeft;
-    case 'H':
-      return pckey::kHome;
-    case 'F':
-      return pckey::kEnd;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return static_cast<std::uint8_t>(pckey::kF1 + final - 'P');
-    default:
-      return 0;
-  }
+  for (const pckey::KeyRow& row : pckey::kKeys)
+    if (row.Final != 0 && row.Final == final) return row.Scan;
+  return 0;
 }
 
 // The PC code of Ctrl with a cursor key; 0 where the PC has none in the set
 // the program knows.
 std::uint8_t CtrlScan(std::uint8_t scan) {
-  switch (scan) {
-    case pckey::kLeft:
-      return pckey::kCtrlLeft;
-    case pckey::kRight:
-      return pckey::kCtrlRight;
-    case pckey::kEnd:
-      return pckey::kCtrlEnd;
-    case pckey::kPgDn:
-      return pckey::kCtrlPgDn;
-    case pckey::kHome:
-      return pckey::kCtrlHome;
-    case pckey::kPgUp:
-      return pckey::kCtrlPgUp;
-    default:
-      return 0;
-  }
+  for (const pckey::KeyRow& row : pckey::kKeys)
+    if (row.CtrlOf != 0 && row.CtrlOf == scan) return row.Scan;
+  return 0;
 }
 
 // Applies an xterm modifier parameter (1 + shift 1 + alt 2 + ctrl 4) to a

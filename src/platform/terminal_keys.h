@@ -10,14 +10,8 @@
 
 namespace platform {
 
-// A terminfo name of a Ctrl-modified key and the PC extended code it gives.
-struct ModifiedKeyName {
-  const char* Name;
-  std::uint8_t Scan;
-};
-extern const ModifiedKeyName kModifiedKeyNames[6];
-
-// The key code ncurses gave one of those keys on this terminal.
+// The key code ncurses gave one of the Ctrl-modified keys on this terminal
+// (those with a terminfo name in the key table, platform/pc_keys.h).
 struct ModifiedKeyCode {
   int CursesCode;
   std::uint8_t Scan;

@@ -1,9 +1,9 @@
 #pragma once
 
-// The built-in printer definitions: for each printer kind the escape
-// sequence templates ("#" and a letter stand for a number or a setting) and
-// the numbers that steer the raster conversion, laid out as the 121-byte
-// record the program has always used.
+// The printer definition record (each kind's built-in one is in the kinds'
+// table, print/printer_kinds.h): the escape sequence templates ("#" and a letter stand for a number
+// or a setting) and the numbers that steer the raster conversion, laid out as the 121-byte record
+// the program has always used.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,11 +33,6 @@ static_assert(offsetof(PrinterDefinition, FinishSequence) == 88);
 static_assert(offsetof(PrinterDefinition, ResetSequence) == 101);
 static_assert(offsetof(PrinterDefinition, Resolution) == 114);
 static_assert(offsetof(PrinterDefinition, Compression) == 120);
-
-// Kinds 1 to 5 have a definition; kind 5 is reached only through a stored
-// profile value.
-constexpr int kDefinedPrinterKinds = 5;
-const PrinterDefinition& BuiltInPrinterDefinition(int kind);
 
 // The colour printer's palette: red, green and blue in printer units for
 // each screen colour 0 to 15. The black background prints as paper white,

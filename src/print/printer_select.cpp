@@ -21,7 +21,7 @@ constexpr std::uint8_t kFaultBits = 0x0F;
 
 void SelectPrinter(int kind, int blackOnly, int port) {
   gPrinter.Port = port;
-  if (kind < 1 || kind > kDefinedPrinterKinds) {
+  if (kind < 1 || kind > DefinedPrinterKindCount()) {
     gPrinter.Port = 0;
     return;
   }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "print/printer_definitions.h"
+#include "print/printer_kinds.h"
 
 // kind 1 to 5 copies that kind's definition into the active one; any other
 // kind means no printer (the active definition stays as it was). blackOnly

@@ -45,6 +45,103 @@ std::string UpToFirstSpace(const std::string& text) {
   return space == std::string::npos ? text : text.substr(0, space + 1);
 }
 
+constexpr EventKindRow kEventKinds[] = {
+    {ekDividend, "Dividends", "Dividend", true, "p", "xd {a}", EventValues::Dividend, false,
+     EventCheck::Dividend},
+    {ekRights, "Rights", "Rights", true, "PNO", "xr{b}@{a}", EventValues::Ratio, false,
+     EventCheck::Ratio},
+    {ekScrip, "Scrips", "Scrip", true, "NO", "xs{b}", EventValues::Ratio, false, EventCheck::Ratio},
+    {ekConsolidation, "Consolidate", "Consolidation", true, "NO", "xCon{b}", EventValues::Ratio,
+     false, EventCheck::Ratio},
+    {ekFinalsNews, "Finals due", "Finals News", false, "a", "Finals due", EventValues::Price, true,
+     EventCheck::Days},
+    {ekInterimNews, "Interims due", "Interim News", false, "a", "Interims due", EventValues::Price,
+     true, EventCheck::Days},
+    {ekNewIssue, "New Issues", "New Issues", false, "DP", "issued @{a}", EventValues::Price, false,
+     EventCheck::Price},
+    {ekPayment, "Payments", "Payment", false, "DP#", "payment{b} of{a}", EventValues::Payment,
+     false, EventCheck::Price},
+    {ekSuspension, "Suspensions", "Suspension", false, "SP", "suspended @{a}", EventValues::Price,
+     false, EventCheck::Days},
+    {ekBought, "Bought", "Bought", false, "tVn", "Bght {b}@{a}", EventValues::Deal, false,
+     EventCheck::Deal},
+    {ekSold, "Sold", "Sold", false, "tVn", "Sold {b}@{a}", EventValues::Deal, false,
+     EventCheck::Deal},
+    {ekLoyaltyBonus, "Loyalty", "Loyalty Bonus", false, "DNO", "Loyalty {b}", EventValues::Ratio,
+     false, EventCheck::Ratio},
+    // Kinds no entry is made of: the hidden marker and the reserved kind.
+    {ekReservedMarker, "", "", false, "", "", EventValues::Price, false, EventCheck::Days},
+    {ekReserved, "", "", false, "", "eX-event !", EventValues::Price, true, EventCheck::Days},
+};
+
+// The kind's text with its amount for {a} and its detail for {b}.
+std::string FilledText(const EventKindRow& row, const EventRecord& event) {
+  const long long v1 = event.Value1.Get();
+  const long long v2 = event.Value2.Get();
+  const long long v3 = event.Value3.Get();
+
+  std::string a;
+  if (row.Values == EventValues::Dividend) {
+    // A record without a scale has no amount to show.
+    a = v2 != 0 ? FixedText(v1, v2, 2, 6) : FixedText(0, 1, 2, 6);
+  } else {
+    a = FixedText(v1, 10, 1, 6);
+  }
+  std::string b;
+  switch (row.Values) {
+    case EventValues::Payment:
+      b = v2 > 0 ? std::to_string(v2) : " ";
+      break;
+    case EventValues::Ratio: {
+      const std::string old = std::to_string(v3);
+      b = RightAligned(v2, 6 - static_cast<int>(old.size())) + "/" + old + " ";
+      if (b.size() >= 9) b.pop_back();
+      break;
+    }
+    case EventValues::Deal:
+      if (v2 != 1) {
+        b = std::to_string(v2);
+        // With no share count there is no price per share to form.
+        if (v2 != 0) a = FixedText(v1 * v3, v2, 1, 0);
+      }
+      break;
+    case EventValues::Price:
+    case EventValues::Dividend:
+      break;
+  }
+  std::string t;
+  for (std::size_t i = 0; i < row.Text.size(); ++i) {
+    const std::string_view rest = row.Text.substr(i);
+    if (rest.starts_with("{a}") || rest.starts_with("{b}")) {
+      t += rest[1] == 'a' ? a : b;
+      i += 2;
+    } else {
+      t += row.Text[i];
+    }
+  }
+  return t;
+}
+
+// The text cut to its length, "cum" for a pending record, with the date when
+// withDate, and an announcement whose day has passed "missed".
+std::string Dated(const EventRecord& event, std::string t, bool withDate, bool announcement) {
+  if (t.size() > kEventTextLength) t.resize(kEventTextLength);
+
+  // A pending record has not gone ex yet: it reads "cum".
+  if ((event.Code & kEventPending) != 0 && !t.empty() && t[0] == 'x') t[0] = 'c';
+
+  const DayNo day = event.Day.Get();
+  if (withDate) {
+    const std::string d = day == Today() ? std::string(" Today") : DateText(day).substr(0, 9);
+    if (t.size() + d.size() > kEventTextLength) t = UpToFirstSpace(t);
+    t += d;
+    if (t.size() > kEventTextLength) t.resize(kEventTextLength);
+  }
+
+  if (announcement && (day < 0 || day < Today())) t = UpToFirstSpace(t) + "missed";
+  return t;
+}
+
 int EventCountInRange(const ShareData& share) {
   return std::clamp(static_cast<int>(share.Header.EventCount.Get()), 0, kMaxShareEvents);
 }
@@ -236,117 +333,24 @@ void MarkEvents(const ShareData& share, PriceSeries& series, int eventCount, int
 
 }  // namespace
 
+std::span<const EventKindRow> EventKinds() { return kEventKinds; }
+
+const EventKindRow* FindEventKind(int kind) {
+  for (const EventKindRow& row : kEventKinds)
+    if (row.Kind == kind) return &row;
+  return nullptr;
+}
+
 std::string EventText(const EventRecord& event, bool withDate) {
   const std::uint8_t code = event.Code;
-  const int kind = code & kEventKindMask;
-  const long long v1 = event.Value1.Get();
-  const long long v2 = event.Value2.Get();
-  const long long v3 = event.Value3.Get();
-
-  std::string a;
-  if (kind == ekDividend) {
-    // A record without a scale has no amount to show.
-    a = v2 != 0 ? FixedText(v1, v2, 2, 6) : FixedText(0, 1, 2, 6);
-  } else {
-    a = FixedText(v1, 10, 1, 6);
-  }
-
-  std::string b;
-  switch (kind) {
-    case ekPayment:
-      b = v2 > 0 ? std::to_string(v2) : " ";
-      break;
-    case ekRights:
-    case ekScrip:
-    case ekLoyaltyBonus:
-    case ekConsolidation: {
-      const std::string old = std::to_string(v3);
-      b = RightAligned(v2, 6 - static_cast<int>(old.size())) + "/" + old + " ";
-      if (b.size() >= 9) b.pop_back();
-      break;
-    }
-    case ekBought:
-    case ekSold:
-      if (v2 != 1) {
-        b = std::to_string(v2);
-        // With no share count there is no price per share to form.
-        if (v2 != 0) a = FixedText(v1 * v3, v2, 1, 0);
-      }
-      break;
-    default:
-      break;
-  }
-
-  std::string t;
-  switch (code) {
-    case ekDividend:
-    case ekDividend + kEventPending:
-      t = "xd " + a;
-      break;
-    case ekPayment:
-      t = "payment" + b + " of" + a;
-      break;
-    case ekSuspension:
-      t = "suspended @" + a;
-      break;
-    case ekRights:
-    case ekRights + kEventPending:
-      t = "xr" + b + "@" + a;
-      break;
-    case ekScrip:
-    case ekScrip + kEventPending:
-      t = "xs" + b;
-      break;
-    case ekNewIssue:
-      t = "issued @" + a;
-      break;
-    case ekFinalsNews:
-      t = "Finals due";
-      break;
-    case ekInterimNews:
-      t = "Interims due";
-      break;
-    case ekBought:
-      t = "Bght " + b + "@" + a;
-      break;
-    case ekSold:
-      t = "Sold " + b + "@" + a;
-      break;
-    case ekLoyaltyBonus:
-      t = "Loyalty " + b;
-      break;
-    case ekReservedMarker:
-      // The hidden marker shows nothing, not even a date.
-      return std::string();
-    case ekConsolidation:
-    case ekConsolidation + kEventPending:
-      t = "xCon" + b;
-      break;
-    case ekReserved:
-      t = "eX-event !";
-      break;
-    default:
-      t = "*** Bad code:" + RightAligned(code, 3);
-      break;
-  }
-  if (t.size() > kEventTextLength) t.resize(kEventTextLength);
-
-  // A pending record has not gone ex yet: it reads "cum".
-  if ((code & kEventPending) != 0 && !t.empty() && t[0] == 'x') t[0] = 'c';
-
-  const DayNo day = event.Day.Get();
-  if (withDate) {
-    const std::string d = day == Today() ? std::string(" Today") : DateText(day).substr(0, 9);
-    if (t.size() + d.size() > kEventTextLength) t = UpToFirstSpace(t);
-    t += d;
-    if (t.size() > kEventTextLength) t.resize(kEventTextLength);
-  }
-
-  if ((code == ekFinalsNews || code == ekInterimNews || code == ekReserved) &&
-      (day < 0 || day < Today())) {
-    t = UpToFirstSpace(t) + "missed";
-  }
-  return t;
+  const EventKindRow* row = FindEventKind(code & kEventKindMask);
+  // Only the kinds with ex and cum records may carry the pending flag.
+  if (row == nullptr ||
+      (code != row->Kind && !(row->Prefixed && code == (row->Kind | kEventPending))))
+    return Dated(event, "*** Bad code:" + RightAligned(code, 3), withDate, false);
+  // The hidden marker shows nothing, not even a date.
+  if (row->Text.empty()) return std::string();
+  return Dated(event, FilledText(*row, event), withDate, row->Announcement);
 }
 
 std::string EventTextForWeek(const EventRecord& event) {

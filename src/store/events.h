@@ -3,11 +3,52 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "core/calendar.h"
 #include "core/event_record.h"
 #include "store/share_file.h"
+
+// How an event's text shows its values: {a} an amount, {b} a detail.
+enum class EventValues : std::uint8_t {
+  Price,     // a: value 1 in tenths
+  Dividend,  // a: value 1 / value 2, two decimals
+  Payment,   // a: the price; b: the payment number (value 2)
+  Ratio,     // a: the price; b: new / old shares (values 2 and 3)
+  Deal,      // b: the shares (value 2); a: the price a share (value 1 * value 3 / value 2)
+};
+
+// What the events editor's form must hold to make an entry of the kind.
+enum class EventCheck : std::uint8_t {
+  Days,      // a date
+  Price,     // and a price
+  Ratio,     // and both share counts
+  Dividend,  // and an amount, stored with its scale
+  Deal,      // and a total value and a share count
+};
+
+// One kind of corporate event: its new-entry menu item, its form in the
+// events editor, its text and how the form's values become the record.
+struct EventKindRow {
+  EventKind Kind;
+  std::string_view MenuText;  // empty: not in the new-entry menu
+  std::string_view Title;     // the form's title
+  // Ex and cum (pending) records of the kind exist: the title and the form's
+  // dates follow the record's state.
+  bool Prefixed;
+  std::string_view Fields;  // the form's field letters after those dates; empty: no form
+  std::string_view Text;    // with {a} and {b}; empty: the event shows nothing
+  EventValues Values;
+  bool Announcement;  // the text ends "missed" once the day has passed
+  EventCheck Check;
+};
+
+// Every kind, those of the new-entry menu first and in its order.
+std::span<const EventKindRow> EventKinds();
+// The row of a kind code (without flags); null for a code that is no kind.
+const EventKindRow* FindEventKind(int kind);
 
 // The event's text, at most 18 characters; with the date (or " Today") when
 // withDate. A kind-12 marker has no text.

@@ -7,64 +7,61 @@ KeyReaderState gKeyReader;
 
 void ResetKeyReader() { gKeyReader = KeyReaderState{}; }
 
+namespace {
+
+namespace pckey = platform::pckey;
+
+// The class of each PC key that has one of its own, by its code (the
+// platform's key table names the keys); the other characters are digits,
+// characters or nothing.
+struct KeyClassRow {
+  std::uint8_t Code;  // the character code; 0 for an extended key
+  std::uint8_t Scan;  // the extended code
+  KeyClass Class;
+};
+
+constexpr KeyClassRow kKeyClasses[] = {
+    {pckey::kEnter, 0, kcEnter},
+    {pckey::kTab, 0, kcTab},
+    {pckey::kBackspace, 0, kcBackspace},
+    {pckey::CtrlLetter('G'), 0, kcDel},  // Ctrl-G reads as Del
+    {pckey::kEsc, 0, kcEsc},
+    {pckey::kSpace, 0, kcSpace},
+    {0, pckey::kF1, kcF1},
+    {0, pckey::kF1 + 1, kcF2},
+    {0, pckey::kF1 + 2, kcF3},
+    {0, pckey::kF1 + 3, kcF4},
+    {0, pckey::kF1 + 4, kcF5},
+    {0, pckey::kF1 + 5, kcF6},
+    {0, pckey::kF1 + 6, kcF7},
+    {0, pckey::kF1 + 7, kcF8},
+    {0, pckey::kF1 + 8, kcF9},
+    {0, pckey::kF10, kcF10},
+    {0, pckey::kUp, kcUp},
+    {0, pckey::kDown, kcDown},
+    {0, pckey::kRight, kcRight},
+    {0, pckey::kLeft, kcLeft},
+    {0, pckey::kDel, kcDel},
+    {0, pckey::kIns, kcIns},
+    {0, pckey::kHome, kcHome},
+    {0, pckey::kEnd, kcEnd},
+    {0, pckey::kPgUp, kcPgUp},
+    {0, pckey::kPgDn, kcPgDn},
+    {0, pckey::kCtrlRight, kcCtrlRight},
+    {0, pckey::kCtrlLeft, kcCtrlLeft},
+    {0, pckey::kCtrlHome, kcCtrlHome},
+    {0, pckey::kCtrlEnd, kcCtrlEnd},
+    {0, pckey::kCtrlPgUp, kcCtrlPgUp},
+    {0, pckey::kCtrlPgDn, kcCtrlPgDn},
+};
+
+}  // namespace
+
 std::uint8_t ClassifyKey(std::uint8_t key, bool extended) {
-  namespace pckey = platform::pckey;
-  if (extended) {
-    if (key >= pckey::kF1 && key <= pckey::kF10)
-      return static_cast<std::uint8_t>(kcF1 + (key - pckey::kF1));
-    switch (key) {
-      case pckey::kUp:
-        return kcUp;
-      case pckey::kDown:
-        return kcDown;
-      case pckey::kRight:
-        return kcRight;
-      case pckey::kLeft:
-        return kcLeft;
-      case pckey::kDel:
-        return kcDel;
-      case pckey::kIns:
-        return kcIns;
-      case pckey::kHome:
-        return kcHome;
-      case pckey::kEnd:
-        return kcEnd;
-      case pckey::kPgUp:
-        return kcPgUp;
-      case pckey::kPgDn:
-        return kcPgDn;
-      case pckey::kCtrlRight:
-        return kcCtrlRight;
-      case pckey::kCtrlLeft:
-        return kcCtrlLeft;
-      case pckey::kCtrlHome:
-        return kcCtrlHome;
-      case pckey::kCtrlEnd:
-        return kcCtrlEnd;
-      case pckey::kCtrlPgUp:
-        return kcCtrlPgUp;
-      case pckey::kCtrlPgDn:
-        return kcCtrlPgDn;
-      default:
-        return kcNone;
-    }
-  }
-  switch (key) {
-    case pckey::kEnter:
-      return kcEnter;
-    case pckey::kTab:
-      return kcTab;
-    case pckey::kBackspace:
-      return kcBackspace;
-    case pckey::CtrlLetter('G'):  // Ctrl-G reads as Del
-      return kcDel;
-    case pckey::kEsc:
-      return kcEsc;
-    case pckey::kSpace:
-      return kcSpace;
-    default:
-      break;
-  }
+  for (const KeyClassRow& row : kKeyClasses)
+    if (extended ? row.Code == 0 && row.Scan == key : row.Code != 0 && row.Code == key)
+      return row.Class;
+  if (extended) return kcNone;
   if (key >= '0' && key <= '9') return kcDigit;
   if (key >= 33) return kcChar;
   return kcNone;

@@ -58,4 +58,19 @@ TEST(GraphGroupTest, ScaleGroupsOnTheTopAndTheLowGraph) {
   }
 }
 
+// Close, % Change and None take no period: the editor skips the cell and
+// the label shows none; an unknown code is no type that lacks one.
+TEST(GraphTypeTable, OnlyCloseChangeAndNoneTakeNoPeriod) {
+  for (int code = 0; code <= kGraphTypeCount + 1; ++code) {
+    const bool expected = code == gtClose || code == gtPercentChange || code == gtNone;
+    EXPECT_EQ(TakesNoPeriod(code), expected) << code;
+    if (FindGraphType(code) == nullptr) continue;
+    PlotLine line{};
+    line.GraphType = static_cast<std::uint8_t>(code);
+    line.Period.Set(7);
+    line.PeriodUnit = puDay;
+    EXPECT_EQ(PlotLineLabel(line).find('7') != std::string::npos, !expected) << code;
+  }
+}
+
 }  // namespace

@@ -219,6 +219,19 @@ TEST_F(DosTest, FileRoundTrip) {
   EXPECT_EQ(DosOpenHandleCount(), 0);
 }
 
+// One row per code, in rising order so that none shadows another; a code
+// outside the table has no message.
+TEST(DosErrorTable, OneRowPerCodeAndNoMessageOutsideIt) {
+  int previous = kDosOk;
+  for (const DosErrorRow& row : DosErrorTable()) {
+    EXPECT_GT(row.Code, previous);
+    previous = row.Code;
+    EXPECT_EQ(DosErrorMessage(row.Code), row.Message) << row.Code;
+  }
+  EXPECT_EQ(DosErrorMessage(kDosAccessDenied), "Access denied");
+  for (int code : {0, 1, 7, 102, 65535}) EXPECT_EQ(DosErrorMessage(code), "") << code;
+}
+
 TEST_F(DosTest, ErrorCodes) {
   MakeFile("data/a.dat", "AAA");
   MakeFile("data/b.dat", "BBB");

@@ -121,4 +121,173 @@ TEST(CommandLine, HelpAndVersionPrintInLongAndShortForm) {
   EXPECT_EQ(o.Parameters, (std::vector<std::string>{"-v", "-x"}));
 }
 
+// The texts --help, the usage line and the refusals print, exactly.
+TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
+  const std::string usage =
+      "usage: stockwright [PARAMETERS] [--headless --keys=FILE [--snap-dir=DIR]] "
+      "[--today=YYYY-MM-DD] [--time=HH:MM:SS] [--adapter=vga|ega|cga|mono] "
+      "[--graphics=auto|kitty|sixel|iterm|symbols] [--root=DIR] [--lpt1=PATH] [--lpt2=PATH] "
+      "[--lpt3=PATH] [--timesaver] [--export=NAME] [-h|--help] [-V|--version]";
+  EXPECT_EQ(platform::UsageLine(), usage);
+  PlatformOptions o;
+  std::string help;
+  ASSERT_EQ(Parse({"--help"}, o, &help), ParseOutcome::PrintedAndExit);
+  EXPECT_EQ(help,
+            usage +
+                "\n"
+                "  PARAMETERS         the program's own: a first one starting with C runs the\n"
+                "                     emergency customisation, a second one is a data directory\n"
+                "  --headless         run from a key script instead of the terminal\n"
+                "  --keys=FILE        headless: the key script (- = standard input)\n"
+                "  --snap-dir=DIR     headless: where <snap NAME> writes (default: here)\n"
+                "  --today=YYYY-MM-DD the system date the program sees\n"
+                "  --time=HH:MM:SS    the time of day at start (headless default 09:00:00)\n"
+                "  --adapter=KIND     vga (default), ega, cga or mono\n"
+                "  --graphics=FORM    how graphics reach the terminal: auto (ask it, the\n"
+                "                     default), kitty, sixel, iterm or symbols\n"
+                "  --root=DIR         the folder DOS absolute paths lie under (default: here)\n"
+                "  --lpt1=PATH        where printer port output goes (also --lpt2, --lpt3): a\n"
+                "                     file (appended), a device, or |COMMAND to pipe each dump\n"
+                "                     to a command, for example '|lp -d laser -o raw'\n"
+                "  --timesaver        scan the roster for new signals without a screen, print\n"
+                "                     them and the count on standard output, and exit\n"
+                "  --export=NAME      print a share's history as CSV on standard output\n"
+                "  -h, --help         print this and exit\n"
+                "  -V, --version      print the version and exit\n");
+
+  struct Case {
+    std::vector<const char*> Args;
+    const char* Reason;
+  } cases[] = {
+      {{"--bogus=1"}, "unknown option --bogus=1"},
+      {{"--headless=yes"}, "unknown option --headless=yes"},
+      {{"--headless"}, "--headless needs --keys=FILE"},
+      {{"--keys=k"}, "--keys is for --headless only"},
+      {{"--snap-dir=s"}, "--snap-dir is for --headless only"},
+      {{"--headless", "--keys="}, "--keys needs a file name"},
+      {{"--snap-dir"}, "--snap-dir needs a folder"},
+      {{"--export="}, "--export needs a share name"},
+      {{"--root"}, "--root needs a folder"},
+      {{"--lpt3="}, "--lpt3 needs a path"},
+      {{"--today=1979-12-31"},
+       "--today needs a date YYYY-MM-DD between 1980 and 2099, not '1979-12-31'"},
+      {{"--today"}, "--today needs a date YYYY-MM-DD between 1980 and 2099, not ''"},
+      {{"--time=12:60:00"}, "--time needs a time HH:MM:SS, not '12:60:00'"},
+      {{"--adapter=hercules"}, "--adapter must be vga, ega, cga or mono, not 'hercules'"},
+      {{"--graphics"}, "--graphics must be auto, kitty, sixel, iterm or symbols, not ''"},
+      {{"--timesaver", "--headless", "--keys=k"},
+       "--timesaver runs without a screen: leave out --headless"},
+      {{"--export=A", "--timesaver"},
+       "--export runs on its own: leave out --headless and --timesaver"},
+      {{"--export=A", "--headless", "--keys=k"},
+       "--export runs on its own: leave out --headless and --timesaver"},
+      // With several faults the first check in turn speaks: what a mode
+      // needs, then modes together, then options outside their mode.
+      {{"--timesaver", "--headless"}, "--headless needs --keys=FILE"},
+      {{"--export=A", "--timesaver", "--snap-dir=s"},
+       "--export runs on its own: leave out --headless and --timesaver"},
+  };
+  for (const Case& c : cases) {
+    std::string message;
+    EXPECT_EQ(Parse(c.Args, o, &message), ParseOutcome::BadUsage) << c.Reason;
+    EXPECT_EQ(message, "stockwright: " + std::string(c.Reason) + "\n" + usage);
+  }
+}
+
+TEST(CommandLine, DatesAtTheEdgesOfTheRange) {
+  const std::pair<const char*, bool> cases[] = {
+      {"--today=1980-01-01", true},  {"--today=1979-12-31", false}, {"--today=2099-12-31", true},
+      {"--today=2100-01-01", false}, {"--today=2024-02-29", true},  {"--today=2023-02-29", false},
+      {"--today=2000-02-29", true},  {"--today=2026-04-31", false}, {"--today=2026-00-10", false},
+      {"--today=2026-12-00", false}, {"--today=2026-12-1x", false}, {"--today=2026/12/10", false},
+  };
+  for (const auto& [arg, accepted] : cases) {
+    PlatformOptions o;
+    EXPECT_EQ(Parse({arg}, o), accepted ? ParseOutcome::Run : ParseOutcome::BadUsage) << arg;
+    EXPECT_EQ(o.HasToday, accepted) << arg;
+  }
+  PlatformOptions o;
+  ASSERT_EQ(Parse({"--today=1980-01-01"}, o), ParseOutcome::Run);
+  EXPECT_EQ(o.TodayYear * 10000 + o.TodayMonth * 100 + o.TodayDay, 19800101);
+}
+
+// Every row of the options table parses with a value of its kind (and the
+// options it needs), and every check between rows refuses what it names.
+TEST(CommandLine, EveryOptionParsesAndEveryConflictIsRefused) {
+  using platform::ArgKind;
+  using platform::OptionRow;
+  const auto find = [](std::string_view name) -> const OptionRow& {
+    for (const OptionRow& row : platform::OptionTable())
+      if (row.Name == name) return row;
+    ADD_FAILURE() << "no option " << name;
+    return platform::OptionTable().front();
+  };
+  std::vector<std::string> storage;
+  const auto args = [&](const OptionRow& row) {
+    std::vector<std::string> out;
+    switch (row.Arg) {
+      case ArgKind::None:
+        out.push_back(std::string(row.Name));
+        break;
+      case ArgKind::Text:
+        out.push_back(std::string(row.Name) + "=x");
+        break;
+      case ArgKind::Date:
+        out.push_back(std::string(row.Name) + "=2000-02-29");
+        break;
+      case ArgKind::Time:
+        out.push_back(std::string(row.Name) + "=23:59:59");
+        break;
+      case ArgKind::Choice:
+        for (std::string_view choice : row.Choices)
+          out.push_back(std::string(row.Name) + "=" + std::string(choice));
+        break;
+    }
+    return out;
+  };
+  // A command line of the given options, each with its first value.
+  const auto run = [&](std::vector<const OptionRow*> rows) {
+    std::vector<const char*> argv;
+    storage.clear();
+    storage.reserve(rows.size());
+    for (const OptionRow* row : rows) storage.push_back(args(*row).front());
+    for (const std::string& a : storage) argv.push_back(a.c_str());
+    PlatformOptions o;
+    return Parse(argv, o);
+  };
+  // The options a row cannot go without.
+  const auto withCompanions = [&](const OptionRow& row) {
+    std::vector<const OptionRow*> rows = {&row};
+    if (!row.Requires.empty()) rows.push_back(&find(row.Requires));
+    if (!row.OnlyWith.empty()) {
+      const OptionRow& mode = find(row.OnlyWith);
+      rows.push_back(&mode);
+      if (!mode.Requires.empty() && mode.Requires != row.Name) rows.push_back(&find(mode.Requires));
+    }
+    return rows;
+  };
+
+  for (const OptionRow& row : platform::OptionTable()) {
+    const ParseOutcome expected =
+        row.Ends == platform::OptionEnd::No ? ParseOutcome::Run : ParseOutcome::PrintedAndExit;
+    for (const std::string& arg : args(row)) {
+      std::vector<const char*> argv = {arg.c_str()};
+      std::vector<std::string> more;
+      for (const OptionRow* other : withCompanions(row))
+        if (other != &row) more.push_back(args(*other).front());
+      for (const std::string& m : more) argv.push_back(m.c_str());
+      PlatformOptions o;
+      EXPECT_EQ(Parse(argv, o), expected) << arg;
+    }
+    if (!row.Requires.empty() || !row.OnlyWith.empty()) {
+      EXPECT_EQ(run({&row}), ParseOutcome::BadUsage) << row.Name;
+    }
+    for (std::string_view excluded : row.Excludes) {
+      std::vector<const OptionRow*> rows = withCompanions(row);
+      for (const OptionRow* other : withCompanions(find(excluded))) rows.push_back(other);
+      EXPECT_EQ(run(rows), ParseOutcome::BadUsage) << row.Name << " with " << excluded;
+    }
+  }
+}
+
 }  // namespace

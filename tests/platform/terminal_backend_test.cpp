@@ -103,6 +103,33 @@ TEST(TerminalKeysTest, EscapeSequencesNcursesDidNotKnow) {
   }
 }
 
+// Each sequence the key table gives a key decodes to it, and with Ctrl to
+// the row that names the key as the one it modifies.
+TEST(TerminalKeysTest, EverySequenceOfTheKeyTable) {
+  const auto decodes = [](const std::string& sequence, std::uint8_t scan) {
+    PcKey key;
+    const PcKey expected{0, scan};
+    EXPECT_TRUE(DecodeEscapeSequence(sequence, key) && key == expected)
+        << sequence << " gave " << Describe(key);
+  };
+
+  for (const pckey::KeyRow& row : pckey::kKeys) {
+    std::uint8_t ctrl = 0;
+    for (const pckey::KeyRow& other : pckey::kKeys)
+      if (other.CtrlOf != 0 && other.CtrlOf == row.Scan) ctrl = other.Scan;
+    for (std::uint8_t n : row.Tilde) {
+      if (n == 0) continue;
+      decodes("[" + std::to_string(n) + "~", row.Scan);
+      if (ctrl != 0) decodes("[" + std::to_string(n) + ";5~", ctrl);
+    }
+    if (row.Final != 0) {
+      decodes(std::string("[") + row.Final, row.Scan);
+      decodes(std::string("O") + row.Final, row.Scan);
+      if (ctrl != 0) decodes(std::string("[1;5") + row.Final, ctrl);
+    }
+  }
+}
+
 TEST(TerminalColoursTest, AttributesAsTerminalColours) {
   // PC order blue, green, red on bits 0-2; ANSI order red, green, blue.
   EXPECT_EQ(AnsiColour(1), 4);

@@ -69,4 +69,26 @@ TEST(PrinterSelect, BlackOnlyPrintsOnePlaneAndAnUnknownKindMeansNoPrinter) {
   ResetPrinterSelection();
 }
 
+// The names the printer options offer, with colour only where the kind's
+// definition prints four planes; kind 5 is not offered and has no name.
+TEST(PrinterKinds, OfferedKindsTheirNamesAndColour) {
+  struct Case {
+    int Index;
+    const char* Name;
+    int Code;
+    bool Colour;
+  } cases[] = {{0, "Not defined ", 0, false}, {1, "Epson       ", 1, false},
+               {2, "HP Laserjet ", 2, false}, {3, "HP Paintjet ", 3, true},
+               {4, "Canon LBP   ", 4, false}, {5, "Not defined ", 0, false},
+               {-1, "Not defined ", 0, false}};
+  for (const Case& c : cases) {
+    const PrinterKindName name = GetPrinterKindName(c.Index);
+    EXPECT_EQ(name.Name, c.Name) << c.Index;
+    EXPECT_EQ(name.Code, c.Code) << c.Index;
+    EXPECT_EQ(name.Colour, c.Colour) << c.Index;
+  }
+  EXPECT_EQ(PrinterKindCount(), 4);
+  EXPECT_EQ(DefinedPrinterKindCount(), 5);
+}
+
 }  // namespace

@@ -156,4 +156,29 @@ TEST_F(EventsTest, AppendMarkStopsAtTheLastText) {
   EXPECT_EQ(series.SlotMark[7], 0);
 }
 
+// One row per kind code; the kinds of the new-entry menu come first and
+// each has a form, the two that no entry is made of have neither.
+TEST(EventKindTable, OneRowPerKindAndTheMenuKindsFirst) {
+  for (int code = 0; code <= kEventKindMask; ++code) {
+    int rows = 0;
+    for (const EventKindRow& row : EventKinds()) rows += row.Kind == code ? 1 : 0;
+    EXPECT_EQ(rows, code >= ekDividend && code <= ekReserved ? 1 : 0) << code;
+    EXPECT_EQ(FindEventKind(code) != nullptr, rows == 1) << code;
+  }
+  std::string menu;
+  bool pastMenu = false;
+  for (const EventKindRow& row : EventKinds()) {
+    EXPECT_EQ(row.MenuText.empty(), row.Fields.empty()) << int{row.Kind};
+    if (row.MenuText.empty()) {
+      pastMenu = true;
+      continue;
+    }
+    EXPECT_FALSE(pastMenu) << row.MenuText;
+    menu += std::string(row.MenuText) + ",";
+  }
+  EXPECT_EQ(menu,
+            "Dividends,Rights,Scrips,Consolidate,Finals due,Interims due,New Issues,Payments,"
+            "Suspensions,Bought,Sold,Loyalty,");
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/pc_keys.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -24,11 +25,20 @@ TEST(KeyClasses, EveryKeyOfTheTable) {
       {119, true, kcCtrlHome}, {117, true, kcCtrlEnd},   {132, true, kcCtrlPgUp},
       {118, true, kcCtrlPgDn}, {45, true, kcNone},       {1, false, kcNone},
       {10, false, kcNone},     {'a', true, kcNone},      {58, true, kcNone},
-      {69, true, kcNone},
+      {69, true, kcNone},      {0, false, kcNone},       {3, true, kcNone},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ClassifyKey(c.key, c.extended), c.keyClass)
         << "key " << int(c.key) << (c.extended ? " extended" : "");
+}
+
+// Every key a key script names has a class of its own.
+TEST(KeyClasses, EveryNamedKeyOfTheKeyTableHasAClass) {
+  for (const platform::pckey::KeyRow& row : platform::pckey::kKeys) {
+    if (row.ScriptName.empty()) continue;
+    const bool extended = row.Code == 0;
+    EXPECT_NE(ClassifyKey(extended ? row.Scan : row.Code, extended), kcNone) << row.ScriptName;
+  }
 }
 
 TEST(KeyReader, ReadsClassesAndHandsTheLastKeyBack) {
