@@ -1,6 +1,5 @@
 #include "shell/main_menu.h"
 
-#include <cstring>
 #include <string>
 
 #include "analyse/analyse_screen.h"
@@ -60,7 +59,7 @@ std::string MainMenuBanner() {
 }  // namespace
 
 void BuildMainMenu(MenuDef& menu, ProgramSession& session) {
-  std::memset(&menu, 0, sizeof menu);
+  menu = MenuDef{};
   menu.Context = &session;
   const MainMenuColourSet& colours = gTextColours.MainMenuColours;
   menu.NormalColour = colours.TitleText;
