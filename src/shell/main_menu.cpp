@@ -24,7 +24,7 @@ void TimeSaverAction(MenuDef& menu) {
 
 // Kept changes end the bar once, so that the settings are applied again.
 void CustomiseAction(MenuDef& menu) {
-  const bool changed = Customise(' ');
+  const bool changed = Customise(CustomiseMode::MainMenu);
   menu.ContextAs<ProgramSession>().RestartRequested = changed;
   menu.LeaveMenu = changed;
 }

@@ -147,7 +147,7 @@ TEST_F(DamagedFilesTest, AFailedSaveLeavesTheOldFileAloneAndNamesIt) {
   auto before = Files();
   BuildDefaultProfile(gProfile.ActiveProfile);
   platform::InjectDosFault(Fault(DosCall::FreeSpace, 0));  // no bytes free
-  AccessProfile('W');
+  AccessProfile(ProfileAccess::Write);
   EXPECT_NE(ScreenText(11).find(" Error performing Input/Output "), std::string::npos);
   EXPECT_NE(ScreenText(13).find(" File info: C:\\SWCUSTOM.PRF "), std::string::npos);
   EXPECT_NE(ScreenText(14).find(" Reason   : ERROR 101 (Write error - Disk Full)"),
