@@ -22,6 +22,7 @@
 #include "shell/startup.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "support/key_scripts.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -30,11 +31,6 @@ namespace fs = std::filesystem;
 using file_bytes::Bytes;
 using file_bytes::ByteWriter;
 using platform::DosCall;
-
-// The start-up keys up to the main menu (the prompts of the two Info
-// screens), and Exit with the keys of the two closing screens.
-constexpr const char* kToMenu = "<Space><Space>";
-constexpr const char* kExit = "e<Space><Space>";
 
 // A fault of the DOS call with its code, on the paths that hold path, after
 // skip such calls have gone through.
