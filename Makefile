@@ -2,6 +2,8 @@
 #   make run   build and start the program in this terminal (data in demo/,
 #              a demo installation when it has none yet)
 #   make test  build with sanitizers and run every test
+#   make test-fast  the same build, every test but the terminal smoke test
+#   make format-check  fails when a C++ file differs from what clang-format makes of it
 # and the checks that every build type and clang build and pass the tests:
 #   make test-release, test-relwithdebinfo, test-clang, or all of them: test-all
 # A plain `make` builds the program (into build/run).
@@ -11,7 +13,8 @@
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-test setup bench clean test-release test-relwithdebinfo test-clang test-all fuzz
+.PHONY: run test test-fast build build-test setup bench clean test-release test-relwithdebinfo test-clang test-all fuzz \
+  format-check
 
 setup:
 	@scripts/setup
@@ -32,6 +35,18 @@ build-test: setup
 
 test: build-test
 	@cd build/test && ctest --output-on-failure -j $(JOBS)
+
+# The edit-build-test loop: the smoke test starts the program in a real
+# terminal and takes the longest, so it is left to `make test`.
+test-fast: build-test
+	@cd build/test && ctest --output-on-failure -j $(JOBS) -E '^terminal_smoke$$'
+
+# Every C++ file under the four source folders against the repository's
+# .clang-format, changing nothing.
+FORMAT_DIRS := src tests bench tools
+format-check: setup
+	@find $(FORMAT_DIRS) \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z | \
+	  xargs -0 clang-format --dry-run --Werror
 
 # Configures build/$(1) with the CMake options $(2), builds it and runs its tests.
 define build_and_test

@@ -28,7 +28,7 @@ void StartVgaScreen() {
 void BM_VgaDump(benchmark::State& state) {
   StartVgaScreen();
   const int kind = static_cast<int>(state.range(0));
-  SelectPrinter(kind, 0, 1);
+  SelectPrinter(kind, PrinterInk::Colours, LptPort::Lpt1);
   for (auto _ : state) DumpGraphicsScreen(platform::kVgaDriver);
   state.SetLabel(kind <= PrinterKindCount() ? GetPrinterKindName(kind).Name
                                             : "kind 5 (stored only)");

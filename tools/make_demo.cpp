@@ -461,8 +461,8 @@ int main(int argc, char** argv) {
   std::vector<DemoShare> demo = DemoShares();
   demo.front().FileName = gProfile.ActiveProfile.RelativeFileName.Str();
   gProfile.ActiveProfile.MoodFileName = demo.front().FileName;
-  AccessProfile('W');
-  AccessProfile('U');
+  AccessProfile(ProfileAccess::Write);
+  AccessProfile(ProfileAccess::Apply);
   const std::string dataDirectory = platform::HostPath(gProfile.LiveDataDirectory.Str());
   std::error_code error;
   std::filesystem::create_directories(dataDirectory, error);

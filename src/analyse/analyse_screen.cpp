@@ -69,7 +69,7 @@ std::vector<std::uint8_t> MarksOf(const FileList& list) {
 
 }  // namespace
 
-void AnalyseOptionsMenu(FileList&, void* context) {
+void AnalyseOptionsMenu(FileList&, const CallbackContext& context) {
   if (gKeyReader.LastClass != kcF2) return;
   ScreenImage saved;
   SaveScreen(saved);
@@ -137,7 +137,7 @@ void AnalyseScreen(const MoodState& mood) {
     list.HookContext = &state;
     const int index = ChooseShareAndDates(*share, *series, state.Dates);
     list.KeyHook = nullptr;
-    list.HookContext = nullptr;
+    list.HookContext = {};
     WriteBackMarks(list, marks);
     if (index == 0) break;
     // The chosen range is charted from the adjusted prices.

@@ -15,7 +15,7 @@ void AnalyseScreen(const MoodState& mood);
 
 // The list's function-key hook while the Analyse screen runs; F2 opens the
 // options menu, other keys do nothing. The context is the screen's own.
-void AnalyseOptionsMenu(FileList& list, void* context);
+void AnalyseOptionsMenu(FileList& list, const CallbackContext& context);
 
 // Writes the marks of the list's entries that differ from marksBefore (one
 // per entry, from entry 1) to the weeks cache roster as the shares'

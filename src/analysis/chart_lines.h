@@ -10,6 +10,7 @@
 #include "core/limits.h"
 #include "core/profile.h"
 #include "store/share_file.h"
+#include "ui/callback_context.h"
 
 // The chart's series: one per plot line and the scratch series.
 constexpr int kScratchSeries = kPlotLines + 1;
@@ -17,18 +18,18 @@ constexpr int kScratchSeries = kPlotLines + 1;
 // The chart's own part of computing a line: graph areas and drawing. The
 // chart sets these with its own context; a hook left unset does nothing.
 struct PlotLineHooks {
-  void* Context = nullptr;  // handed to every hook
+  CallbackContext Context;  // handed to every hook
   // Line s is Welles Wilder: its area takes the fixed scale 0 .. 1000.
-  void (*FixWellesWilderArea)(void* context, int s) = nullptr;
+  void (*FixWellesWilderArea)(const CallbackContext& context, int s) = nullptr;
   // Line s is a lagged line and projection its dashed projection, drawn at
   // once in the line's colour; with channelWidth >= 0 (Lagged Channel) the
   // channel of that half-width is drawn about the line and the projection.
-  void (*DrawLaggedProjection)(void* context, int s, const PlotSeries& projection,
+  void (*DrawLaggedProjection)(const CallbackContext& context, int s, const PlotSeries& projection,
                                int channelWidth) = nullptr;
   // Line s failed: it gets no graph area and colour 0.
-  void (*DropLine)(void* context, int s) = nullptr;
+  void (*DropLine)(const CallbackContext& context, int s) = nullptr;
   // The % Change labels changed: the statistics read-out is drawn afresh.
-  void (*RedrawReadOut)(void* context) = nullptr;
+  void (*RedrawReadOut)(const CallbackContext& context) = nullptr;
 };
 
 // The working plot lines of a chart ("None" lines removed and the rest closed

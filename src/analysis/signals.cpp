@@ -7,6 +7,12 @@
 
 namespace {
 
+// Where the scan stands with the share: not yet bought, holding it, or sold.
+enum class ScanPhase { Start, Holding, Out };
+// What it watches for: the arming cross, an armed buy, or the trailing stop
+// while holding.
+enum class ScanMode { Watching, Armed, Trailing };
+
 // The scan's working state. The stop levels are held wider than a price so
 // that a level above 65535 (a close of 65535 plus one, a trailing level
 // raised by a jump) never wraps round to a small one.
@@ -15,8 +21,8 @@ struct ScanState {
   const ShareData& Share;
   const PriceSeries& Series;
   const MoodState& Mood;
-  int Phase = 0;  // 0 start, 1 holding, 2 out
-  int Mode = 0;   // 0 watching, 1 armed, 2 trailing
+  ScanPhase Phase = ScanPhase::Start;
+  ScanMode Mode = ScanMode::Watching;
   int PriceStop = 0;
   int AverageStop = 0;
   int TrailTrigger = 0;
@@ -54,20 +60,20 @@ void Buy(ScanState& st, const PlotSeries& c, const PlotSeries& s, int slot) {
   st.Out.StateDay = DayOf(st, slot);
   st.Out.StateCode = scBuy;
   AddSignal(st, c, slot);
-  st.Phase = 1;
+  st.Phase = ScanPhase::Holding;
   st.TrailTrigger = static_cast<int>(At(s, slot) * 1.065);
   st.PriceStop = static_cast<int>(At(c, slot) * 0.95);
   st.AverageStop = static_cast<int>(At(s, slot) * 0.98);
   st.TrailStop = st.MaxS = st.MaxM = st.MaxL = 0;
-  st.Mode = 0;
+  st.Mode = ScanMode::Watching;
 }
 
 void Sell(ScanState& st, const PlotSeries& c, int slot) {
   st.Out.StateDay = DayOf(st, slot);
   st.Out.StateCode = scSell;
   AddSignal(st, c, slot);
-  st.Phase = 2;
-  st.Mode = 0;
+  st.Phase = ScanPhase::Out;
+  st.Mode = ScanMode::Watching;
 }
 
 void Hold(ScanState& st, const PlotSeries& c, const PlotSeries& s, const PlotSeries& m,
@@ -84,11 +90,11 @@ void Hold(ScanState& st, const PlotSeries& c, const PlotSeries& s, const PlotSer
     const int x = Nearest((si - 10) * 150.0 / 49.0) - si - At(m, i);
     if (x > st.MaxL) st.MaxL = x;
   }
-  if (st.Mode == 0 && si >= st.TrailTrigger) {
-    st.Mode = 2;
+  if (st.Mode == ScanMode::Watching && si >= st.TrailTrigger) {
+    st.Mode = ScanMode::Trailing;
     st.Out.StateCode = scTrailing;
   }
-  if (st.Mode == 2) {
+  if (st.Mode == ScanMode::Trailing) {
     st.MaxS = std::max(st.MaxS, si);
     st.MaxM = std::max(st.MaxM, At(m, i));
     st.MaxL = std::max(st.MaxL, At(l, i));
@@ -98,7 +104,7 @@ void Hold(ScanState& st, const PlotSeries& c, const PlotSeries& s, const PlotSer
   }
   // A fall, or trailing with the close under the long average, sells now.
   if (ci < 0.96 * c1 || ci < 0.95 * At(c, i - 2)) st.PriceStop = ci + 1;
-  if (st.Mode == 2 && ci < At(l, i)) st.PriceStop = ci + 1;
+  if (st.Mode == ScanMode::Trailing && ci < At(l, i)) st.PriceStop = ci + 1;
   if (si < st.AverageStop || ci < st.PriceStop) Sell(st, c, i);
 }
 
@@ -134,7 +140,7 @@ void ScanSignals(const MoodState& mood, const ShareData& share, const PriceSerie
       Sell(st, c, first);
       break;
     case scLook:
-      st.Mode = 1;
+      st.Mode = ScanMode::Armed;
       break;
     default:
       break;
@@ -142,15 +148,15 @@ void ScanSignals(const MoodState& mood, const ShareData& share, const PriceSerie
 
   for (int i = std::max(first + 1, 1); i <= last; ++i) {
     const int ci = At(c, i);
-    if (st.Mode != 1 && st.Phase != 1 && ci > At(s, i) && ci > At(m, i) && ci > At(l, i) &&
-        ci * 0.98 <= At(m, i)) {
-      st.Mode = 1;
+    if (st.Mode != ScanMode::Armed && st.Phase != ScanPhase::Holding && ci > At(s, i) &&
+        ci > At(m, i) && ci > At(l, i) && ci * 0.98 <= At(m, i)) {
+      st.Mode = ScanMode::Armed;
       out.StateDay = DayOf(st, i);
       out.StateCode = scLook;
     }
-    if (st.Phase == 1) {
+    if (st.Phase == ScanPhase::Holding) {
       Hold(st, c, s, m, l, i);
-    } else if (st.Mode == 1 && BuyAllowed(st, c, s, m, l, i)) {
+    } else if (st.Mode == ScanMode::Armed && BuyAllowed(st, c, s, m, l, i)) {
       Buy(st, c, s, i);
     }
   }

@@ -74,9 +74,9 @@ void DrawPolyline(const Chart& chart, const PlotSeries& series, const GraphArea&
 
 // ---- The hooks by which the line computations reach the chart ----------------
 
-Chart& ChartOf(void* context) { return *static_cast<Chart*>(context); }
+Chart& ChartOf(const CallbackContext& context) { return context.As<Chart>(); }
 
-void FixWellesWilderArea(void* context, int s) {
+void FixWellesWilderArea(const CallbackContext& context, int s) {
   Chart& chart = ChartOf(context);
   const int k = chart.LineArea[s];
   if (k == kNoArea) return;
@@ -88,7 +88,8 @@ void FixWellesWilderArea(void* context, int s) {
   DrawReferenceLine(700, area);
 }
 
-void DrawLaggedProjection(void* context, int s, const PlotSeries& projection, int channelWidth) {
+void DrawLaggedProjection(const CallbackContext& context, int s, const PlotSeries& projection,
+                          int channelWidth) {
   Chart& chart = ChartOf(context);
   const int k = chart.LineArea[s];
   const int colour = chart.Lines.LineColour[s];
@@ -100,13 +101,13 @@ void DrawLaggedProjection(void* context, int s, const PlotSeries& projection, in
   DrawChannel(chart, colour, projection, channelWidth, area);
 }
 
-void DropLine(void* context, int s) {
+void DropLine(const CallbackContext& context, int s) {
   Chart& chart = ChartOf(context);
   chart.LineArea[s] = kNoArea;
   chart.Lines.LineColour[s] = 0;
 }
 
-void RedrawReadOut(void*) { gChartGraphics.ReadOutState = 0; }
+void RedrawReadOut(const CallbackContext&) { gChartGraphics.ReadOutState = 0; }
 
 // ---- Building ------------------------------------------------------------------
 

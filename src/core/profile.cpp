@@ -163,9 +163,9 @@ void BuildDefaultProfile(CustomProfile& p) {
   ShortToLongLines(p.CgaPlotLinesShort, p.CgaPlotLines);
 }
 
-bool AccessProfile(char mode) {
-  if (mode == 'W') return SaveProfile(gProfile.ActiveProfile);
-  if (mode == 'R') LoadProfile();
+bool AccessProfile(ProfileAccess access) {
+  if (access == ProfileAccess::Write) return SaveProfile(gProfile.ActiveProfile);
+  if (access == ProfileAccess::Read) LoadProfile();
   ApplyProfile();
   return true;
 }
@@ -241,7 +241,7 @@ void ProfileStartUp() {
   RecoverReplacedFile(profileName, whole);
   RecoverEarlierLeftovers(profileName.substr(0, profileName.rfind('.')), {profileName},
                           [&](const std::string&, const std::string& path) { return whole(path); });
-  AccessProfile('R');
+  AccessProfile(ProfileAccess::Read);
   gProfile.SavedProfile = gProfile.ActiveProfile;
   gProfile.EditProfile = gProfile.ActiveProfile;
 }

@@ -121,10 +121,15 @@ void ResetProfile();
 // The defaults, long-form plot lines included.
 void BuildDefaultProfile(CustomProfile& profile);
 
-// "R" loads SWCUSTOM.PRF into the active profile and applies it, "W" saves
-// the active profile, any other letter applies it only. False when a save
-// could not write the file (the managed file has reported why).
-bool AccessProfile(char mode);
+// What AccessProfile does with the active profile.
+enum class ProfileAccess {
+  Read,   // loads SWCUSTOM.PRF into it and applies it
+  Write,  // saves it to SWCUSTOM.PRF
+  Apply,  // applies it only
+};
+// False when a save could not write the file (the managed file has reported
+// why).
+bool AccessProfile(ProfileAccess access);
 // Writes the stored copy (SavedProfile, the file as it is on disk) to
 // SWCUSTOM.PRF, leaving the active profile and its unsaved changes alone.
 // False when the file could not be written (reported by the managed file).

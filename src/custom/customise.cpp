@@ -61,7 +61,7 @@ bool SaveEditProfile(bool& settingsChanged) {
   const CustomProfile stored = gProfile.SavedProfile;
   gProfile.ActiveProfile = gProfile.EditProfile;
   gProfile.SavedProfile = gProfile.EditProfile;
-  if (AccessProfile('W')) return true;
+  if (AccessProfile(ProfileAccess::Write)) return true;
   gProfile.SavedProfile = stored;
   return false;
 }
@@ -79,10 +79,10 @@ void UseNoSave(MenuDef& menu) {
 
 void QuitRestore(MenuDef& menu) {
   if (ProfileDiffers(pcActive)) {
-    const char answer = AskAbandon(kWarningColour);
-    if (answer == 'C') return;
-    RunOf(menu).SettingsChanged = answer == 'N';
-    if (answer == 'N') ExitWithSave(menu);
+    const AbandonAnswer answer = AskAbandon(kWarningColour);
+    if (answer == AbandonAnswer::Continue) return;
+    RunOf(menu).SettingsChanged = answer == AbandonAnswer::No;
+    if (answer == AbandonAnswer::No) ExitWithSave(menu);
   }
   menu.LeaveMenu = true;
 }
@@ -187,10 +187,10 @@ void ShowWarning(int row, std::string_view text) {
   WriteCentred(row, " Warning: " + std::string(text), kWarningColour);
 }
 
-bool Customise(char mode) {
+bool Customise(CustomiseMode mode) {
   gProfile.EditProfile = gProfile.ActiveProfile;
   CustomiseRun run;
-  run.EmergencyMode = mode == 'C';
+  run.EmergencyMode = mode == CustomiseMode::Emergency;
   std::string prefix;
   if (run.EmergencyMode) {
     const std::string directory = platform::ParamStr(2).substr(0, kLongestDirectory);

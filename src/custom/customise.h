@@ -8,12 +8,14 @@
 // Which copy the working copy is compared with.
 enum ProfileCompare : int { pcActive = 1, pcSaved = 2 };
 
-// Runs the menu: mode 'C' is the emergency customisation of the command line
-// (with a second parameter it only stores that data directory, saves and
-// ends the program), any other mode the main menu's. True when the settings
-// in use were changed. The text colours in use afterwards are the active
-// profile's.
-bool Customise(char mode);
+// Where the menu was asked for: the main menu, or the emergency
+// customisation of the command line (with a second parameter it only stores
+// that data directory, saves and ends the program).
+enum class CustomiseMode { MainMenu, Emergency };
+
+// Runs the menu. True when the settings in use were changed. The text
+// colours in use afterwards are the active profile's.
+bool Customise(CustomiseMode mode);
 
 // Clears the unused tails of the working copy's five strings, then compares
 // all of its bytes with the active or the saved profile.

@@ -638,13 +638,13 @@ void RunList(EditorState& state, const std::string& title) {
           break;
         }
         switch (AskAbandon(Colours().Confirmation)) {
-          case 'N':
+          case AbandonAnswer::No:
             state.Outcome = kSave;
             break;
-          case 'Y':
+          case AbandonAnswer::Yes:
             state.Outcome = kQuit;
             break;
-          default:
+          case AbandonAnswer::Continue:
             break;
         }
         break;

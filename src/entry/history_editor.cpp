@@ -115,12 +115,12 @@ void KeepCursorShown(HistoryState& state) {
 void QuitQuestion(HistoryState& state) {
   if (state.Changed()) {
     switch (AskAbandon(Colours().Confirmation)) {
-      case 'C':
+      case AbandonAnswer::Continue:
         return;
-      case 'N':
+      case AbandonAnswer::No:
         state.SaveWanted = true;
         break;
-      default:
+      case AbandonAnswer::Yes:
         break;
     }
   }

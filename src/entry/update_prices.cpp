@@ -399,12 +399,12 @@ void SavePricesAndLeave(PriceEntryState& state) {
 void QuitNoSave(PriceEntryState& state) {
   if (state.Modified) {
     switch (AskAbandon(Colours().Confirmation)) {
-      case 'C':
+      case AbandonAnswer::Continue:
         return;
-      case 'N':
+      case AbandonAnswer::No:
         SavePricesAndLeave(state);
         return;
-      default:
+      case AbandonAnswer::Yes:
         ReloadWeeksCache();
         state.Modified = false;
         break;

@@ -19,15 +19,15 @@ constexpr std::uint8_t kFaultBits = 0x0F;
 
 }  // namespace
 
-void SelectPrinter(int kind, int blackOnly, int port) {
-  gPrinter.Port = port;
+void SelectPrinter(int kind, PrinterInk ink, LptPort port) {
+  gPrinter.Port = static_cast<int>(port);
   if (kind < 1 || kind > DefinedPrinterKindCount()) {
     gPrinter.Port = 0;
     return;
   }
   gPrinter.Kind = kind;
   gPrinter.Definition = BuiltInPrinterDefinition(kind);
-  if (blackOnly != 0) gPrinter.Definition.Planes = 1;
+  if (ink == PrinterInk::BlackOnly) gPrinter.Definition.Planes = 1;
 }
 
 int ActivePrinterPort() { return gPrinter.Port; }
@@ -56,5 +56,7 @@ void ResetPrinterSelection() { gPrinter = {}; }
 
 void SelectProfilePrinter() {
   const CustomProfile& profile = gProfile.ActiveProfile;
-  SelectPrinter(profile.PrinterProtocol, profile.PrinterBlackOnly, profile.PrinterPort);
+  SelectPrinter(profile.PrinterProtocol,
+                profile.PrinterBlackOnly != 0 ? PrinterInk::BlackOnly : PrinterInk::Colours,
+                static_cast<LptPort>(profile.PrinterPort));
 }

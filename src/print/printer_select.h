@@ -9,10 +9,14 @@
 
 #include "print/printer_kinds.h"
 
+// Whether a colour kind prints in its colours or in one plane, black only.
+enum class PrinterInk { Colours, BlackOnly };
+// The parallel port a printer is on, numbered as the profile stores it.
+enum class LptPort : std::uint8_t { None = 0, Lpt1 = 1, Lpt2 = 2, Lpt3 = 3 };
+
 // kind 1 to 5 copies that kind's definition into the active one; any other
-// kind means no printer (the active definition stays as it was). blackOnly
-// prints a colour kind in one plane; port 1 to 3 is LPT1 to LPT3.
-void SelectPrinter(int kind, int blackOnly, int port);
+// kind means no printer (the active definition stays as it was).
+void SelectPrinter(int kind, PrinterInk ink, LptPort port);
 
 // SelectPrinter with the printer fields of the profile in use.
 void SelectProfilePrinter();

@@ -20,7 +20,7 @@
 void CheckCommandLine() {
   std::string first = platform::ParamStr(1).substr(0, 6);
   if (first.empty() || UpCase(static_cast<std::uint8_t>(first[0])) != 'C') return;
-  Customise('C');
+  Customise(CustomiseMode::Emergency);
   platform::Halt(0);
 }
 

@@ -1,6 +1,5 @@
 #include "shell/main_menu.h"
 
-#include <cstring>
 #include <string>
 
 #include "analyse/analyse_screen.h"
@@ -25,7 +24,7 @@ void TimeSaverAction(MenuDef& menu) {
 
 // Kept changes end the bar once, so that the settings are applied again.
 void CustomiseAction(MenuDef& menu) {
-  const bool changed = Customise(' ');
+  const bool changed = Customise(CustomiseMode::MainMenu);
   menu.ContextAs<ProgramSession>().RestartRequested = changed;
   menu.LeaveMenu = changed;
 }
@@ -60,7 +59,7 @@ std::string MainMenuBanner() {
 }  // namespace
 
 void BuildMainMenu(MenuDef& menu, ProgramSession& session) {
-  std::memset(&menu, 0, sizeof menu);
+  menu = MenuDef{};
   menu.Context = &session;
   const MainMenuColourSet& colours = gTextColours.MainMenuColours;
   menu.NormalColour = colours.TitleText;

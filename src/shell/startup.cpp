@@ -98,7 +98,7 @@ int ClaimDataDirectoryBeforeStart(const platform::PlatformOptions& options) {
 }
 
 void ApplySettings(ProgramSession& session, MenuDef& mainMenu) {
-  AccessProfile('U');
+  AccessProfile(ProfileAccess::Apply);
   ApplyTextScheme();
   // Saves cut short are put right, and a new installation gets an empty
   // weeks cache, before the first load; all of it by the one run that holds
@@ -164,7 +164,7 @@ void StartWithoutScreen() {
   ApplyTextScheme();
   // The settings as ApplySettings takes them, but a missing weeks cache is
   // not created here: with no installation there is nothing to read.
-  AccessProfile('U');
+  AccessProfile(ProfileAccess::Apply);
   // Another run on the data directory has a few seconds to end.
   const std::string directory = gProfile.LiveDataDirectory.Str();
   std::string holder;

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "platform/pstring.h"
+#include "ui/callback_context.h"
 
 // One name of the list and its mark: 0 plain, 1 or 2 (the caller decides
 // what marks 1 and 2 mean; the list shows them and lets the user switch).
@@ -23,7 +24,7 @@ static_assert(alignof(FileListEntry) == 1);
 
 struct FileList;
 // Called on F1 to F10 with the list and the caller's HookContext.
-using FileListHook = void (*)(FileList& list, void* context);
+using FileListHook = void (*)(FileList& list, const CallbackContext& context);
 
 // Colour slots of the list, loaded from the "Select File Menu" colours.
 enum FileListSlot : int {
@@ -51,10 +52,10 @@ struct FileList {
   std::uint16_t ColumnWidth;  // distance between column starts
   std::uint16_t Columns;
   std::uint16_t Rows;
-  std::uint16_t PageSize;   // Columns x Rows
-  FileListHook KeyHook;     // called on F1 to F10 when set
-  void* HookContext;        // what the hook acts on; the caller's
-  std::uint8_t Colours[8];  // slot 0 = 0: not loaded yet
+  std::uint16_t PageSize;       // Columns x Rows
+  FileListHook KeyHook;         // called on F1 to F10 when set
+  CallbackContext HookContext;  // what the hook acts on; the caller's
+  std::uint8_t Colours[8];      // slot 0 = 0: not loaded yet
   PString<255> Title;
   PString<255> StatusPrefix;  // shown with the highlighted name when not empty
   std::uint16_t AllocatedBytes;

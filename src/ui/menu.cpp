@@ -66,7 +66,7 @@ void RunAction(MenuDef& menu, int index) {
 }  // namespace
 
 void InitMenu(MenuDef& menu, int left, int top, int width) {
-  std::memset(&menu, 0, sizeof menu);
+  menu = MenuDef{};
   menu.Left = static_cast<std::uint8_t>(left);
   menu.Top = static_cast<std::uint8_t>(top);
   menu.Right = static_cast<std::uint8_t>(left + width + 1);

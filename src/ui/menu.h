@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/pstring.h"
+#include "ui/callback_context.h"
 #include "ui/screen.h"
 
 constexpr int kMaxMenuItems = 15;
@@ -30,14 +31,14 @@ struct MenuDef {
   std::uint8_t NormalColour, HotColour, HighlightColour, FrameColour, TitleColour, DisabledColour;
   std::uint8_t LastKeyClass;
   bool LeaveMenu;                 // set by an action: the menu ends after it
-  void* Context;                  // what the actions act on; the caller's
+  CallbackContext Context;        // what the actions act on; the caller's
   MenuItem Items[kMaxMenuItems];  // item i is Items[i - 1]
   ScreenImage Image;
 
   MenuItem& Item(int i) { return Items[i - 1]; }
   template <typename T>
   T& ContextAs() const {
-    return *static_cast<T*>(Context);
+    return Context.As<T>();
   }
   const MenuItem& Item(int i) const { return Items[i - 1]; }
 };

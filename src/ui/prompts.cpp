@@ -38,8 +38,15 @@ bool AskYesNo(std::string_view message, std::uint8_t attribute) {
   return AskKey(std::string(message) + "    [Y/N]", "YN", attribute) == 'Y';
 }
 
-char AskAbandon(std::uint8_t attribute) {
-  return AskKey(" Do you want to abandon data changes ?  [Yes,No,Continue]", "YNC", attribute);
+AbandonAnswer AskAbandon(std::uint8_t attribute) {
+  switch (AskKey(" Do you want to abandon data changes ?  [Yes,No,Continue]", "YNC", attribute)) {
+    case 'Y':
+      return AbandonAnswer::Yes;
+    case 'N':
+      return AbandonAnswer::No;
+    default:
+      return AbandonAnswer::Continue;
+  }
 }
 
 int ValidNameLength(std::string& name) {

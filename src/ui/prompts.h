@@ -13,8 +13,11 @@
 char AskKey(std::string_view message, std::string_view allowedLetters, std::uint8_t attribute);
 // True for Y, false for N; every other key is ignored.
 bool AskYesNo(std::string_view message, std::uint8_t attribute);
-// Asks whether changed data is to be abandoned: 'Y', 'N' or 'C' (continue).
-char AskAbandon(std::uint8_t attribute);
+// The answers to whether changed data is to be abandoned: Yes throws the
+// changes away, No keeps (saves) them, Continue goes back to editing.
+enum class AbandonAnswer { Yes, No, Continue };
+// Asks whether changed data is to be abandoned, taking Y, N or C.
+AbandonAnswer AskAbandon(std::uint8_t attribute);
 
 // Upper-cases the name in place and returns how many of its leading
 // characters make an acceptable DOS file name: at most 8 before a missing

@@ -11,6 +11,7 @@
 #include "platform/machine.h"
 #include "store/store_test_support.h"
 #include "store/weeks_cache.h"
+#include "support/golden_compare.h"
 #include "support/test_machine.h"
 #include "ui/file_list.h"
 #include "ui/key_reader.h"
@@ -71,10 +72,7 @@ class AnalyseScreenTest : public StoreTest {
   }
   // The texts a graphics snapshot of the run logged.
   std::vector<std::string> GraphicsTexts(const std::string& snap) const {
-    std::vector<std::string> lines;
-    std::ifstream in(platform::gMachine.Options.SnapDir + "/" + snap + ".txt");
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return ReadLines(platform::gMachine.Options.SnapDir + "/" + snap + ".txt");
   }
   bool Logged(const std::string& snap, const std::string& text) const {
     const auto lines = GraphicsTexts(snap);

@@ -30,20 +30,23 @@ struct HookLog {
   int Redraws = 0;
 };
 
-HookLog& LogOf(void* context) { return *static_cast<HookLog*>(context); }
+HookLog& LogOf(const CallbackContext& context) { return context.As<HookLog>(); }
 
 // The chart's hooks, writing into the log given as their context.
 void InstallHooks(ChartLines& chart, HookLog& log) {
   log = HookLog{};
   chart.Hooks.Context = &log;
-  chart.Hooks.FixWellesWilderArea = [](void* c, int s) { LogOf(c).WellesWilder.push_back(s); };
-  chart.Hooks.DropLine = [](void* c, int s) { LogOf(c).Dropped.push_back(s); };
-  chart.Hooks.DrawLaggedProjection = [](void* c, int s, const PlotSeries& projection, int width) {
+  chart.Hooks.FixWellesWilderArea = [](const CallbackContext& c, int s) {
+    LogOf(c).WellesWilder.push_back(s);
+  };
+  chart.Hooks.DropLine = [](const CallbackContext& c, int s) { LogOf(c).Dropped.push_back(s); };
+  chart.Hooks.DrawLaggedProjection = [](const CallbackContext& c, int s,
+                                        const PlotSeries& projection, int width) {
     LogOf(c).Projected.push_back(s);
     LogOf(c).ChannelWidth.push_back(width);
     LogOf(c).Projection = projection;
   };
-  chart.Hooks.RedrawReadOut = [](void* c) { ++LogOf(c).Redraws; };
+  chart.Hooks.RedrawReadOut = [](const CallbackContext& c) { ++LogOf(c).Redraws; };
 }
 
 PlotLine Line(int type, int period) {

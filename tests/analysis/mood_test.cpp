@@ -265,7 +265,8 @@ TEST_F(MoodFileTest, ApplyingTheSettingsOpensTheMoodFile) {
   ApplySettings(*session, *mainMenu);
   EXPECT_EQ(session->Mood.MoodBaseDay, base_ + 1);
   EXPECT_EQ(session->Mood.MoodFlags[75], 1);
-  EXPECT_EQ(mainMenu->Context, session.get()) << "the main menu acts on the session";
+  EXPECT_EQ(mainMenu->Context.Get<ProgramSession>(), session.get())
+      << "the main menu acts on the session";
 }
 
 }  // namespace

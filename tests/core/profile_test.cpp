@@ -52,7 +52,7 @@ class ProfileTest : public TempRootTest {
 TEST_F(ProfileTest, DefaultsSaveAsTheDocumentedBytes) {
   Start();
   gProfile.ActiveProfile = gProfile.DefaultProfile;
-  AccessProfile('W');
+  AccessProfile(ProfileAccess::Write);
   EXPECT_EQ(ReadProfileFile(), DefaultProfileBytes());
   EXPECT_FALSE(std::ifstream(folder_ + "/SWCUSTOM.PRF.BAK"));
   EXPECT_FALSE(std::ifstream(folder_ + "/SWCUSTOM.PRF.TMP"));
@@ -60,7 +60,7 @@ TEST_F(ProfileTest, DefaultsSaveAsTheDocumentedBytes) {
 
 TEST_F(ProfileTest, MissingFileGivesTheDefaultsSilently) {
   Start();
-  AccessProfile('R');
+  AccessProfile(ProfileAccess::Read);
   EXPECT_EQ(Active(), DefaultProfileBytes());
   EXPECT_FALSE(WarningShown());
   EXPECT_EQ(gProfile.LiveDataDirectory.Str(), "\\SHARES\\DATA\\");
@@ -73,7 +73,7 @@ TEST_F(ProfileTest, FullProfileLoadsAndApplies) {
   std::memcpy(&b[3], "\\MYDATA\\", 8);
   b[291 + 11] = 0x1E;  // main menu selection bar
   WriteProfileFile(b);
-  AccessProfile('R');
+  AccessProfile(ProfileAccess::Read);
   EXPECT_EQ(Active(), b);
   EXPECT_EQ(gProfile.LiveDataDirectory.Str(), "\\MYDATA\\");
   EXPECT_EQ(gTextColours.LiveTextScheme[11], 0x1E);
@@ -87,7 +87,7 @@ TEST_F(ProfileTest, ShortProfileTakesPlotLinesFromTheShortFormAndKeepsPrinterDef
   b[291 + 11] = 0x2F;  // a changed colour
   b.resize(370);
   WriteProfileFile(b);
-  AccessProfile('R');
+  AccessProfile(ProfileAccess::Read);
   EXPECT_EQ(gProfile.ActiveProfile.EgaPlotLines[0].Period.Get(), 30);
   EXPECT_EQ(gProfile.ActiveProfile.CgaPlotLines[3].Period.Get(), 50);
   EXPECT_EQ(gProfile.ActiveProfile.TextColours[11], 0x2F);
@@ -117,7 +117,7 @@ TEST_F(ProfileTest, UnusableFilesGiveTheDefaults) {
   for (const auto& c : cases) {
     Start("<Esc>");
     WriteProfileFile(c.bytes);
-    AccessProfile('R');
+    AccessProfile(ProfileAccess::Read);
     EXPECT_EQ(Active(), DefaultProfileBytes()) << c.what;
     EXPECT_EQ(WarningShown(), c.warning) << c.what;
     if (c.warning) {
@@ -167,7 +167,7 @@ TEST_F(ProfileTest, NamesNoFileCanHaveMakeTheProfileDamaged) {
     SCOPED_TRACE(c.what);
     Start("<Esc>");
     WriteProfileFile(c.bytes);
-    AccessProfile('R');
+    AccessProfile(ProfileAccess::Read);
     EXPECT_EQ(WarningShown(), c.damaged);
     if (c.damaged) {
       EXPECT_EQ(Active(), DefaultProfileBytes());
@@ -186,7 +186,7 @@ TEST_F(ProfileTest, ReadErrorGivesTheWarningWithItsCode) {
   fault.Call = platform::DosCall::Read;
   fault.Code = platform::kDosReadError;
   platform::InjectDosFault(fault);
-  AccessProfile('R');
+  AccessProfile(ProfileAccess::Read);
   EXPECT_TRUE(WarningShown());
   EXPECT_NE(ScreenText(14, 1, 80).find("ERROR 100 (Read error)"), std::string::npos);
 }
@@ -199,13 +199,13 @@ TEST_F(ProfileTest, LongPeriodsSurviveOnlyWithTheFlag) {
   b[194 + 5 + 1] = 255;
   b[370] = 1;
   WriteProfileFile(b);
-  AccessProfile('R');
+  AccessProfile(ProfileAccess::Read);
   EXPECT_EQ(gProfile.ActiveProfile.EgaPlotLines[1].Period.Get(), 300);
 
   Start();
   b[370] = 0;
   WriteProfileFile(b);
-  AccessProfile('R');
+  AccessProfile(ProfileAccess::Read);
   EXPECT_EQ(gProfile.ActiveProfile.EgaPlotLines[1].Period.Get(), 255);
 }
 
@@ -213,14 +213,14 @@ TEST_F(ProfileTest, SavingALongPeriodSetsTheFlagForGood) {
   Start();
   gProfile.ActiveProfile = gProfile.DefaultProfile;
   gProfile.ActiveProfile.CgaPlotLines[4].Period.Set(300);
-  AccessProfile('W');
+  AccessProfile(ProfileAccess::Write);
   Bytes saved = ReadProfileFile();
   EXPECT_EQ(saved[251 + 4 * 5 + 1], 255);
   EXPECT_EQ(saved[370], 1);
   EXPECT_EQ(saved[420 + 4 * 6 + 1] + saved[420 + 4 * 6 + 2] * 256, 300);
 
   gProfile.ActiveProfile.CgaPlotLines[4].Period.Set(20);
-  AccessProfile('W');
+  AccessProfile(ProfileAccess::Write);
   saved = ReadProfileFile();
   EXPECT_EQ(saved[251 + 4 * 5 + 1], 20);
   EXPECT_EQ(saved[370], 1);
@@ -230,7 +230,7 @@ TEST_F(ProfileTest, ApplyOnlyModeTakesTheActiveRecord) {
   Start();
   gProfile.ActiveProfile = gProfile.DefaultProfile;
   gProfile.ActiveProfile.WeeksFileName = "OTHER.BIN";
-  AccessProfile('U');
+  AccessProfile(ProfileAccess::Apply);
   EXPECT_EQ(gProfile.LiveWeeksFileName.Str(), "OTHER.BIN");
   EXPECT_FALSE(std::ifstream(folder_ + "/SWCUSTOM.PRF"));
 }

@@ -33,6 +33,39 @@ TEST(ProfileDiffers, TextLeftBehindAShortenedStringIsNoChange) {
   EXPECT_TRUE(ProfileDiffers(pcSaved));
 }
 
+TEST(ProfileDiffers, EachNameFieldsLeftoverTailIsNoChangeButItsTextIs) {
+  StartProgramMachine("");
+  // Each of the five names set longer and back to its default: the leftover
+  // tail is no change; the longer name itself is one.
+  const struct {
+    const char* what;
+    void (*set)(CustomProfile&, const char*);
+    const char* longer;
+    const char* kept;
+  } cases[] = {
+      {"data directory", [](CustomProfile& p, const char* t) { p.DataDirectory = t; },
+       "\\SHARES\\DATA\\OLDER\\", "\\SHARES\\DATA\\"},
+      {"weeks file", [](CustomProfile& p, const char* t) { p.WeeksFileName = t; }, "SHWEEKS33.BIN",
+       "SHWEEKS3.BIN"},
+      {"mood file", [](CustomProfile& p, const char* t) { p.MoodFileName = t; }, "MOOD.SH3", ""},
+      {"relative file", [](CustomProfile& p, const char* t) { p.RelativeFileName = t; },
+       "FTSEALL.SH3", "FTSE.SH3"},
+      {"analyse file list", [](CustomProfile& p, const char* t) { p.AnalyseFileList = t; },
+       "*.SH3 AND MORE", "*.*"},
+  };
+  for (const auto& c : cases) {
+    BuildDefaultProfile(gProfile.ActiveProfile);
+    gProfile.SavedProfile = gProfile.ActiveProfile;
+    gProfile.EditProfile = gProfile.ActiveProfile;
+    c.set(gProfile.EditProfile, c.longer);
+    EXPECT_TRUE(ProfileDiffers(pcActive)) << c.what;
+    EXPECT_TRUE(ProfileDiffers(pcSaved)) << c.what;
+    c.set(gProfile.EditProfile, c.kept);
+    EXPECT_FALSE(ProfileDiffers(pcActive)) << c.what;
+    EXPECT_FALSE(ProfileDiffers(pcSaved)) << c.what;
+  }
+}
+
 TEST(SampleScreens, EachImageUsesExactlyTheElementsOfItsTwoScreens) {
   // The elements a screen has are those the built-in scheme colours (the
   // Data Entry screen's Reverse Video aside, which no screen uses).

@@ -12,6 +12,7 @@
 #include "e2e/e2e_support.h"
 #include "e2e/golden_snapshots.h"
 #include "e2e/share_files.h"
+#include "support/key_scripts.h"
 
 void PrintTo(const RosterShare& s, std::ostream* out) {
   *out << s.Name << " " << s.SignalRef << "," << s.SignalDay << "," << s.ScannedTo << ","
@@ -21,8 +22,6 @@ void PrintTo(const RosterShare& s, std::ostream* out) {
 namespace {
 
 // Past the start-up Info screens to the main menu, and out again at the end.
-const std::string kToMenu = "<Space><Space>";
-const std::string kExit = "e<Space><Space>";
 // From the share list: the first share (BP) with the proposed period.
 const std::string kChartFirstShare = "<Home><Enter><Enter><Enter>";
 // Line 5 (Momentum 3) given the period 12 in the plot options editor.

@@ -11,19 +11,14 @@
 
 #include "e2e/e2e_support.h"
 #include "e2e/golden_snapshots.h"
+#include "support/key_scripts.h"
 
 namespace {
-
-// Past the Info screens to the Analyse list, the first share chosen and its
-// proposed period taken (Enter on the start, then on the finish date).
-const std::string kToFirstChart = "<Space><Space><Enter><Enter><Enter><Enter>";
-// Out of the chart, the list and the program.
-const std::string kOut = "<Esc><Esc>e<Space><Space>";
 
 TEST(Chart, EachAdapterChartsTheShareWithItsSignalsAndLowGraph) {
   for (const char* adapter : {"vga", "ega", "cga"}) {
     SCOPED_TRACE(adapter);
-    ProgramRun run = RunProgramIn(DemoStartFolder(), kToFirstChart + "<snap chart>" + kOut,
+    ProgramRun run = RunProgramIn(DemoStartFolder(), kToFirstChart + "<snap chart>" + kOutOfChart,
                                   {std::string("--adapter=") + adapter});
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
     EXPECT_TRUE(MatchesGolden(run, "chart", std::string("chart-") + adapter));
@@ -41,15 +36,15 @@ TEST(Chart, TheCursorMovesAndPercentRebases) {
                                     "<Left><Left><Left><Left><Left><Left><Left><Left><Left><Left>"
                                     "<Ctrl-Left><snap back>"
                                     "<Ctrl-Home><snap first>%<snap rebased>" +
-                                    kOut);
+                                    kOutOfChart);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   for (const char* snap : {"last", "back", "first", "rebased"})
     EXPECT_TRUE(MatchesGolden(run, snap));
 }
 
 TEST(Chart, F9SavesThePictureInTheStartFolder) {
-  ProgramRun run = RunProgramIn(DemoStartFolder(),
-                                kToFirstChart + "<F9><snap saved><Space><snap restored>" + kOut);
+  ProgramRun run = RunProgramIn(
+      DemoStartFolder(), kToFirstChart + "<F9><snap saved><Space><snap restored>" + kOutOfChart);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   EXPECT_TRUE(std::filesystem::exists(run.Folder + "/ALDERTON-2026-12-22.png"));
   // The heading names the file (its path, which holds the test's temporary

@@ -8,6 +8,7 @@
 #include "e2e/e2e_support.h"
 #include "e2e/file_bytes.h"
 #include "e2e/golden_snapshots.h"
+#include "support/key_scripts.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ using file_bytes::PutProfileString;
 
 // Keys past the start-up Info screens to the main menu, and from the main
 // menu through Exit and the closing Info screens.
-constexpr const char* kToMenu = "<Space><Space>";
-constexpr const char* kExit = "e<Space><Space>";
 // From the customisation menu's first item: the printer options, then
 // Epson on LPT2.
 constexpr const char* kEpsonOnLpt2 =

@@ -16,6 +16,7 @@
 #include "e2e/file_bytes.h"
 #include "e2e/golden_snapshots.h"
 #include "e2e/share_files.h"
+#include "support/key_scripts.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ using file_bytes::ByteWriter;
 
 // The start-up keys up to the main menu (the two prompts of the Info
 // screens), and Exit with the keys of the two closing screens.
-constexpr const char* kToMenu = "<Space><Space>";
-constexpr const char* kExit = "e<Space><Space>";
 // The week base of the empty cache NewStartFolder writes: Sunday 20/12/2026.
 constexpr int kWeekBase = 24461;
 

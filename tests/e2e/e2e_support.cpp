@@ -23,13 +23,6 @@ std::string Quote(const std::string& s) {
 
 }  // namespace
 
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 bool ProgramRun::HasSnap(const std::string& name) const {
   return std::filesystem::exists(Folder + "/" + name + ".txt");
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/golden_compare.h"
+
 struct ProgramRun {
   int ExitCode = -1;
   std::string Folder;  // the start folder, also the snap folder
@@ -48,9 +50,6 @@ struct ShellRun {
 // as /dev/full (Stdout is then left empty).
 ShellRun RunInShell(const std::string& folder, const std::string& arguments,
                     const std::string& stdoutFile = "stdout.txt");
-
-// The lines of a text file.
-std::vector<std::string> ReadLines(const std::string& path);
 
 // Runs stockwright --headless (today 22/12/2026 at 09:00:00) with the script and extra
 // arguments in a fresh start folder with an empty cache, or in a given one.

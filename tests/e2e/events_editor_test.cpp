@@ -13,6 +13,7 @@
 #include "e2e/file_bytes.h"
 #include "e2e/golden_snapshots.h"
 #include "e2e/share_files.h"
+#include "support/key_scripts.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ Bytes ShareOnDisk(const std::string& folder) { return file_bytes::ReadBytes(Shar
 
 // Into the editor for the first share of the roster, and out of the grid
 // with a save and out of the program.
-const std::string kToEditor = "<Space><Space>u<F2>a<Enter>";
-const std::string kSaveAndOut = "<F2>e<Esc>e<Space><Space>";
+const std::string kToEditor = kToGrid + "<F2>a<Enter>";
+const std::string kSaveAndOut = "<F2>e<Esc>" + kExit;
 
 TEST(EventsEditor, ANewDividendGivesTwoRecordsAndCumToExAddsTheExOne) {
   const std::string folder = FolderWithShare({});

@@ -6,14 +6,13 @@
 #include "e2e/e2e_support.h"
 #include "e2e/file_bytes.h"
 #include "e2e/golden_snapshots.h"
+#include "support/key_scripts.h"
 
 namespace {
 
 using file_bytes::Bytes;
 using file_bytes::DefaultProfileBytes;
 
-constexpr const char* kToMenu = "<Space><Space>";
-constexpr const char* kExit = "e<Space><Space>";
 // From the customisation menu's first item to the graph colours.
 constexpr const char* kGraphColours = "<Down><Down><Enter>";
 constexpr std::size_t kEgaPalette = 161;

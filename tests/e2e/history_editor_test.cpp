@@ -14,6 +14,7 @@
 #include "e2e/file_bytes.h"
 #include "e2e/golden_snapshots.h"
 #include "e2e/share_files.h"
+#include "support/key_scripts.h"
 
 namespace {
 
@@ -52,9 +53,9 @@ void Set(std::vector<DayPrice>& prices, int day, int price) {
     at->Price = price;
 }
 
-const std::string kToEditor = "<Space><Space>u<F2>h<Enter>";
+const std::string kToEditor = kToGrid + "<F2>h<Enter>";
 const std::string kClear = "<Backspace><Backspace><Backspace><Backspace><Backspace><Backspace>";
-const std::string kOut = "<Esc>e<Space><Space>";
+const std::string kOut = "<Esc>" + kExit;
 
 TEST(HistoryEditor, ClosedClearedAndCopiedCellsAreSavedAndGotoSundayFindsFriday) {
   // A year of history opens on last Friday with 20 weeks shown. Friday

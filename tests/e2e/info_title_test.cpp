@@ -4,14 +4,9 @@
 
 #include "e2e/e2e_support.h"
 #include "e2e/golden_snapshots.h"
+#include "support/key_scripts.h"
 
 namespace {
-
-// The start-up keys up to the main menu: a key for each of the two prompts
-// of the start-up Info screens.
-constexpr const char* kToMenu = "<Space><Space>";
-// Exit and the keys for the two closing screens.
-constexpr const char* kExit = "e<Space><Space>";
 
 // Screen 1 while it stands alone for 4 s, screen 2 waiting with its prompt,
 // screen 3 over rows 1 to 24 of screen 2.

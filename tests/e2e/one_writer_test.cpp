@@ -15,16 +15,15 @@
 
 #include "e2e/e2e_support.h"
 #include "e2e/golden_snapshots.h"
+#include "support/key_scripts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kToMenu = "<Space><Space>";
-const std::string kExit = "e<Space><Space>";
 const std::string kWednesday = "--today=2026-12-23";
 // The chart of the first share, printed, and back to the main menu.
-const std::string kPrintFirstChart = kToMenu + "<Enter><Enter><Enter><Enter><F10><Esc><Esc>";
+const std::string kPrintFirstChart = kToFirstChart + "<F10><Esc><Esc>";
 // Wednesday's price of FTSE typed in Update Prices, and Exit with Save.
 const std::string kTypeAndSave = "u3300<Enter><F2>e";
 

@@ -18,17 +18,13 @@
 
 #include "e2e/e2e_support.h"
 #include "e2e/golden_snapshots.h"
+#include "support/key_scripts.h"
 
 extern char** environ;
 
 namespace {
 
-// Past the Info screens to the Analyse list, the first share chosen and its
-// proposed period taken.
-const std::string kToFirstChart = "<Space><Space><Enter><Enter><Enter><Enter>";
-// Out of the chart, the list and the program.
-const std::string kOut = "<Esc><Esc>e<Space><Space>";
-const std::string kPrintChart = kToFirstChart + "<snap chart><F10><snap printed>" + kOut;
+const std::string kPrintChart = kToFirstChart + "<snap chart><F10><snap printed>" + kOutOfChart;
 // The LaserJet's raster start for the VGA chart, after the probe byte.
 const std::string kLaserStart = std::string(1, '\0') + "\x1b*r1920S\x1b&a448h768V\x1b*t75R\x1b*r1A";
 const std::string kLaserEnd =

@@ -13,14 +13,11 @@
 #include "e2e/file_bytes.h"
 #include "e2e/golden_snapshots.h"
 #include "e2e/share_files.h"
+#include "support/key_scripts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kToGrid = "<Space><Space>u";
-// Exit with Save from the grid, then the main menu's Exit.
-const std::string kSaveAndExit = "<F2>e" + std::string("e<Space><Space>");
 
 std::string DataFile(const std::string& folder, const std::string& name) {
   return folder + "/SHARES/DATA/" + name;

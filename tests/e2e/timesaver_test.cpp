@@ -169,7 +169,8 @@ TEST(TimeSaverScenario, ControlCharactersInNamesReachNeitherTheWindowNorTheOutpu
     WriteWeeksCache(folder, {{title, 0, 0, 1, 0}, {lines, 0, 0, 1, 0}, {c1, 0, 0, 1, 0}});
     return folder;
   };
-  ProgramRun run = RunProgramIn(makeFolder(), "<Space><Space><snap warning><Esc>t<snap scan><Esc>e<Space><Space>");
+  ProgramRun run = RunProgramIn(
+      makeFolder(), "<Space><Space><snap warning><Esc>t<snap scan><Esc>e<Space><Space>");
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   EXPECT_TRUE(MatchesGolden(run, "warning"));
   EXPECT_TRUE(MatchesGolden(run, "scan"));

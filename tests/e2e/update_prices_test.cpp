@@ -17,14 +17,13 @@
 #include "e2e/file_bytes.h"
 #include "e2e/golden_snapshots.h"
 #include "e2e/share_files.h"
+#include "support/key_scripts.h"
 
 namespace {
 
 using file_bytes::Bytes;
 using file_bytes::ByteWriter;
 
-const std::string kToMenu = "<Space><Space>";
-const std::string kExit = "e<Space><Space>";
 const std::string kWednesday = "--today=2026-12-23";
 const std::string kSunday = "--today=2026-12-20";
 const std::string kNextSunday = "--today=2026-12-27";

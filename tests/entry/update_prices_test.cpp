@@ -10,6 +10,7 @@
 #include "entry/price_grid.h"
 #include "store/store_test_support.h"
 #include "store/weeks_cache.h"
+#include "support/key_scripts.h"
 #include "ui/file_list.h"
 #include "ui/menu.h"
 #include "ui/screen_golden.h"
@@ -36,9 +37,6 @@ class PriceEntryTest : public RosterWeekTest {
     return prices;
   }
 };
-
-// Exit with Save from the grid.
-const std::string kSave = "<F2>e";
 
 TEST(PriceGrid, CellsShowBlankClosedOrPenceWithOneDecimal) {
   const std::pair<int, std::string> cases[] = {{0, "      "},  {1, "Closed"}, {2020, " 202.0"},
@@ -87,7 +85,7 @@ TEST_F(PriceEntryTest, AJumpOfMoreThanATenthOfTheLastPriceAtLeastTwoPenceIsConfi
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Typed);
-    StartWithRoster(c.Typed + kSave, {{"BP.SH3", {}, c.LastPrice}});
+    StartWithRoster(c.Typed + kSaveGrid, {{"BP.SH3", {}, c.LastPrice}});
     UpdatePrices();
     EXPECT_EQ(DayOnDisk(3), std::vector<int>{c.Stored});
     EXPECT_EQ(gWeeksCache.Entry(1).LastPrice.Get(), c.Stored > 1 ? c.Stored : c.LastPrice);
@@ -96,20 +94,20 @@ TEST_F(PriceEntryTest, AJumpOfMoreThanATenthOfTheLastPriceAtLeastTwoPenceIsConfi
 
 TEST_F(PriceEntryTest, ARefusedJumpKeepsTheCursorOnTheCell) {
   // After No the cell is edited again: the next price lands on row 1.
-  StartWithRoster("165.1<Enter>n160<Enter>" + kSave,
+  StartWithRoster("165.1<Enter>n160<Enter>" + kSaveGrid,
                   {{"BP.SH3", {}, 1500}, {"SHELL.SH3", {}, 1500}});
   UpdatePrices();
   EXPECT_EQ(DayOnDisk(3), (std::vector<int>{1600, 0}));
 }
 
 TEST_F(PriceEntryTest, EnterOnABlankCellRepeatsTheLastPrice) {
-  StartWithRoster("<Enter><Enter>" + kSave, {{"BP.SH3", {}, 1500}, {"NEW.SH3", {}, 0}});
+  StartWithRoster("<Enter><Enter>" + kSaveGrid, {{"BP.SH3", {}, 1500}, {"NEW.SH3", {}, 0}});
   UpdatePrices();
   EXPECT_EQ(DayOnDisk(3), (std::vector<int>{1500, 0}));
 }
 
 TEST_F(PriceEntryTest, ALaterPriceOfTheWeekStaysTheLastPrice) {
-  StartWithRoster("<Left>155<Enter>" + kSave, {{"BP.SH3", {0, 0, 0, 1600, 0}, 1600}});
+  StartWithRoster("<Left>155<Enter>" + kSaveGrid, {{"BP.SH3", {0, 0, 0, 1600, 0}, 1600}});
   gCalendar.Today = static_cast<DayNo>(base_ + 4);  // Thursday
   UpdatePrices();
   EXPECT_EQ(DayOnDisk(3), std::vector<int>{1550});
@@ -133,7 +131,7 @@ TEST_F(PriceEntryTest, ClosedFillsTheDaysBlanksOnYesAndIsNotAskedAgainAfterNo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Keys);
-    StartWithRoster(c.Keys + kSave, roster);
+    StartWithRoster(c.Keys + kSaveGrid, roster);
     UpdatePrices();
     EXPECT_EQ(DayOnDisk(3), c.Wednesday);
   }
@@ -141,7 +139,7 @@ TEST_F(PriceEntryTest, ClosedFillsTheDaysBlanksOnYesAndIsNotAskedAgainAfterNo) {
 
 TEST_F(PriceEntryTest, APriceOnOrBeforeTheScannedDayMakesTimeSaverScanAfresh) {
   // Wednesday's price: after A's last scanned day (Tuesday), on B's (Friday).
-  StartWithRoster("150<Enter>150<Enter>" + kSave,
+  StartWithRoster("150<Enter>150<Enter>" + kSaveGrid,
                   {{"A.SH3", {}, 1500, base_ + 2}, {"B.SH3", {}, 1500, base_ + 5}});
   UpdatePrices();
   ReloadWeeksCache();
@@ -151,7 +149,7 @@ TEST_F(PriceEntryTest, APriceOnOrBeforeTheScannedDayMakesTimeSaverScanAfresh) {
 
 TEST_F(PriceEntryTest, CellsTheClosedFillSetsCountAsChangedPrices) {
   // B was scanned to Friday: its Wednesday filled as Closed rescans it.
-  StartWithRoster("0.1<Enter>y" + kSave, {{"A.SH3"}, {"B.SH3", {}, 1500, base_ + 5}});
+  StartWithRoster("0.1<Enter>y" + kSaveGrid, {{"A.SH3"}, {"B.SH3", {}, 1500, base_ + 5}});
   UpdatePrices();
   EXPECT_EQ(DayOnDisk(3), (std::vector<int>{1, 1}));
   EXPECT_EQ(gWeeksCache.Entry(2).ScannedTo.Get(), 1);
@@ -160,7 +158,7 @@ TEST_F(PriceEntryTest, CellsTheClosedFillSetsCountAsChangedPrices) {
 TEST_F(PriceEntryTest, PricesOfSharesWhoseFilesAreGoneOrDamagedAreKeptAndSaved) {
   // The grid never reads a share file: a missing and a damaged one change
   // nothing of what is typed and saved, and no error window stops the keys.
-  StartWithRoster("150<Enter>0.1<Enter>n250<Enter>" + kSave,
+  StartWithRoster("150<Enter>0.1<Enter>n250<Enter>" + kSaveGrid,
                   {{"GONE.SH3", {}, 1500}, {"BAD.SH3", {}, 1400}, {"GOOD.SH3", {}, 2500}});
   WriteData("BAD.SH3", {7, 7, 7});
   WriteData("GOOD.SH3", ShareFileBytes(3, "GOOD", {}, WeekdayRecords(base_ - 70, 40)));
@@ -175,7 +173,7 @@ TEST_F(PriceEntryTest, EscWithChangesAsksAndEachAnswerDoesItsPart) {
   };
   const Case cases[] = {
       // Continue stays on the grid with the change; a save follows.
-      {"150<Enter><Esc>c" + kSave, {1500}, {1500}},
+      {"150<Enter><Esc>c" + kSaveGrid, {1500}, {1500}},
       // No saves and leaves.
       {"150<Enter><Esc>n", {1500}, {1500}},
       // Yes throws the change away: memory is the file again.
@@ -197,12 +195,12 @@ TEST_F(PriceEntryTest, EscWithChangesAsksAndEachAnswerDoesItsPart) {
 TEST_F(PriceEntryTest, HomeAndEndJumpOverRunsOfTheDay) {
   // Wednesday: values on rows 1, 2 and 5; End, End, Home ends on row 3,
   // where the typed price lands.
-  StartWithRoster("<End><End><Home>99<Enter>" + kSave, {{"A.SH3", {0, 0, 5, 0, 0}},
-                                                        {"B.SH3", {0, 0, 5, 0, 0}},
-                                                        {"C.SH3"},
-                                                        {"D.SH3"},
-                                                        {"E.SH3", {0, 0, 5, 0, 0}},
-                                                        {"F.SH3"}});
+  StartWithRoster("<End><End><Home>99<Enter>" + kSaveGrid, {{"A.SH3", {0, 0, 5, 0, 0}},
+                                                            {"B.SH3", {0, 0, 5, 0, 0}},
+                                                            {"C.SH3"},
+                                                            {"D.SH3"},
+                                                            {"E.SH3", {0, 0, 5, 0, 0}},
+                                                            {"F.SH3"}});
   UpdatePrices();
   EXPECT_EQ(DayOnDisk(3), (std::vector<int>{5, 5, 990, 0, 5, 0}));
 }

@@ -10,9 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BeginFuzzInput();
     WriteFuzzFile(kProfileFileName, data, size);
     ProfileStartUp();
-    AccessProfile('W');
+    AccessProfile(ProfileAccess::Write);
     const CustomProfile saved = gProfile.ActiveProfile;
-    AccessProfile('R');
+    AccessProfile(ProfileAccess::Read);
     FuzzCheck(std::memcmp(&saved, &gProfile.ActiveProfile, sizeof saved) == 0,
               "a saved profile read back to other settings");
   } catch (const FuzzRunEnded&) {

@@ -141,11 +141,11 @@ void CacheSeeds() {
 void ProfileSeeds() {
   BeginFuzzInput();
   ProfileStartUp();
-  AccessProfile('W');
+  AccessProfile(ProfileAccess::Write);
   Keep(kProfileFileName, "profile", "default");
   Keep(kProfileFileName, "profile", "short-form", kShortProfileBytes);
   gProfile.ActiveProfile.EgaPlotLines[1].Period.Set(400);  // a long period
-  AccessProfile('W');
+  AccessProfile(ProfileAccess::Write);
   Keep(kProfileFileName, "profile", "long-period");
 }
 

@@ -1,9 +1,10 @@
+#include "platform/console.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/video.h"

@@ -53,14 +53,14 @@ TEST(PrinterSelect, EachKindsDefinitionNumbersAndTheEpsonRecordByteForByte) {
 
 TEST(PrinterSelect, BlackOnlyPrintsOnePlaneAndAnUnknownKindMeansNoPrinter) {
   ResetPrinterSelection();
-  SelectPrinter(3, 0, 2);
+  SelectPrinter(3, PrinterInk::Colours, LptPort::Lpt2);
   EXPECT_EQ(ActivePrinterPort(), 2);
   EXPECT_TRUE(ActivePrinterInColour());
-  SelectPrinter(3, 1, 2);
+  SelectPrinter(3, PrinterInk::BlackOnly, LptPort::Lpt2);
   EXPECT_EQ(ActivePrinterDefinition().Planes, 1);
   EXPECT_FALSE(ActivePrinterInColour());
   for (int kind : {0, 6, 255}) {
-    SelectPrinter(kind, 0, 1);
+    SelectPrinter(kind, PrinterInk::Colours, LptPort::Lpt1);
     EXPECT_EQ(ActivePrinterPort(), 0) << kind;
     EXPECT_EQ(ActivePrinterKind(), 0) << kind;
     // The definition stays as it was.

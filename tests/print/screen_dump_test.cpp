@@ -198,7 +198,8 @@ class ScreenDump : public ::testing::Test {
     InitGraph(driver, mode, "");
     ASSERT_EQ(GraphResult(), grOk);
     ResetPrinterSelection();
-    SelectPrinter(kind, blackOnly, 1);
+    SelectPrinter(kind, blackOnly != 0 ? PrinterInk::BlackOnly : PrinterInk::Colours,
+                  LptPort::Lpt1);
   }
   std::vector<std::uint8_t> Pixels() const {
     return {gGraphicsScreen.Pixels,

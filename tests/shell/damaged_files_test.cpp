@@ -22,6 +22,7 @@
 #include "shell/startup.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "support/key_scripts.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -30,11 +31,6 @@ namespace fs = std::filesystem;
 using file_bytes::Bytes;
 using file_bytes::ByteWriter;
 using platform::DosCall;
-
-// The start-up keys up to the main menu (the prompts of the two Info
-// screens), and Exit with the keys of the two closing screens.
-constexpr const char* kToMenu = "<Space><Space>";
-constexpr const char* kExit = "e<Space><Space>";
 
 // A fault of the DOS call with its code, on the paths that hold path, after
 // skip such calls have gone through.
@@ -147,7 +143,7 @@ TEST_F(DamagedFilesTest, AFailedSaveLeavesTheOldFileAloneAndNamesIt) {
   auto before = Files();
   BuildDefaultProfile(gProfile.ActiveProfile);
   platform::InjectDosFault(Fault(DosCall::FreeSpace, 0));  // no bytes free
-  AccessProfile('W');
+  AccessProfile(ProfileAccess::Write);
   EXPECT_NE(ScreenText(11).find(" Error performing Input/Output "), std::string::npos);
   EXPECT_NE(ScreenText(13).find(" File info: C:\\SWCUSTOM.PRF "), std::string::npos);
   EXPECT_NE(ScreenText(14).find(" Reason   : ERROR 101 (Write error - Disk Full)"),

@@ -126,10 +126,10 @@ const SavePath kSavePaths[] = {
     {"profile",
      {"SWCUSTOM.PRF"},
      false,
-     [] { StartData(), AccessProfile('W'); },
+     [] { StartData(), AccessProfile(ProfileAccess::Write); },
      [] {
        gProfile.ActiveProfile.RelativeFileName = "OTHER.SH3";
-       AccessProfile('W');
+       AccessProfile(ProfileAccess::Write);
      },
      [] { ProfileStartUp(); }},
     {"weeks cache",
@@ -189,7 +189,7 @@ const SavePath kSavePaths[] = {
      [] {
        StartRoster(false);
        gProfile.ActiveProfile.RelativeFileName = "ABC.SH3";
-       AccessProfile('W');
+       AccessProfile(ProfileAccess::Write);
      },
      [] { RenameShareFiles(1, "NEW.SH3"); },
      [] {

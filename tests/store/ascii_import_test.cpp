@@ -50,6 +50,7 @@ TEST_F(AsciiImportTest, ReadsDatedClosesAsRecords) {
       {"years 00 to 49 are 2000 to 2049",
        "03JAN00 10\n15MAR49 20\n",
        {{Day(3, 1, 2000), 100}, {Day(15, 3, 2049), 200}}},
+      {"00 is the leap year 2000", "29FEB00 10\n", {{Day(29, 2, 2000), 100}}},
       {"empty lines and trailing blanks pass", "\n07FEB92 155 \t\n\n", {{friday, 1550}}},
       {"a DOS end-of-file mark ends the file",
        "07FEB92 155\n\x1A"
@@ -140,6 +141,9 @@ TEST_F(AsciiImportTest, ACsvFileIsReadWhenThereIsNoAscFile) {
        {{Day(21, 12, 2026), 999}}},
       {"Close wins over Adj Close", "Date,Adj Close,Close\n1992-02-07,1,155\n", {{friday, 1550}}},
       {"a weekend row goes to the Friday", "Date,Close\n1992-02-09,160\n", {{friday, 1600}}},
+      {"2000 is a leap year, a century divisible by 400",
+       "Date,Close\n2000-02-29,10\n01/03/2000,20\n",
+       {{Day(29, 2, 2000), 100}, {Day(1, 3, 2000), 200}}},
   };
   for (const Case& c : cases) {
     WriteText("FTSE.CSV", c.text);

@@ -76,7 +76,7 @@ class DemoInstallation : public TempRootTest {
     StartInRoot("");
     gCalendar.Today = DateOf(today);
     BuildDefaultProfile(gProfile.DefaultProfile);
-    AccessProfile('R');
+    AccessProfile(ProfileAccess::Read);
     InitWeeksCache();
     LoadWeeksCache();
   }

@@ -34,8 +34,8 @@ constexpr std::uint8_t kVertical = 186;
 // The hook calls whatever the running test put here, reached through the
 // list's hook context.
 std::function<void()> gOnFunctionKey;
-void CallOnFunctionKey(FileList&, void* context) {
-  auto& call = *static_cast<std::function<void()>*>(context);
+void CallOnFunctionKey(FileList&, const CallbackContext& context) {
+  auto& call = context.As<std::function<void()>>();
   if (call) call();
 }
 

@@ -220,4 +220,16 @@ TEST_F(MenuTest, BarInitialsCompareWithTheStoredCase) {
   EXPECT_EQ(gCalls, std::vector<int>{99});
 }
 
+TEST(CallbackContext, GivesTheObjectOnlyAsTheTypeItWasGiven) {
+  std::vector<int> calls;
+  const CallbackContext context = &calls;
+  EXPECT_EQ(context.Get<std::vector<int>>(), &calls);
+  EXPECT_EQ(context.Get<std::vector<long>>(), nullptr);
+  EXPECT_EQ(&context.As<std::vector<int>>(), &calls);
+  EXPECT_TRUE(CallbackContext().Empty());
+  EXPECT_EQ(CallbackContext().Get<std::vector<int>>(), nullptr);
+  // Read as another type, the program stops instead of using the wrong bytes.
+  EXPECT_DEATH(context.As<std::string>(), "");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "support/test_machine.h"
 #include "ui/screen.h"
@@ -45,15 +46,21 @@ TEST(AskYesNo, AnswersByEitherCase) {
 TEST(AskKey, ExtendedKeysNeverAnswer) {
   // F9 and Ins arrive as 0 and then 67 ("C") and 82 ("R"): neither is a letter typed.
   StartProgramMachine("<F9><Ins><Del>n");
-  EXPECT_EQ(AskAbandon(kPromptColour), 'N');
+  EXPECT_EQ(AskAbandon(kPromptColour), AbandonAnswer::No);
   StartProgramMachine("<Ins>r");
   EXPECT_EQ(AskKey("Retry or Abort", "RA", kPromptColour), 'R');
 }
 
 TEST(AskAbandon, OffersYesNoAndContinue) {
   StartProgramMachine("<snap asking>xc");
-  EXPECT_EQ(AskAbandon(kPromptColour), 'C');
+  EXPECT_EQ(AskAbandon(kPromptColour), AbandonAnswer::Continue);
   EXPECT_TRUE(ScreenMatchesGolden("asking"));
+  for (const auto& [keys, answer] :
+       {std::pair{"xy", AbandonAnswer::Yes}, std::pair{"N", AbandonAnswer::No},
+        std::pair{"C", AbandonAnswer::Continue}}) {
+    StartProgramMachine(keys);
+    EXPECT_EQ(AskAbandon(kPromptColour), answer) << keys;
+  }
 }
 
 TEST(ValidNameLength, CountsTheCharactersOfAnAcceptableFileName) {

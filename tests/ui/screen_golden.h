@@ -2,8 +2,8 @@
 //
 // A key script's <snap NAME> writes NAME.txt and NAME.attr into the test
 // machine's snap folder; ScreenMatchesGolden compares them with
-// goldens/<Suite>.<Test>/NAME.* in the folder of the running test's source.
-// STOCKWRIGHT_UPDATE_GOLDENS=1 writes the goldens that are missing or differ.
+// goldens/<Suite>.<Test>/NAME.* in the folder of the running test's source
+// (support/golden_compare.h compares them).
 #pragma once
 
 #include <gtest/gtest.h>
