@@ -135,10 +135,10 @@ void CgaElementMenu(MenuDef& paletteMenu) {
   paletteMenu.LeaveMenu = true;
 }
 
-void RunCgaForm() {
+void RunCgaForm(std::uint8_t background) {
   auto form = std::make_unique<CgaForm>();
   CgaForm& f = *form;
-  platform::ClrScr();
+  platform::ClrScr(background);
   HideCursor();
   WriteCentred(25, " \x18\x19 to position, ENTER to select, ESC when done ",
                gTextColours.LiveTextScheme[SchemeIndex(ssPopUpMenus, seTitleText)]);
@@ -413,7 +413,7 @@ void RunEgaForm() {
 
 }  // namespace
 
-void EditGraphColours() {
+void EditGraphColours(std::uint8_t background) {
   int driver = platform::kDetect;
   int mode = 0;
   platform::DetectGraph(driver, mode);
@@ -424,7 +424,7 @@ void EditGraphColours() {
     return;
   }
   if (IsCgaClass(driver))
-    RunCgaForm();
+    RunCgaForm(background);
   else
     RunEgaForm();
 }

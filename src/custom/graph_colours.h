@@ -3,5 +3,8 @@
 // element colours and the palette set on a live sample chart.
 #pragma once
 
-// Edits the display's graph colours of the edit profile.
-void EditGraphColours();
+#include <cstdint>
+
+// Edits the display's graph colours of the edit profile; the CGA form's
+// screen is cleared in background, Customise's own.
+void EditGraphColours(std::uint8_t background);

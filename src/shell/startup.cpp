@@ -122,8 +122,6 @@ void RunStockwright() {
   CalendarStartUp();
   InitWeeksCache();
   ResetTextColours();
-  // The console's attribute at start comes back at the end.
-  const std::uint8_t startAttribute = platform::gConsole.TextAttr;
   // Error window texts, the date check, and the profile.
   ProfileStartUp();
   SelectProfilePrinter();
@@ -148,10 +146,9 @@ void RunStockwright() {
   // directory while the closing screens wait for their keys.
   LetGoOfDataDirectory();
   ShowClosingInfo();
-  platform::NormVideo();
-  platform::gConsole.TextAttr = startAttribute;
+  // The bottom line is left in the console's attribute at start.
   platform::GotoXY(1, 25);
-  platform::ClrEol();
+  platform::ClrEol(platform::gConsole.NormalAttr);
 }
 
 void StartWithoutScreen() {

@@ -307,6 +307,6 @@ void EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attribute
         return;
       }
     }
-    platform::Write("\a");
+    platform::Bell();
   }
 }
