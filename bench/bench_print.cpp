@@ -28,10 +28,10 @@ void StartVgaScreen() {
 void BM_VgaDump(benchmark::State& state) {
   StartVgaScreen();
   const int kind = static_cast<int>(state.range(0));
-  SelectPrinter(kind, 0, 1);
-  for (auto _ : state) DumpGraphicsScreen(platform::kVgaDriver);
+  PrinterInUse printer;
+  SelectPrinter(printer, kind, 0, 1);
+  for (auto _ : state) DumpGraphicsScreen(printer, platform::kVgaDriver);
   state.SetLabel(kind <= 4 ? GetPrinterKindName(kind).Name : "kind 5 (stored only)");
-  ResetPrinterSelection();
   platform::ResetGraph();
 }
 BENCHMARK(BM_VgaDump)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

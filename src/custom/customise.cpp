@@ -31,6 +31,7 @@ constexpr std::size_t kLongestDirectory = 50;
 
 // What one run of the menu shares with its actions.
 struct CustomiseRun {
+  Session* Run = nullptr;
   bool SettingsChanged = false;
   bool EmergencyMode = false;
   std::uint8_t Background = 0;
@@ -111,7 +112,7 @@ void ColourTestScreen(MenuDef& menu) {
 void DirectoriesAction(MenuDef& menu) { EditDirectories(RunOf(menu).Background); }
 
 void GraphColoursAction(MenuDef& menu) {
-  EditGraphColours(RunOf(menu).Background);
+  EditGraphColours(*RunOf(menu).Run, RunOf(menu).Background);
   HideCursor();
 }
 
@@ -186,9 +187,10 @@ void ShowWarning(int row, std::string_view text) {
   WriteCentred(row, " Warning: " + std::string(text), kWarningColour);
 }
 
-bool Customise(char mode) {
+bool Customise(Session& session, char mode) {
   gProfile.EditProfile = gProfile.ActiveProfile;
   CustomiseRun run;
+  run.Run = &session;
   run.EmergencyMode = mode == 'C';
   std::string prefix;
   if (run.EmergencyMode) {
@@ -226,7 +228,7 @@ bool Customise(char mode) {
   NormalCursor();
   menu.reset();
   ApplySchemeOf(gProfile.ActiveProfile);
-  if (run.SettingsChanged) SelectProfilePrinter();
+  if (run.SettingsChanged) SelectProfilePrinter(session.Printer);
   if (run.EmergencyMode) {
     platform::ClrScr(platform::gConsole.NormalAttr);
   }

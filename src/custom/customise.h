@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "chart/session.h"
+
 // Which copy the working copy is compared with.
 enum ProfileCompare : int { pcActive = 1, pcSaved = 2 };
 
@@ -12,8 +14,8 @@ enum ProfileCompare : int { pcActive = 1, pcSaved = 2 };
 // (with a second parameter it only stores that data directory, saves and
 // ends the program), any other mode the main menu's. True when the settings
 // in use were changed. The text colours in use afterwards are the active
-// profile's.
-bool Customise(char mode);
+// profile's; kept changes select the profile's printer into the session.
+bool Customise(Session& session, char mode);
 
 // Clears the unused tails of the working copy's five strings, then compares
 // all of its bytes with the active or the saved profile.

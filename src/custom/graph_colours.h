@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
-// Edits the display's graph colours of the edit profile; the CGA form's
+#include "chart/session.h"
+
+// Edits the display's graph colours of the edit profile; the EGA and VGA
+// form draws its sample chart in the session's graphics, the CGA form's
 // screen is cleared in background, Customise's own.
-void EditGraphColours(std::uint8_t background);
+void EditGraphColours(Session& session, std::uint8_t background);

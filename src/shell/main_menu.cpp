@@ -13,20 +13,21 @@
 
 namespace {
 
-void AnalyzeAction(MenuDef& menu) { AnalyseScreen(menu.ContextAs<ProgramSession>().Mood); }
+void AnalyzeAction(MenuDef& menu) { AnalyseScreen(menu.ContextAs<Session>()); }
 
 void UpdatePricesAction(MenuDef&) { UpdatePrices(); }
 
 // The scan never ends the main menu.
 void TimeSaverAction(MenuDef& menu) {
-  TimeSaverScreen(menu.ContextAs<ProgramSession>().Mood);
+  TimeSaverScreen(menu.ContextAs<Session>().Mood);
   menu.LeaveMenu = false;
 }
 
 // Kept changes end the bar once, so that the settings are applied again.
 void CustomiseAction(MenuDef& menu) {
-  const bool changed = Customise(' ');
-  menu.ContextAs<ProgramSession>().RestartRequested = changed;
+  Session& session = menu.ContextAs<Session>();
+  const bool changed = Customise(session, ' ');
+  session.RestartRequested = changed;
   menu.LeaveMenu = changed;
 }
 
@@ -59,7 +60,7 @@ std::string MainMenuBanner() {
 
 }  // namespace
 
-void BuildMainMenu(MenuDef& menu, ProgramSession& session) {
+void BuildMainMenu(MenuDef& menu, Session& session) {
   std::memset(&menu, 0, sizeof menu);
   menu.Context = &session;
   const MainMenuColourSet& colours = gTextColours.MainMenuColours;

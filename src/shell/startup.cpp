@@ -98,7 +98,7 @@ int ClaimDataDirectoryBeforeStart(const platform::PlatformOptions& options) {
   return 1;
 }
 
-void ApplySettings(ProgramSession& session, MenuDef& mainMenu) {
+void ApplySettings(Session& session, MenuDef& mainMenu) {
   AccessProfile('U');
   ApplyTextScheme();
   // Saves cut short are put right, and a new installation gets an empty
@@ -114,7 +114,7 @@ void ApplySettings(ProgramSession& session, MenuDef& mainMenu) {
 }
 
 void RunStockwright() {
-  auto session = std::make_unique<ProgramSession>();
+  auto session = std::make_unique<Session>();
   auto mainMenu = std::make_unique<MenuDef>();
   // Screen: the adapter, its buffer and any shadow buffer.
   InitScreen();
@@ -124,17 +124,17 @@ void RunStockwright() {
   ResetTextColours();
   // Error window texts, the date check, and the profile.
   ProfileStartUp();
-  SelectProfilePrinter();
+  SelectProfilePrinter(session->Printer);
   ApplyTextScheme();
-  CheckCommandLine();
+  CheckCommandLine(*session);
   ShowStartInfo();
   // The title stays up in graphics mode while the settings are applied.
-  ShowTitle();
+  ShowTitle(session->ChartGraphics);
 
   ApplySettings(*session, *mainMenu);
-  CalibrateCursorDelay();
+  session->CursorDelayMs = CalibrateCursorDelay();
   platform::Delay(kTitleShownMs);
-  LeaveChartGraphics();
+  LeaveChartGraphics(session->ChartGraphics);
 
   do {
     session->RestartRequested = false;
@@ -175,7 +175,7 @@ void StartWithoutScreen() {
 }
 
 int RunTimeSaverWithoutScreen() {
-  auto session = std::make_unique<ProgramSession>();
+  auto session = std::make_unique<Session>();
   StartWithoutScreen();
   OpenMood(session->Mood, gProfile.ActiveProfile.MoodFileName.Str());
 

@@ -258,7 +258,7 @@ TEST_F(MoodFileTest, ApplyingTheSettingsOpensTheMoodFile) {
   WriteEmptyCache();
   BuildDefaultProfile(gProfile.ActiveProfile);
   gProfile.ActiveProfile.DataDirectory = "C:\\SHARES\\DATA\\";
-  auto session = std::make_unique<ProgramSession>();
+  auto session = std::make_unique<Session>();
   auto mainMenu = std::make_unique<MenuDef>();
   ApplySettings(*session, *mainMenu);
   EXPECT_EQ(session->Mood.MoodBaseDay, 0) << "no mood file named by default";
