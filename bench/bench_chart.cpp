@@ -72,14 +72,14 @@ class ChartFixture {
     CloseChart(chart);
     chart = Chart{};
     LoadAdjustedShare(share, series, "SHARE.SH3");
-    EnterChartGraphics();
-    OpenChart(chart, "SHARE.SH3", "", share, series, mood);
+    EnterChartGraphics(session.ChartGraphics);
+    OpenChart(chart, session, "SHARE.SH3", "", share, series);
     DrawChart(chart);
   }
 
   ShareData share{};
   PriceSeries series{};
-  MoodState mood;
+  Session session;
   Chart chart;
 };
 

@@ -102,14 +102,14 @@ void BM_FullAnalyseChart(benchmark::State& state) {
   Fixture();
   auto share = std::make_unique<ShareData>();
   auto series = std::make_unique<PriceSeries>();
-  MoodState mood;
+  auto session = std::make_unique<Session>();
   Chart chart;
   for (auto _ : state) {
     CloseChart(chart);
     chart = Chart{};
     LoadAdjustedShare(*share, *series, ShareName(kMiddle));
-    EnterChartGraphics();
-    OpenChart(chart, ShareName(kMiddle), "", *share, *series, mood);
+    EnterChartGraphics(session->ChartGraphics);
+    OpenChart(chart, *session, ShareName(kMiddle), "", *share, *series);
     DrawChart(chart);
     benchmark::DoNotOptimize(chart.Area[kTopArea].Low);
   }

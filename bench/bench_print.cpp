@@ -28,11 +28,11 @@ void StartVgaScreen() {
 void BM_VgaDump(benchmark::State& state) {
   StartVgaScreen();
   const int kind = static_cast<int>(state.range(0));
-  SelectPrinter(kind, PrinterInk::Colours, LptPort::Lpt1);
-  for (auto _ : state) DumpGraphicsScreen(platform::kVgaDriver);
+  PrinterInUse printer;
+  SelectPrinter(printer, kind, PrinterInk::Colours, LptPort::Lpt1);
+  for (auto _ : state) DumpGraphicsScreen(printer, platform::kVgaDriver);
   state.SetLabel(kind <= PrinterKindCount() ? GetPrinterKindName(kind).Name
                                             : "kind 5 (stored only)");
-  ResetPrinterSelection();
   platform::ResetGraph();
 }
 BENCHMARK(BM_VgaDump)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

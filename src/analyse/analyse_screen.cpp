@@ -116,7 +116,7 @@ void WriteBackMarks(const FileList& list, const std::vector<std::uint8_t>& marks
   SaveWeeksCache();
 }
 
-void AnalyseScreen(const MoodState& mood) {
+void AnalyseScreen(Session& session) {
   const auto profileOnEntry = std::make_unique<CustomProfile>(gProfile.ActiveProfile);
   WriteAt(3, 5, "Determining files to analyse...", gTextColours.MainMenuColours.UnusedAreas);
   AnalyseState state;
@@ -142,9 +142,9 @@ void AnalyseScreen(const MoodState& mood) {
     if (index == 0) break;
     // The chosen range is charted from the adjusted prices.
     AdjustSeries(*share, *series);
-    RunChart(list.Entry(index).Name.Str(), *share, *series, mood);
+    RunChart(session, list.Entry(index).Name.Str(), *share, *series);
   }
   // Graphics stay initialised between the charts of one visit.
-  if (gChartGraphics.GraphicsStarted) LeaveChartGraphics();
+  if (session.ChartGraphics.GraphicsStarted) LeaveChartGraphics(session.ChartGraphics);
   gProfile.ActiveProfile = *profileOnEntry;
 }

@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/mood.h"
+#include "chart/session.h"
 #include "ui/file_list.h"
 
-// The main menu's "Analyze": runs the screen with the market mood in use.
-void AnalyseScreen(const MoodState& mood);
+// The main menu's "Analyze": runs the screen with the session's market mood,
+// graphics and printer.
+void AnalyseScreen(Session& session);
 
 // The list's function-key hook while the Analyse screen runs; F2 opens the
 // options menu, other keys do nothing. The context is the screen's own.

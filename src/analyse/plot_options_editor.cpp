@@ -95,9 +95,7 @@ bool Skipped(const PlotLine& line, int field) {
   return false;
 }
 
-void BlankHelpRow() {
-  HorizontalRun(1, kHelpRow, kScreenColumns, platform::gConsole.TextAttr, ' ');
-}
+void BlankHelpRow() { HorizontalRun(1, kHelpRow, kScreenColumns, kTextColour, ' '); }
 
 // Shows line i on its row, cell k highlighted (0: none). Values the row
 // cannot show are put right in the line: Close has period 1, and a colour
@@ -399,7 +397,6 @@ PlotOptions EditPlotOptions(PlotOptions current, std::string_view title) {
   FillColourAttributes(e, current, cga);
 
   HideCursor();
-  platform::gConsole.TextAttr = kTextColour;
   ClearArea(1, 1, kScreenColumns, kScreenRows, kTextColour);
   SaveScreen(e.Image);
   BuildMenus(e);

@@ -28,7 +28,7 @@ class ProgressWindow : public TimeSaverListener {
     platform::GotoXY(2, platform::WhereY());
     char field[kNameWidth + 1];
     std::snprintf(field, sizeof field, "%*.*s", kNameWidth, kNameWidth, name.c_str());
-    platform::WriteGlyphs(field);
+    platform::WriteGlyphs(field, colours_.NormalText);
   }
   void SignalFound(const TimeSaverSignal& signal) override {
     const std::uint8_t c = colours_.NormalText;
@@ -44,16 +44,14 @@ class ProgressWindow : public TimeSaverListener {
   }
   void AllProcessed() override {
     platform::GotoXY(1, platform::WhereY());
-    platform::ClrEol();
-    platform::Write(" All files processed");
+    platform::ClrEol(colours_.NormalText);
+    platform::Write(" All files processed", colours_.NormalText);
   }
 
  private:
   void EndLine(const char* text, std::uint8_t colour) {
-    platform::gConsole.TextAttr = colour;
-    platform::Write(text);
-    platform::gConsole.TextAttr = colours_.NormalText;
-    platform::WriteLn();
+    platform::Write(text, colour);
+    platform::WriteLn({}, colours_.NormalText);
   }
 
   const TimeSaverColourSet& colours_;
@@ -71,8 +69,7 @@ void TimeSaverScreen(const MoodState& mood) {
   const TimeSaverColourSet& colours = gTextColours.TimeSaverColours;
 
   platform::Window(kLeft, kTop, kRight, kBottom);
-  platform::gConsole.TextAttr = colours.NormalText;
-  platform::ClrScr();
+  platform::ClrScr(colours.NormalText);
   DoubleBox(kLeft, kTop, kRight, kBottom, colours.Border);
   WriteAt(kTitleColumn, kTop, " TimeSaver Progress ", colours.TitleText);
   platform::Window(kLeft + 1, kTop + 1, kRight - 1, kBottom - 1);
@@ -82,6 +79,5 @@ void TimeSaverScreen(const MoodState& mood) {
 
   platform::Window(savedWindow.WindowLeft + 1, savedWindow.WindowTop + 1,
                    savedWindow.WindowRight + 1, savedWindow.WindowBottom + 1);
-  platform::gConsole.TextAttr = savedWindow.TextAttr;
   ShowResult(summary.Message, kScreenRows, colours.Instructions);
 }

@@ -19,17 +19,17 @@ bool HasRelativeLine(const ChartLines& lines) {
 
 }  // namespace
 
-void RunChart(const std::string& shareName, const ShareData& share, PriceSeries& series,
-              const MoodState& mood) {
-  EnterChartGraphics();
+void RunChart(Session& session, const std::string& shareName, const ShareData& share,
+              PriceSeries& series) {
+  EnterChartGraphics(session.ChartGraphics);
   auto chart = std::make_unique<Chart>();
-  OpenChart(*chart, shareName, ChartTitle(shareName, share), share, series, mood);
+  OpenChart(*chart, session, shareName, ChartTitle(shareName, share), share, series);
   // A relative file that cannot be used is named before anything is drawn;
   // its window left graphics, which start again for the chart.
   if (HasRelativeLine(chart->Lines) &&
       WarnIfRelativeUnusable(shareName, gProfile.ActiveProfile.RelativeFileName.Str(),
                              *chart->Lines.Relative))
-    EnterChartGraphics();
+    EnterChartGraphics(session.ChartGraphics);
   BuildChart(*chart);
   CloseChart(*chart);
   platform::RestoreCrtMode();

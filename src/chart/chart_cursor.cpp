@@ -9,7 +9,6 @@
 #include "chart/chart_graphics.h"
 #include "chart/chart_render.h"
 #include "core/calendar.h"
-#include "core/machine_speed.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
@@ -33,10 +32,10 @@ struct Rect {
   int Left, Top, Right, Bottom;
 };
 
-int CharWidth() { return gChartGraphics.CharWidth; }
-int CharHeight() { return gChartGraphics.CharHeight; }
-int Colour(int element) { return gChartGraphics.Colour[element]; }
-std::uint8_t& State() { return gChartGraphics.ReadOutState; }
+int CharWidth(const Chart& chart) { return chart.Graphics->CharWidth; }
+int CharHeight(const Chart& chart) { return chart.Graphics->CharHeight; }
+int Colour(const Chart& chart, int element) { return chart.Graphics->Colour[element]; }
+std::uint8_t& State(const Chart& chart) { return chart.Graphics->ReadOutState; }
 
 Rect BoxRect(const StatsBox& box) { return {box.Left, box.Top, box.Right, box.Bottom}; }
 
@@ -53,8 +52,8 @@ bool Overlap(const Rect& a, const Rect& b) {
 void DrawCursorLine(Chart& chart) {
   ChartCursor& cursor = chart.Cursor;
   const Rect r = LineRect(cursor);
-  platform::GetImage(r.Left, r.Top, r.Right, r.Bottom, gChartGraphics.CursorLineImage);
-  platform::SetColor(Colour(ccCursorLine));
+  platform::GetImage(r.Left, r.Top, r.Right, r.Bottom, chart.Graphics->CursorLineImage);
+  platform::SetColor(Colour(chart, ccCursorLine));
   platform::Line(r.Left, r.Top, r.Right, r.Bottom);
   cursor.Drawn = true;
 }
@@ -62,7 +61,7 @@ void DrawCursorLine(Chart& chart) {
 void RemoveCursorLine(Chart& chart) {
   ChartCursor& cursor = chart.Cursor;
   if (!cursor.Drawn) return;
-  platform::PutImage(cursor.X, cursor.LineTop, gChartGraphics.CursorLineImage, platform::kCopyPut);
+  platform::PutImage(cursor.X, cursor.LineTop, chart.Graphics->CursorLineImage, platform::kCopyPut);
   cursor.Drawn = false;
 }
 
@@ -89,17 +88,19 @@ class CursorLift {
 // ---- The box -------------------------------------------------------------------
 
 // Saves the screen under the box and notes whether it is empty.
-void SaveUnderBox(StatsBox& box) {
-  std::vector<std::uint8_t>& image = gChartGraphics.StatsBoxImage;
+void SaveUnderBox(Chart& chart) {
+  StatsBox& box = chart.Box;
+  std::vector<std::uint8_t>& image = chart.Graphics->StatsBoxImage;
   platform::GetImage(box.Left, box.Top, box.Right, box.Bottom, image);
   box.Blank = std::all_of(image.begin() + std::min<std::size_t>(4, image.size()), image.end(),
                           [](std::uint8_t b) { return b == 0; });
   box.Saved = true;
 }
 
-void RestoreUnderBox(StatsBox& box) {
+void RestoreUnderBox(Chart& chart) {
+  StatsBox& box = chart.Box;
   if (!box.Saved) return;
-  platform::PutImage(box.Left, box.Top, gChartGraphics.StatsBoxImage, platform::kCopyPut);
+  platform::PutImage(box.Left, box.Top, chart.Graphics->StatsBoxImage, platform::kCopyPut);
   box.Saved = false;
 }
 
@@ -137,8 +138,10 @@ class BoxPen {
 };
 
 // y of read-out row r: 0 the date, 1 .. Rows the lines, Rows + 1 the event.
-int RowY(const Chart& chart, int r) { return chart.Box.Top + CharHeight() / 2 + r * CharHeight(); }
-int ColonX(const Chart& chart) { return chart.Box.Left + 1 + kLabelCells * CharWidth(); }
+int RowY(const Chart& chart, int r) {
+  return chart.Box.Top + CharHeight(chart) / 2 + r * CharHeight(chart);
+}
+int ColonX(const Chart& chart) { return chart.Box.Left + 1 + kLabelCells * CharWidth(chart); }
 
 bool InStatistics(const Chart& chart, int s) {
   const int display = chart.Lines.Line[s].LineDisplay;
@@ -164,11 +167,11 @@ void DrawDate(Chart& chart, BoxPen& pen, const std::string& date) {
   for (int i = 0; i < static_cast<int>(date.size()); ++i)
     if (i >= static_cast<int>(shown.size()) || shown[i] != date[i]) count = std::max(count, i + 1);
   count = std::min<int>(count, static_cast<int>(date.size()));
-  const int x = chart.Box.Left + kDateCell * CharWidth();
+  const int x = chart.Box.Left + kDateCell * CharWidth(chart);
   const int y = RowY(chart, 0) - 1;
-  pen.Clear(x, y, x + count * CharWidth() - 1, y + CharHeight() - 1);
+  pen.Clear(x, y, x + count * CharWidth(chart) - 1, y + CharHeight(chart) - 1);
   for (int i = 0; i < count; ++i)
-    pen.Text(x + i * CharWidth(), y, Colour(ccTitlesAxes), std::string(1, date[i]));
+    pen.Text(x + i * CharWidth(chart), y, Colour(chart, ccTitlesAxes), std::string(1, date[i]));
   chart.Cursor.ShownDate = date;
 }
 
@@ -195,10 +198,10 @@ void DrawValues(Chart& chart, int slot) {
   }
   const int mark = ChartMark(chart, slot);
   if (mark > 0 && mark != chart.Cursor.ShownMark && mark <= chart.Series->MarkCount)
-    pen.Text(box.Left + 1, RowY(chart, chart.Cursor.Rows + 1), Colour(ccAdjustments),
+    pen.Text(box.Left + 1, RowY(chart, chart.Cursor.Rows + 1), Colour(chart, ccAdjustments),
              chart.Series->MarkText[mark].Str());
   chart.Cursor.ShownMark = mark;
-  State() = rsValues;
+  State(chart) = rsValues;
 }
 
 // Labels and date; in a box already drawn only what changes is cleared.
@@ -207,21 +210,21 @@ void DrawDatePart(Chart& chart, int slot) {
   const StatsBox& box = chart.Box;
   ChartCursor& cursor = chart.Cursor;
   const int mark = ChartMark(chart, slot);
-  if (State() == rsAfresh) {
+  if (State(chart) == rsAfresh) {
     DrawLabels(chart, pen);
     cursor.ShownDate.clear();
     cursor.ShownMark = 0;
   } else {
     const int eventY = RowY(chart, cursor.Rows + 1);
     if (cursor.ShownMark != 0 && mark != cursor.ShownMark) {
-      pen.Clear(box.Left, eventY, box.Right, eventY + CharHeight() - 1);
+      pen.Clear(box.Left, eventY, box.Right, eventY + CharHeight(chart) - 1);
       cursor.ShownMark = 0;
     }
-    if (State() == rsValues && cursor.Rows > 0)
-      pen.Clear(ColonX(chart) + CharWidth(), RowY(chart, 1), box.Right, eventY - 1);
+    if (State(chart) == rsValues && cursor.Rows > 0)
+      pen.Clear(ColonX(chart) + CharWidth(chart), RowY(chart, 1), box.Right, eventY - 1);
   }
   DrawDate(chart, pen, DateText(chart.Series->SlotDay[slot]));
-  State() = rsDate;
+  State(chart) = rsDate;
 }
 
 bool NearBox(const StatsBox& box, int x) {
@@ -236,12 +239,13 @@ int NextBoxLeft(const StatsBox& box, int x) {
 }
 
 // Moves the box to its place at left: its old background back, the new saved.
-bool MoveBox(StatsBox& box, int left) {
+bool MoveBox(Chart& chart, int left) {
+  StatsBox& box = chart.Box;
   if (left == box.Left) return false;
-  RestoreUnderBox(box);
+  RestoreUnderBox(chart);
   PlaceBox(box, left);
-  SaveUnderBox(box);
-  State() = rsAfresh;
+  SaveUnderBox(chart);
+  State(chart) = rsAfresh;
   return true;
 }
 
@@ -283,7 +287,7 @@ void ShowNotice(Chart& chart, std::vector<std::uint8_t>& saved, const PictureNot
   platform::Bar(r.Left, r.Top, r.Right, r.Bottom);
   SelectNormalTextStyle();
   const int x = chart.Area[kTopArea].Left;
-  platform::SetColor(Colour(ccTitlesAxes));
+  platform::SetColor(Colour(chart, ccTitlesAxes));
   platform::SetTextJustify(platform::kLeftText, platform::kTopText);
   platform::OutTextXY(x, 1, FittedNotice(notice, x));
   chart.Cursor.NoticeShown = true;
@@ -323,19 +327,19 @@ void PlaceStatsBox(Chart& chart) {
 
   StatsBox& box = chart.Box;
   box = StatsBox{};
-  box.Width = kBoxCells * CharWidth();
-  box.Height = (cursor.Rows + 3) * CharHeight() + 1;
+  box.Width = kBoxCells * CharWidth(chart);
+  box.Height = (cursor.Rows + 3) * CharHeight(chart) + 1;
   box.Top = top.Top;
   box.Bottom = box.Top + box.Height - 1;
   const int width = platform::GetMaxX();
   box.FlipBase = top.Left + width + 1;
   PlaceBox(box, width - box.Width + 1);
-  SaveUnderBox(box);
+  SaveUnderBox(chart);
   if (!box.Blank) {
     PlaceBox(box, box.FlipBase - box.Right);
-    SaveUnderBox(box);
+    SaveUnderBox(chart);
   }
-  State() = rsAfresh;
+  State(chart) = rsAfresh;
 }
 
 bool StartCursor(Chart& chart, int slot) {
@@ -367,16 +371,16 @@ void RunChartCursor(Chart& chart, int slot) {
     bool cutShort = MoveCursor(chart, newSlot, newTop);
     if (keys.KeyClass == kcChar && keys.Key == kPercentKey) {
       ComputePercentChange(chart.Lines, *chart.Series, cursor.Slot);
-      if (State() == rsAfresh) cutShort = ShowReadOut(chart, cursor.X, cursor.Slot);
+      if (State(chart) == rsAfresh) cutShort = ShowReadOut(chart, cursor.X, cursor.Slot);
     } else if (keys.KeyClass == kcF9) {
       SaveChartPicture(chart, noticeImage);
     } else if (keys.KeyClass == kcF10) {
-      DumpGraphicsScreen(gChartGraphics.Driver);
+      DumpGraphicsScreen(*chart.Printer, chart.Graphics->Driver);
     }
     step = cutShort ? std::min(2 * step, kMaxStep) : 1;
   }
   RemoveCursorLine(chart);
-  RestoreUnderBox(chart.Box);
+  RestoreUnderBox(chart);
 }
 
 bool ShowReadOut(Chart& chart, int x, int slot) {
@@ -388,11 +392,11 @@ bool ShowReadOut(Chart& chart, int x, int slot) {
     const Rect area = {std::min(box.Left, left), box.Top, std::max(box.Right, left + box.Width - 1),
                        box.Bottom};
     CursorLift lift(chart, area);
-    moved = MoveBox(box, left);
+    moved = MoveBox(chart, left);
     DrawDatePart(chart, slot);
   }
   if (moved) DiscardTypedKeys();
-  if (KeyDuringPause(gMachineSpeed.CursorDelayMs)) return true;
+  if (KeyDuringPause(chart.CursorDelayMs)) return true;
   CursorLift lift(chart, BoxRect(box));
   DrawValues(chart, slot);
   return false;
@@ -402,13 +406,13 @@ bool MoveCursor(Chart& chart, int slot, int lineTop) {
   ChartCursor& cursor = chart.Cursor;
   const int x = SlotX(chart, chart.Area[kTopArea], slot);
   const bool moved = x != cursor.X;
-  if (!moved && State() == rsValues && lineTop == cursor.LineTop) return false;
+  if (!moved && State(chart) == rsValues && lineTop == cursor.LineTop) return false;
   RemoveCursorLine(chart);
   cursor.Slot = slot;
   cursor.X = x;
   cursor.LineTop = lineTop;
   DrawCursorLine(chart);
-  if (moved || State() != rsValues) return ShowReadOut(chart, x, slot);
+  if (moved || State(chart) != rsValues) return ShowReadOut(chart, x, slot);
   return false;
 }
 

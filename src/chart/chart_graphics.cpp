@@ -6,8 +6,6 @@
 #include "core/error_window.h"
 #include "platform/graph.h"
 
-ChartGraphicsState gChartGraphics;
-
 namespace {
 
 void CheckRegistration(int result) {
@@ -16,8 +14,7 @@ void CheckRegistration(int result) {
 
 // The first start after LeaveChartGraphics: detection, the linked-in
 // drivers and font, and the library itself.
-void StartGraphics() {
-  ChartGraphicsState& g = gChartGraphics;
+void StartGraphics(ChartGraphicsState& g) {
   g.StatsBoxImage.clear();
   g.CursorLineImage.clear();
   int driver = platform::kDetect;
@@ -34,15 +31,13 @@ void StartGraphics() {
   g.Mode = mode;
 }
 
-void MeasureCharCell() {
-  ChartGraphicsState& g = gChartGraphics;
+void MeasureCharCell(ChartGraphicsState& g) {
   SelectNormalTextStyle();
   g.CharWidth = platform::TextWidth("M");
   g.CharHeight = platform::TextHeight("M") + (platform::GetMaxX() > 320 ? 2 : 0);
 }
 
-void TakeProfileColours() {
-  ChartGraphicsState& g = gChartGraphics;
+void TakeProfileColours(ChartGraphicsState& g) {
   const CustomProfile& profile = gProfile.ActiveProfile;
   std::copy(std::begin(g.CgaClass ? profile.CgaGraphColours : profile.EgaGraphColours),
             std::end(g.CgaClass ? profile.CgaGraphColours : profile.EgaGraphColours),
@@ -58,7 +53,7 @@ void TakeProfileColours() {
   platform::PaletteType before;
   platform::GetPalette(before);
   platform::SetBkColor(background);
-  for (int k = ccBackground; k <= ccSellSignal; ++k) g.Colour[k] = MapColour(g.GraphColours[k]);
+  for (int k = ccBackground; k <= ccSellSignal; ++k) g.Colour[k] = MapColour(g, g.GraphColours[k]);
   if (g.CgaClass) {
     platform::SetPalette(0, background);
   } else if (background > 0 && background < platform::kMaxColours) {
@@ -76,13 +71,10 @@ bool IsCgaClass(int driver) {
          driver == platform::kAtt400Driver;
 }
 
-void ResetChartGraphics() { gChartGraphics = ChartGraphicsState{}; }
-
-void EnterChartGraphics() {
-  ChartGraphicsState& g = gChartGraphics;
+void EnterChartGraphics(ChartGraphicsState& g) {
   platform::GraphResult();  // a result left from earlier drawing is not this start's
   if (!g.GraphicsStarted) {
-    StartGraphics();
+    StartGraphics(g);
   } else {
     platform::SetGraphMode(g.Mode);
   }
@@ -90,22 +82,21 @@ void EnterChartGraphics() {
   if (result != platform::grOk) ReportGraphicsError(result);
   g.GraphicsStarted = true;
 
-  MeasureCharCell();
-  TakeProfileColours();
+  MeasureCharCell(g);
+  TakeProfileColours(g);
   g.ReadOutState = 0;
   platform::SetColor(g.Colour[ccTitlesAxes]);
 }
 
-void LeaveChartGraphics() {
-  ChartGraphicsState& g = gChartGraphics;
+void LeaveChartGraphics(ChartGraphicsState& g) {
   platform::CloseGraph();
   if (platform::GraphResult() == platform::grOk) g.GraphicsStarted = false;
   std::vector<std::uint8_t>().swap(g.StatsBoxImage);
   std::vector<std::uint8_t>().swap(g.CursorLineImage);
 }
 
-int MapColour(int colour) {
-  const int background = gChartGraphics.GraphColours[ccBackground];
+int MapColour(const ChartGraphicsState& graphics, int colour) {
+  const int background = graphics.GraphColours[ccBackground];
   if (colour == background) return 0;
   if (colour == 0) return background;
   return colour;
@@ -124,8 +115,7 @@ void SelectAxisTextStyle() {
   if (platform::GetMaxX() < 320) platform::SetUserCharSize(5, 7, 1, 1);
 }
 
-void BuildWorkingLines(ChartLines& chart) {
-  ChartGraphicsState& g = gChartGraphics;
+void BuildWorkingLines(const ChartGraphicsState& g, ChartLines& chart) {
   const CustomProfile& profile = gProfile.ActiveProfile;
   const PlotLine(&lines)[kPlotLines] = g.CgaClass ? profile.CgaPlotLines : profile.EgaPlotLines;
   int count = 0;
@@ -134,7 +124,7 @@ void BuildWorkingLines(ChartLines& chart) {
     ++count;
     chart.Line[count] = line;
     chart.Label[count] = PlotLineLabel(line);
-    chart.LineColour[count] = MapColour(line.LineColour);
+    chart.LineColour[count] = MapColour(g, line.LineColour);
   }
   chart.Count = count;
   for (int s = count + 1; s <= kPlotLines; ++s) {

@@ -1,6 +1,7 @@
 // The start and end of graphics for a chart (and for the title screen): the
 // display class, the chart colours taken from the profile, the text styles
-// and the character cell; and a chart's working plot lines.
+// and the character cell; and a chart's working plot lines. The state is the
+// run's graphics session, kept in the run's Session and passed in.
 #pragma once
 
 #include <cstdint>
@@ -43,21 +44,16 @@ struct ChartGraphicsState {
   std::vector<std::uint8_t> CursorLineImage;
 };
 
-extern ChartGraphicsState gChartGraphics;
-
-// Back to the state before any graphics start. For tests.
-void ResetChartGraphics();
-
 // Switches to graphics (the first time since the last LeaveChartGraphics it
 // detects the display and initialises the library, later it sets the mode
 // again), then sets palette, background and colours from the active profile
 // A graphics failure is fatal through the error window.
-void EnterChartGraphics();
+void EnterChartGraphics(ChartGraphicsState& graphics);
 // The display class's eight plot lines of the active profile without the
 // "None" ones, closed up, each with its mapped colour and its label.
-void BuildWorkingLines(ChartLines& chart);
+void BuildWorkingLines(const ChartGraphicsState& graphics, ChartLines& chart);
 // Closes graphics and gives back the saved images.
-void LeaveChartGraphics();
+void LeaveChartGraphics(ChartGraphicsState& graphics);
 
 // CGA, MCGA and AT&T 400-line adapters: the displays that use the profile's
 // Cga* settings.
@@ -65,7 +61,7 @@ bool IsCgaClass(int driver);
 
 // A colour equal to the background becomes 0, 0 becomes the background,
 // any other colour stays.
-int MapColour(int colour);
+int MapColour(const ChartGraphicsState& graphics, int colour);
 
 // The chart's normal text style, and the style of axis labels.
 void SelectNormalTextStyle();

@@ -8,7 +8,10 @@
 #include "analysis/chart_lines.h"
 #include "analysis/mood.h"
 #include "analysis/signals.h"
+#include "chart/chart_graphics.h"
 #include "core/limits.h"
+#include "core/machine_speed.h"
+#include "print/printer_select.h"
 #include "store/share_file.h"
 
 // One rectangle with its own vertical scale. The pixel of value v at slot i
@@ -43,7 +46,7 @@ constexpr int kLayoutFull = 10;
 constexpr int kLayoutWithLowGraph = 7;
 
 // The statistics box, and the saved backgrounds under it and the cursor line
-// (held in gChartGraphics, whose buffers every chart reuses).
+// (held in the run's graphics session, whose buffers every chart reuses).
 struct StatsBox {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
   int Width = 0, Height = 0;
@@ -78,6 +81,12 @@ struct Chart {
   const ShareData* Share = nullptr;
   PriceSeries* Series = nullptr;
   const MoodState* Mood = nullptr;
+  // The run's parts the chart works with: the graphics session (its cell,
+  // colours, read-out state and saved images), the printer F10 prints on and
+  // the cursor's pause.
+  ChartGraphicsState* Graphics = nullptr;
+  PrinterInUse* Printer = nullptr;
+  int CursorDelayMs = kDefaultCursorDelayMs;
   int GivenFirstSlot = 0;
   // Where the chart stands on the screen: from FrameLeft to the right edge
   // and from the top to FrameBottom (0: the last row), so that something

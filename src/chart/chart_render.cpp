@@ -21,7 +21,7 @@ bool StatsOnlyType(int graphType) {
 bool OnLowGraph(int display) { return display == 2 || display == 5; }
 bool OnTopGraph(int display) { return display == 1 || display == 4; }
 
-int Colour(int element) { return gChartGraphics.Colour[element]; }
+int Colour(const Chart& chart, int element) { return chart.Graphics->Colour[element]; }
 
 void FullViewPort() { platform::SetViewPort(0, 0, platform::GetMaxX(), platform::GetMaxY(), true); }
 
@@ -84,8 +84,8 @@ void FixWellesWilderArea(const CallbackContext& context, int s) {
   area.Low = 0;
   area.High = 1000;
   SetValueScale(area.Low, area.High, area);
-  DrawReferenceLine(300, area);
-  DrawReferenceLine(700, area);
+  DrawReferenceLine(chart, 300, area);
+  DrawReferenceLine(chart, 700, area);
 }
 
 void DrawLaggedProjection(const CallbackContext& context, int s, const PlotSeries& projection,
@@ -107,7 +107,7 @@ void DropLine(const CallbackContext& context, int s) {
   chart.Lines.LineColour[s] = 0;
 }
 
-void RedrawReadOut(const CallbackContext&) { gChartGraphics.ReadOutState = 0; }
+void RedrawReadOut(const CallbackContext& context) { ChartOf(context).Graphics->ReadOutState = 0; }
 
 // ---- Building ------------------------------------------------------------------
 
@@ -132,7 +132,7 @@ void MakeTemplateAreas(Chart& chart) {
   if (chart.LowGraph) {
     low = top;
     // Below the top graph's month names, so that its lines leave them legible.
-    low.Top = top.Bottom + gChartGraphics.CharHeight + 3;
+    low.Top = top.Bottom + chart.Graphics->CharHeight + 3;
     low.Bottom = platform::GetMaxY();
     low.ClipTop = low.Top;
     low.ClipBottom = low.Bottom;
@@ -167,16 +167,19 @@ std::string HeadingDates(const PriceSeries& series) {
 
 }  // namespace
 
-void OpenChart(Chart& chart, const std::string& shareName, const std::string& title,
-               const ShareData& share, PriceSeries& series, const MoodState& mood) {
+void OpenChart(Chart& chart, Session& session, const std::string& shareName,
+               const std::string& title, const ShareData& share, PriceSeries& series) {
   chart.ShareName = shareName;
   chart.Title = title;
   chart.Share = &share;
   chart.Series = &series;
-  chart.Mood = &mood;
+  chart.Mood = &session.Mood;
+  chart.Graphics = &session.ChartGraphics;
+  chart.Printer = &session.Printer;
+  chart.CursorDelayMs = session.CursorDelayMs;
   chart.GivenFirstSlot = series.FirstSlot;
   AllocateChartSeries(chart.Lines);
-  BuildWorkingLines(chart.Lines);
+  BuildWorkingLines(*chart.Graphics, chart.Lines);
   chart.Lines.ShareName = shareName;
   chart.Lines.Hooks = {&chart, FixWellesWilderArea, DrawLaggedProjection, DropLine, RedrawReadOut};
 }
@@ -216,7 +219,7 @@ void BuildChart(Chart& chart) {
 }
 
 void DrawChartFrame(Chart& chart, GraphArea& top, int layout) {
-  const ChartGraphicsState& g = gChartGraphics;
+  const ChartGraphicsState& g = *chart.Graphics;
   const int width = platform::GetMaxX();
   const int height = (chart.FrameBottom > 0 ? chart.FrameBottom : platform::GetMaxY()) + 1;
   top = GraphArea{};
@@ -238,7 +241,7 @@ void DrawChartFrame(Chart& chart, GraphArea& top, int layout) {
   AutoScale(series.FirstSlot, series.LastSlot, series.SlotAdjusted, top);
   SetValueScale(top.Low, top.High, top);
 
-  platform::SetColor(Colour(ccTitlesAxes));
+  platform::SetColor(Colour(chart, ccTitlesAxes));
   platform::SetTextJustify(platform::kLeftText, platform::kTopText);
   platform::OutTextXY(top.Left, 1, HeadingDates(series));
   platform::SetTextJustify(platform::kRightText, platform::kTopText);
@@ -373,8 +376,8 @@ void DrawValueAxis(int x, int y, int length, int tickSpacing, int tickLength, in
 
 void DrawDateAxis(const Chart& chart, const GraphArea& area) {
   const PriceSeries& series = *chart.Series;
-  const int charWidth = gChartGraphics.CharWidth;
-  const int base = area.Bottom + gChartGraphics.CharHeight + 1;
+  const int charWidth = chart.Graphics->CharWidth;
+  const int base = area.Bottom + chart.Graphics->CharHeight + 1;
   const int firstSlot = series.FirstSlot, lastSlot = series.LastSlot;
   const DayNo lastDay = series.SlotDay[lastSlot];
   platform::SetTextJustify(platform::kCenterText, platform::kTopText);
@@ -411,18 +414,18 @@ void DrawDateAxis(const Chart& chart, const GraphArea& area) {
     platform::OutTextXY(previousX + (x - previousX) / 2, area.Bottom + 2, name);
   } while (i < lastSlot);
 
-  platform::SetColor(Colour(ccAdjustments));
+  platform::SetColor(Colour(chart, ccAdjustments));
   for (int slot = firstSlot; slot <= lastSlot; ++slot) {
     if (series.SlotMark[slot] <= 1) continue;
     const int sx = SlotX(chart, area, slot);
     platform::Line(sx, area.Bottom, sx, area.Bottom + 3);
     platform::Line(sx - 2, area.Bottom, sx + 2, area.Bottom);
   }
-  platform::SetColor(Colour(ccTitlesAxes));
+  platform::SetColor(Colour(chart, ccTitlesAxes));
   platform::SetTextJustify(platform::kLeftText, platform::kTopText);
 }
 
-void DrawReferenceLine(int value, const GraphArea& area) {
+void DrawReferenceLine(const Chart& chart, int value, const GraphArea& area) {
   platform::LineSettingsType line;
   platform::GetLineSettings(line);
   platform::TextSettingsType text;
@@ -432,7 +435,7 @@ void DrawReferenceLine(int value, const GraphArea& area) {
   const std::string label = " " + std::to_string(value / 10);
   const int labelX = area.Right - platform::TextWidth(label);
   const int y = ValueY(area, value);
-  platform::SetColor(Colour(ccTitlesAxes));
+  platform::SetColor(Colour(chart, ccTitlesAxes));
   platform::Line(area.Left + 1, y, labelX, y);
   platform::OutTextXY(labelX, y, label);
   platform::SetLineStyle(line.Style, line.Pattern, line.Thickness);
@@ -459,7 +462,7 @@ void DrawChannel(const Chart& chart, int colour, const PlotSeries& series, int w
 }
 
 void DrawSignalMark(const Chart& chart, bool buy, int slot, const GraphArea& area) {
-  AreaPen pen(area, Colour(buy ? ccBuySignal : ccSellSignal));
+  AreaPen pen(area, Colour(chart, buy ? ccBuySignal : ccSellSignal));
   const int x = SlotX(chart, area, slot);
   const int y = ValueY(area, chart.Series->SlotAdjusted[slot]);
   pen.Line(x, buy ? area.Top : area.Bottom, x, y);

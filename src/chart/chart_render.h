@@ -6,18 +6,19 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/mood.h"
 #include "chart/chart_layout.h"
+#include "chart/session.h"
 #include "store/share_file.h"
 
 // Makes chart the chart of the share: its own nine series and an empty
-// relative cache, the working lines of the active profile, and the hooks by
-// which the line computations reach its areas. Graphics must be on (the
+// relative cache, the working lines of the active profile, the session's
+// mood, graphics, printer and cursor pause, and the hooks by which the line
+// computations reach its areas. Graphics must be on (the
 // working lines depend on the display class); chart stays where it is until
 // it is closed (the hooks point at it). CloseChart gives the series back and
 // puts the series' FirstSlot back as it was given.
-void OpenChart(Chart& chart, const std::string& shareName, const std::string& title,
-               const ShareData& share, PriceSeries& series, const MoodState& mood);
+void OpenChart(Chart& chart, Session& session, const std::string& shareName,
+               const std::string& title, const ShareData& share, PriceSeries& series);
 void CloseChart(Chart& chart);
 
 // Draws the whole chart: frame and scales, every line, the signals.
@@ -57,7 +58,7 @@ void DrawValueAxis(int x, int y, int length, int tickSpacing, int tickLength, in
 // Month ticks and names below the area, and a T under each slot with an event.
 void DrawDateAxis(const Chart& chart, const GraphArea& area);
 // A dotted line at value across the area with the value (in tens) after it.
-void DrawReferenceLine(int value, const GraphArea& area);
+void DrawReferenceLine(const Chart& chart, int value, const GraphArea& area);
 // The series as a polyline in colour; a 0 of a series with Marker 1 is a gap.
 void DrawSeries(const Chart& chart, const PlotSeries& series, const GraphArea& area, int colour);
 // The series raised by width and lowered by width (values below it are gaps).

@@ -99,7 +99,6 @@ void DrawWindowAndWait(std::uint8_t severity, const std::string& activity,
     return;
   }
   LeaveGraphicsForErrorWindow();
-  platform::gConsole.TextAttr = kWindowAttr;
   ClearArea(1, 6, 80, 20, kWindowAttr);
   DoubleBox(1, 6, 80, 21, kWindowAttr);
   WriteCentred(8, gErrorWindow.ErrorBanner, kWindowAttr);
@@ -124,8 +123,7 @@ void DrawWindowAndWait(std::uint8_t severity, const std::string& activity,
   platform::ConsoleState saved = platform::gConsole;
   platform::Window(1, 1, 80, 25);
   platform::GotoXY(65, 21);
-  platform::Write(" Press ESC ");
-  saved.TextAttr = platform::gConsole.TextAttr;
+  platform::Write(" Press ESC ", kWindowAttr);
   platform::gConsole = saved;
 
   WaitForEsc();
@@ -155,7 +153,7 @@ void DrawErrorWindowAndWait(std::uint8_t severity, int code, const std::string& 
 }
 
 [[noreturn]] void EndAfterFatalWindow() {
-  platform::WriteLn();
+  platform::WriteLn({}, kWindowAttr);
   platform::Halt(1);
 }
 

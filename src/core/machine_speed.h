@@ -4,14 +4,9 @@
 
 #include <cstdint>
 
-struct MachineSpeedState {
-  // The chart cursor's pause between steps, set once at start-up.
-  std::int16_t CursorDelayMs = 83;
-};
-
-extern MachineSpeedState gMachineSpeed;
-
-void ResetMachineSpeed();
+// The chart cursor's pause between steps before the measure is taken.
+constexpr std::int16_t kDefaultCursorDelayMs = 83;
 
 std::int32_t TimeOfDayHundredths();
-void CalibrateCursorDelay();
+// Measures the machine once and gives the chart cursor's pause for it.
+std::int16_t CalibrateCursorDelay();

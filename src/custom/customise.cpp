@@ -31,6 +31,7 @@ constexpr std::size_t kLongestDirectory = 50;
 
 // What one run of the menu shares with its actions.
 struct CustomiseRun {
+  Session* Run = nullptr;
   bool SettingsChanged = false;
   bool EmergencyMode = false;
   std::uint8_t Background = 0;
@@ -91,8 +92,7 @@ void QuitRestore(MenuDef& menu) {
 // brightness and contrast; the light ones need bit 7 as a bright background.
 void ColourTestScreen(MenuDef& menu) {
   const std::uint8_t background = RunOf(menu).Background;
-  platform::gConsole.TextAttr = background;
-  platform::ClrScr();
+  platform::ClrScr(background);
   for (int i = 0; i <= 15; ++i) {
     const auto attribute = static_cast<std::uint8_t>(i * 16 + 14);
     ClearArea(5 * i + 1, 1, 5 * i + 5, 20, attribute);
@@ -106,18 +106,18 @@ void ColourTestScreen(MenuDef& menu) {
     ReadKeyClass(key, extended, keyClass);
   } while (keyClass != kcEnter && keyClass != kcEsc);
   platform::SetBlinkEnabled(true);
-  platform::ClrScr();
+  platform::ClrScr(background);
 }
 
 void DirectoriesAction(MenuDef& menu) { EditDirectories(RunOf(menu).Background); }
 
-void GraphColoursAction(MenuDef&) {
-  EditGraphColours();
+void GraphColoursAction(MenuDef& menu) {
+  EditGraphColours(*RunOf(menu).Run, RunOf(menu).Background);
   HideCursor();
 }
 
-void TextColoursAction(MenuDef&) {
-  EditTextColours();
+void TextColoursAction(MenuDef& menu) {
+  EditTextColours(RunOf(menu).Background);
   HideCursor();
 }
 
@@ -127,9 +127,10 @@ void PlotOptionsAction(MenuDef&) {
   HideCursor();
 }
 
-void PrinterOptionsAction(MenuDef&) {
+void PrinterOptionsAction(MenuDef& menu) {
   CustomProfile& edit = gProfile.EditProfile;
-  EditPrinterOptions(edit.PrinterProtocol, edit.PrinterPort, edit.PrinterBlackOnly);
+  EditPrinterOptions(edit.PrinterProtocol, edit.PrinterPort, edit.PrinterBlackOnly,
+                     RunOf(menu).Background);
 }
 
 struct CustomiseItem {
@@ -187,9 +188,10 @@ void ShowWarning(int row, std::string_view text) {
   WriteCentred(row, " Warning: " + std::string(text), kWarningColour);
 }
 
-bool Customise(CustomiseMode mode) {
+bool Customise(Session& session, CustomiseMode mode) {
   gProfile.EditProfile = gProfile.ActiveProfile;
   CustomiseRun run;
+  run.Run = &session;
   run.EmergencyMode = mode == CustomiseMode::Emergency;
   std::string prefix;
   if (run.EmergencyMode) {
@@ -199,7 +201,6 @@ bool Customise(CustomiseMode mode) {
   }
   run.Background = static_cast<std::uint8_t>(
       gTextColours.LiveTextScheme[SchemeIndex(ssMainMenu, seUnusedAreas)] & 0x7F);
-  platform::gConsole.TextAttr = run.Background;
   ApplySchemeOf(gProfile.EditProfile);
 
   auto menu = std::make_unique<MenuDef>();
@@ -215,7 +216,7 @@ bool Customise(CustomiseMode mode) {
   menu->ItemCount = static_cast<std::uint8_t>(count);
   menu->Current = 1;
   menu->Bottom = static_cast<std::uint8_t>(menu->Top + count - 1);
-  platform::ClrScr();
+  platform::ClrScr(run.Background);
   WriteCentred(kScreenRows, " Position with \x18\x19, ENTER to select ", menu->NormalColour);
 
   menu->LeaveMenu = false;
@@ -225,14 +226,12 @@ bool Customise(CustomiseMode mode) {
     if (menu->LastKeyClass == kcEsc) QuitRestore(*menu);
   } while (!menu->LeaveMenu);
 
-  platform::gConsole.TextAttr = run.Background;
   NormalCursor();
   menu.reset();
   ApplySchemeOf(gProfile.ActiveProfile);
-  if (run.SettingsChanged) SelectProfilePrinter();
+  if (run.SettingsChanged) SelectProfilePrinter(session.Printer);
   if (run.EmergencyMode) {
-    platform::gConsole.TextAttr = platform::gConsole.NormalAttr;
-    platform::ClrScr();
+    platform::ClrScr(platform::gConsole.NormalAttr);
   }
   return run.SettingsChanged;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "chart/session.h"
+
 // Which copy the working copy is compared with.
 enum ProfileCompare : int { pcActive = 1, pcSaved = 2 };
 
@@ -14,8 +16,9 @@ enum ProfileCompare : int { pcActive = 1, pcSaved = 2 };
 enum class CustomiseMode { MainMenu, Emergency };
 
 // Runs the menu. True when the settings in use were changed. The text
-// colours in use afterwards are the active profile's.
-bool Customise(CustomiseMode mode);
+// colours in use afterwards are the active profile's; kept changes select the
+// profile's printer into the session.
+bool Customise(Session& session, CustomiseMode mode);
 
 // Clears the unused tails of the working copy's five strings, then compares
 // all of its bytes with the active or the saved profile.

@@ -178,8 +178,7 @@ std::string EditItem(const MenuDef& menu, int item) {
 }  // namespace
 
 void EditDirectories(std::uint8_t background) {
-  platform::gConsole.TextAttr = background;
-  platform::ClrScr();
+  platform::ClrScr(background);
   gFields.FieldPlaceholder = 176;
   auto menu = std::make_unique<MenuDef>();
   int current = 1;

@@ -135,10 +135,10 @@ void CgaElementMenu(MenuDef& paletteMenu) {
   paletteMenu.LeaveMenu = true;
 }
 
-void RunCgaForm() {
+void RunCgaForm(std::uint8_t background) {
   auto form = std::make_unique<CgaForm>();
   CgaForm& f = *form;
-  platform::ClrScr();
+  platform::ClrScr(background);
   HideCursor();
   WriteCentred(25, " \x18\x19 to position, ENTER to select, ESC when done ",
                gTextColours.LiveTextScheme[SchemeIndex(ssPopUpMenus, seTitleText)]);
@@ -326,10 +326,10 @@ void ChooseElement(EgaForm& f) {
 // The sample chart right of the panel: the sample's prices as line 1 and
 // five empty lines, all in the sample price's colour, its signals and the
 // read-out of its last day.
-void DrawSampleChart(const EgaForm& f, const ShareData& share, PriceSeries& series) {
+void DrawSampleChart(Session& session, const EgaForm& f, const ShareData& share,
+                     PriceSeries& series) {
   auto chart = std::make_unique<Chart>();
-  const MoodState mood{};
-  OpenChart(*chart, "Share Name", "", share, series, mood);
+  OpenChart(*chart, session, "Share Name", "", share, series);
   chart->FrameLeft = f.PanelWidth + 1;
   chart->FrameBottom = platform::GetMaxY() - 3 * f.CharHeight;
   ChartLines& lines = chart->Lines;
@@ -361,7 +361,7 @@ void DrawSampleChart(const EgaForm& f, const ShareData& share, PriceSeries& seri
   CloseChart(*chart);
 }
 
-void RunEgaForm() {
+void RunEgaForm(Session& session) {
   auto form = std::make_unique<EgaForm>();
   EgaForm& f = *form;
   CustomProfile& active = gProfile.ActiveProfile;
@@ -380,7 +380,7 @@ void RunEgaForm() {
   LoadSampleShare(*share);
   ExpandSeries(*share, *series);
   AdjustSeries(*share, *series);
-  EnterChartGraphics();
+  EnterChartGraphics(session.ChartGraphics);
   f.CharWidth = platform::TextWidth("M");
   f.CharHeight = platform::TextHeight("H");
   f.PanelWidth = platform::GetMaxX() < 320 ? 100 : 200;
@@ -401,19 +401,19 @@ void RunEgaForm() {
   LoadWorkingPalette(f);
 
   DrawPanel(f, false);
-  DrawSampleChart(f, *share, *series);
+  DrawSampleChart(session, f, *share, *series);
   SelectNormalTextStyle();
   ChooseElement(f);
 
   gProfile.EditProfile.EgaPalette = f.Sets[f.Set];
   std::memcpy(gProfile.EditProfile.EgaGraphColours, f.ElementColours, sizeof f.ElementColours);
-  LeaveChartGraphics();
+  LeaveChartGraphics(session.ChartGraphics);
   active = kept;
 }
 
 }  // namespace
 
-void EditGraphColours() {
+void EditGraphColours(Session& session, std::uint8_t background) {
   int driver = platform::kDetect;
   int mode = 0;
   platform::DetectGraph(driver, mode);
@@ -424,7 +424,7 @@ void EditGraphColours() {
     return;
   }
   if (IsCgaClass(driver))
-    RunCgaForm();
+    RunCgaForm(background);
   else
-    RunEgaForm();
+    RunEgaForm(session);
 }

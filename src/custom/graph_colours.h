@@ -3,5 +3,11 @@
 // element colours and the palette set on a live sample chart.
 #pragma once
 
-// Edits the display's graph colours of the edit profile.
-void EditGraphColours();
+#include <cstdint>
+
+#include "chart/session.h"
+
+// Edits the display's graph colours of the edit profile; the EGA and VGA
+// form draws its sample chart in the session's graphics, the CGA form's
+// screen is cleared in background, Customise's own.
+void EditGraphColours(Session& session, std::uint8_t background);

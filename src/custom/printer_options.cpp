@@ -59,7 +59,8 @@ void BuildPortMenu(MenuDef& menu, int port) {
 
 }  // namespace
 
-void EditPrinterOptions(std::uint8_t& protocol, std::uint8_t& port, std::uint8_t& blackOnly) {
+void EditPrinterOptions(std::uint8_t& protocol, std::uint8_t& port, std::uint8_t& blackOnly,
+                        std::uint8_t background) {
   auto portMenu = std::make_unique<MenuDef>();
   BuildPortMenu(*portMenu, port);
   auto protocolMenu = std::make_unique<MenuDef>();
@@ -80,7 +81,7 @@ void EditPrinterOptions(std::uint8_t& protocol, std::uint8_t& port, std::uint8_t
   protocolMenu->Current = static_cast<std::uint8_t>(start);
 
   protocolMenu->LeaveMenu = false;
-  platform::ClrScr();
+  platform::ClrScr(background);
   WriteCentred(kScreenRows, " Position with \x18\x19, ENTER to select ",
                protocolMenu->NormalColour);
   GeneralMenuProc(*protocolMenu);

@@ -5,5 +5,7 @@
 #include <cstdint>
 
 // Changes the three fields in place; Esc in the protocol menu changes
-// nothing, Esc in the port menu keeps the old port.
-void EditPrinterOptions(std::uint8_t& protocol, std::uint8_t& port, std::uint8_t& blackOnly);
+// nothing, Esc in the port menu keeps the old port. The screen is cleared
+// in background, Customise's own.
+void EditPrinterOptions(std::uint8_t& protocol, std::uint8_t& port, std::uint8_t& blackOnly,
+                        std::uint8_t background);

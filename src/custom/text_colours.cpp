@@ -26,6 +26,8 @@ struct TextColourEditor {
   TextScheme Working;
   bool Used[kTextSchemeBytes];
   MenuDef ScreenMenu, ElementMenu;
+  // The attribute the editor's screens are cleared in.
+  std::uint8_t Clear = 0;
   // The element each shown item of the element menu stands for.
   int ShownElement[kSchemeElements + 1];
   int Image;  // the sample image being shown
@@ -137,8 +139,7 @@ void ChooseScreenElement(MenuDef& screenMenu) {
   menu.Current = 1;
   menu.Bottom = static_cast<std::uint8_t>(menu.Top + shown - 1);
 
-  platform::TextBackground(0);
-  platform::ClrScr();
+  platform::ClrScr(e.Clear);
   WriteAt(1, 23, "Use cursor keys and ENTER to", kHelpColour);
   WriteAt(1, 24, "select required entry type. ", kHelpColour);
   WriteAt(1, 25, "ESC to go up a menu         ", kHelpColour);
@@ -180,11 +181,11 @@ void BuildMenus(TextColourEditor& e) {
 
 }  // namespace
 
-void EditTextColours() {
+void EditTextColours(std::uint8_t background) {
   auto editor = std::make_unique<TextColourEditor>();
   TextColourEditor& e = *editor;
-  platform::TextBackground(0);
-  platform::ClrScr();
+  e.Clear = static_cast<std::uint8_t>(background & 0x0F);
+  platform::ClrScr(e.Clear);
   for (bool& used : e.Used) used = false;
   for (int image = kSampleImages; image >= 1; --image) {
     const SampleImage& sample = GetSampleImage(image);

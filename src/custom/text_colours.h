@@ -2,6 +2,9 @@
 // recoloured on a stored sample of that screen.
 #pragma once
 
+#include <cstdint>
+
 // Edits the edit profile's text colour scheme; it is written back only when
-// something changed.
-void EditTextColours();
+// something changed. Its screens are cleared to black behind background's
+// foreground (background: Customise's own).
+void EditTextColours(std::uint8_t background);

@@ -81,14 +81,12 @@ bool RefusedAsOwnFile(const std::string& name) {
 // The line messages of an import, each on its own line of a cleared screen.
 void ShowImportMessages(const AsciiImport& import) {
   if (import.Messages.empty()) return;
-  const std::uint8_t saved = platform::gConsole.TextAttr;
-  platform::gConsole.TextAttr = Colours().NormalText;
-  platform::ClrScr();
+  const std::uint8_t normal = Colours().NormalText;
+  platform::ClrScr(normal);
   for (const std::string& message : import.Messages) {
-    platform::WriteGlyphs(message);
-    platform::WriteLn();
+    platform::WriteGlyphs(message, normal);
+    platform::WriteLn({}, normal);
   }
-  platform::gConsole.TextAttr = saved;
 }
 
 }  // namespace

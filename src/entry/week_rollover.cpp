@@ -81,19 +81,21 @@ DayNo SkipWeeksQuestion() {
   const DayNo base = gWeeksCache.WeekBase;
   if (base + kSkipAfterDays >= Today()) return base;
   const platform::ConsoleState savedConsole = platform::gConsole;
-  DoubleBox(4, 9, 77, 17, Colours().NormalText);
+  const std::uint8_t normal = Colours().NormalText;
+  DoubleBox(4, 9, 77, 17, normal);
   platform::Window(5, 10, 76, 16);
-  platform::gConsole.TextAttr = Colours().NormalText;
-  platform::ClrScr();
+  platform::ClrScr(normal);
   platform::Write(
       " This option normally advances a single week.  However, the data in the  cache file is "
       "over 3 weeks old and it is unlikely that you possess all  of the information to fully "
-      "update the share price files.");
-  platform::WriteLn();
-  platform::WriteLn();
+      "update the share price files.",
+      normal);
+  platform::WriteLn({}, normal);
+  platform::WriteLn({}, normal);
   platform::Write(
       " It is therefore suggested that you  skip  the weeks for which you have  no data (missing "
-      "data can be entered using the Historic Edit option)");
+      "data can be entered using the Historic Edit option)",
+      normal);
   platform::gConsole = savedConsole;
   const DatePromptColours colours{Colours().Prompts, Colours().Instructions, Colours().Prompts};
   const DayNo day = AskDateInRange(" Skip to week containing the date  ", 19, 23, colours, base,

@@ -13,27 +13,27 @@ namespace {
 
 std::uint8_t* Cell(int column, int row) { return &gVideo.Text[(row * kTextColumns + column) * 2]; }
 
-void FillCells(int row, int fromColumn, int toColumn) {
+void FillCells(int row, int fromColumn, int toColumn, std::uint8_t attribute) {
   for (int c = fromColumn; c <= toColumn; ++c) {
     std::uint8_t* cell = Cell(c, row);
     cell[0] = ' ';
-    cell[1] = gConsole.TextAttr;
+    cell[1] = attribute;
   }
 }
 
 // Moves the window's lines up by one and blanks its last line.
-void ScrollWindowUp() {
+void ScrollWindowUp(std::uint8_t attribute) {
   int width = gConsole.WindowRight - gConsole.WindowLeft + 1;
   for (int r = gConsole.WindowTop; r < gConsole.WindowBottom; ++r)
     std::memmove(Cell(gConsole.WindowLeft, r), Cell(gConsole.WindowLeft, r + 1), width * 2);
-  FillCells(gConsole.WindowBottom, gConsole.WindowLeft, gConsole.WindowRight);
+  FillCells(gConsole.WindowBottom, gConsole.WindowLeft, gConsole.WindowRight, attribute);
 }
 
-void LineFeed() {
+void LineFeed(std::uint8_t attribute) {
   if (gVideo.CursorRow < gConsole.WindowBottom)
     ++gVideo.CursorRow;
   else
-    ScrollWindowUp();
+    ScrollWindowUp(attribute);
 }
 
 // Keeps the cursor inside the window (a window change can leave it outside).
@@ -49,9 +49,7 @@ void ClampCursor() {
 void ResetConsole() {
   gConsole = ConsoleState{};
   // The console starts with the attribute of the cell under the cursor.
-  std::uint8_t start = Cell(gVideo.CursorColumn, gVideo.CursorRow)[1];
-  gConsole.TextAttr = start;
-  gConsole.NormalAttr = start;
+  gConsole.NormalAttr = Cell(gVideo.CursorColumn, gVideo.CursorRow)[1];
 }
 
 void Window(int x1, int y1, int x2, int y2) {
@@ -63,15 +61,15 @@ void Window(int x1, int y1, int x2, int y2) {
   GotoXY(1, 1);
 }
 
-void ClrScr() {
+void ClrScr(std::uint8_t attribute) {
   for (int r = gConsole.WindowTop; r <= gConsole.WindowBottom; ++r)
-    FillCells(r, gConsole.WindowLeft, gConsole.WindowRight);
+    FillCells(r, gConsole.WindowLeft, gConsole.WindowRight, attribute);
   GotoXY(1, 1);
 }
 
-void ClrEol() {
+void ClrEol(std::uint8_t attribute) {
   ClampCursor();
-  FillCells(gVideo.CursorRow, gVideo.CursorColumn, gConsole.WindowRight);
+  FillCells(gVideo.CursorRow, gVideo.CursorColumn, gConsole.WindowRight, attribute);
 }
 
 void GotoXY(int x, int y) {
@@ -84,36 +82,25 @@ void GotoXY(int x, int y) {
 int WhereX() { return gVideo.CursorColumn - gConsole.WindowLeft + 1; }
 int WhereY() { return gVideo.CursorRow - gConsole.WindowTop + 1; }
 
-void TextColor(std::uint8_t colour) {
-  gConsole.TextAttr = static_cast<std::uint8_t>((gConsole.TextAttr & 0x70) | (colour & 0x8F));
-}
-
-void TextBackground(std::uint8_t colour) {
-  gConsole.TextAttr =
-      static_cast<std::uint8_t>((gConsole.TextAttr & 0x8F) | ((colour & 0x07) << 4));
-}
-
-void NormVideo() { gConsole.TextAttr = gConsole.NormalAttr; }
-
 namespace {
 
 // Shows the character at the cursor and moves on, wrapping and scrolling
 // inside the window.
-void PutGlyph(std::uint8_t c) {
+void PutGlyph(std::uint8_t c, std::uint8_t attribute) {
   std::uint8_t* cell = Cell(gVideo.CursorColumn, gVideo.CursorRow);
   cell[0] = c;
-  cell[1] = gConsole.TextAttr;
+  cell[1] = attribute;
   if (gVideo.CursorColumn < gConsole.WindowRight) {
     ++gVideo.CursorColumn;
   } else {
     gVideo.CursorColumn = gConsole.WindowLeft;
-    LineFeed();
+    LineFeed(attribute);
   }
 }
 
 }  // namespace
 
-void Write(std::string_view text) {
+void Write(std::string_view text, std::uint8_t attribute) {
   ClampCursor();
   for (char ch : text) {
     auto c = static_cast<std::uint8_t>(ch);
@@ -125,25 +112,25 @@ void Write(std::string_view text) {
         if (gVideo.CursorColumn > gConsole.WindowLeft) --gVideo.CursorColumn;
         break;
       case 10:
-        LineFeed();
+        LineFeed(attribute);
         break;
       case 13:
         gVideo.CursorColumn = gConsole.WindowLeft;
         break;
       default:
-        PutGlyph(c);
+        PutGlyph(c, attribute);
     }
   }
 }
 
-void WriteGlyphs(std::string_view text) {
+void WriteGlyphs(std::string_view text, std::uint8_t attribute) {
   ClampCursor();
-  for (char ch : text) PutGlyph(static_cast<std::uint8_t>(ch));
+  for (char ch : text) PutGlyph(static_cast<std::uint8_t>(ch), attribute);
 }
 
-void WriteLn(std::string_view text) {
-  Write(text);
-  Write("\r\n");
+void WriteLn(std::string_view text, std::uint8_t attribute) {
+  Write(text, attribute);
+  Write("\r\n", attribute);
 }
 
 void Bell() {

@@ -5,58 +5,48 @@
 
 namespace {
 
-struct ActivePrinter {
-  int Port = 0;
-  int Kind = 0;
-  PrinterDefinition Definition{};
-  std::uint8_t Fault = 0;
-};
-
-ActivePrinter gPrinter;
-
 // The status bits that mean the byte did not reach the printer.
 constexpr std::uint8_t kFaultBits = 0x0F;
 
 }  // namespace
 
-void SelectPrinter(int kind, PrinterInk ink, LptPort port) {
-  gPrinter.Port = static_cast<int>(port);
+void SelectPrinter(PrinterInUse& printer, int kind, PrinterInk ink, LptPort port) {
+  printer.Port = static_cast<int>(port);
   if (kind < 1 || kind > DefinedPrinterKindCount()) {
-    gPrinter.Port = 0;
+    printer.Port = 0;
     return;
   }
-  gPrinter.Kind = kind;
-  gPrinter.Definition = BuiltInPrinterDefinition(kind);
-  if (ink == PrinterInk::BlackOnly) gPrinter.Definition.Planes = 1;
+  printer.Kind = kind;
+  printer.Definition = BuiltInPrinterDefinition(kind);
+  if (ink == PrinterInk::BlackOnly) printer.Definition.Planes = 1;
 }
 
-int ActivePrinterPort() { return gPrinter.Port; }
-int ActivePrinterKind() { return gPrinter.Port == 0 ? 0 : gPrinter.Kind; }
-bool ActivePrinterInColour() { return gPrinter.Port != 0 && gPrinter.Definition.Planes == 4; }
-const PrinterDefinition& ActivePrinterDefinition() { return gPrinter.Definition; }
-
-std::uint8_t PrinterFault() { return gPrinter.Fault; }
-void ClearPrinterFault() { gPrinter.Fault = 0; }
-
-void SendPrinterByte(std::uint8_t byte) {
-  if (gPrinter.Port == 0 || gPrinter.Fault != 0) return;
-  gPrinter.Fault = platform::PrintCharacter(gPrinter.Port - 1, byte) & kFaultBits;
+int ActivePrinterPort(const PrinterInUse& printer) { return printer.Port; }
+int ActivePrinterKind(const PrinterInUse& printer) { return printer.Port == 0 ? 0 : printer.Kind; }
+bool ActivePrinterInColour(const PrinterInUse& printer) {
+  return printer.Port != 0 && printer.Definition.Planes == 4;
 }
 
-void SendPrinterString(std::string_view text) {
-  for (char c : text) SendPrinterByte(static_cast<std::uint8_t>(c));
+std::uint8_t PrinterFault(const PrinterInUse& printer) { return printer.Fault; }
+void ClearPrinterFault(PrinterInUse& printer) { printer.Fault = 0; }
+
+void SendPrinterByte(PrinterInUse& printer, std::uint8_t byte) {
+  if (printer.Port == 0 || printer.Fault != 0) return;
+  printer.Fault = platform::PrintCharacter(printer.Port - 1, byte) & kFaultBits;
 }
 
-bool EndPrinterOutput() {
-  if (gPrinter.Port == 0) return true;
-  return (platform::EndPrinterJob(gPrinter.Port - 1) & kFaultBits) == 0;
+void SendPrinterString(PrinterInUse& printer, std::string_view text) {
+  for (char c : text) SendPrinterByte(printer, static_cast<std::uint8_t>(c));
 }
 
-void ResetPrinterSelection() { gPrinter = {}; }
+bool EndPrinterOutput(const PrinterInUse& printer) {
+  if (printer.Port == 0) return true;
+  return (platform::EndPrinterJob(printer.Port - 1) & kFaultBits) == 0;
+}
 
-void SelectProfilePrinter() {
+void SelectProfilePrinter(PrinterInUse& printer) {
   const CustomProfile& profile = gProfile.ActiveProfile;
-  SelectPrinter(profile.PrinterProtocol,
+  SelectPrinter(printer, profile.PrinterProtocol,
                 profile.PrinterBlackOnly != 0 ? PrinterInk::BlackOnly : PrinterInk::Colours,
                 static_cast<LptPort>(profile.PrinterPort));
 }

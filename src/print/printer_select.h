@@ -1,6 +1,6 @@
 #pragma once
 
-// The active printer: the kind and port the profile chose, set at start-up
+// The printer in use: the kind and port the profile chose, set at start-up
 // after the profile is read and again when Customise keeps its changes, and
 // the sending of bytes to it.
 
@@ -14,34 +14,38 @@ enum class PrinterInk { Colours, BlackOnly };
 // The parallel port a printer is on, numbered as the profile stores it.
 enum class LptPort : std::uint8_t { None = 0, Lpt1 = 1, Lpt2 = 2, Lpt3 = 3 };
 
-// kind 1 to 5 copies that kind's definition into the active one; any other
-// kind means no printer (the active definition stays as it was).
-void SelectPrinter(int kind, PrinterInk ink, LptPort port);
+// The printer a run prints on: the port (0: none), the kind, the definition
+// the dump works with, and the status bits of the last failed send.
+struct PrinterInUse {
+  int Port = 0;
+  int Kind = 0;
+  PrinterDefinition Definition{};
+  std::uint8_t Fault = 0;
+};
+
+// kind 1 to 5 copies that kind's definition into the printer's; any other
+// kind means no printer (the definition stays as it was).
+void SelectPrinter(PrinterInUse& printer, int kind, PrinterInk ink, LptPort port);
 
 // SelectPrinter with the printer fields of the profile in use.
-void SelectProfilePrinter();
+void SelectProfilePrinter(PrinterInUse& printer);
 
 // 0 when no printer is selected, else the port 1 to 3.
-int ActivePrinterPort();
+int ActivePrinterPort(const PrinterInUse& printer);
 
 // The selected kind (0 when none) and whether it prints in colour.
-int ActivePrinterKind();
-bool ActivePrinterInColour();
-
-// The definition the dump works with.
-const PrinterDefinition& ActivePrinterDefinition();
+int ActivePrinterKind(const PrinterInUse& printer);
+bool ActivePrinterInColour(const PrinterInUse& printer);
 
 // The printer status bits of the last failed send, 0 when none failed.
-std::uint8_t PrinterFault();
-void ClearPrinterFault();
+std::uint8_t PrinterFault(const PrinterInUse& printer);
+void ClearPrinterFault(PrinterInUse& printer);
 
 // Sends a byte through the printer service, unless there is no printer or
 // an earlier send failed: a fault silences every later send until it is
 // cleared.
-void SendPrinterByte(std::uint8_t byte);
-void SendPrinterString(std::string_view text);
+void SendPrinterByte(PrinterInUse& printer, std::uint8_t byte);
+void SendPrinterString(PrinterInUse& printer, std::string_view text);
 // Ends the print job on the port; false when the port reports a fault (a
 // spooler command that failed, output that could not be written).
-bool EndPrinterOutput();
-
-void ResetPrinterSelection();
+bool EndPrinterOutput(const PrinterInUse& printer);

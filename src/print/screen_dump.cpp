@@ -112,8 +112,8 @@ void CollectRow(const std::vector<std::uint8_t>& strip, int lineDots, int plane,
   row.Count = bytes;
 }
 
-void SendRow(const RasterRow& row) {
-  for (int i = 0; i < row.Count; ++i) SendPrinterByte(row.Bytes[i]);
+void SendRow(PrinterInUse& printer, const RasterRow& row) {
+  for (int i = 0; i < row.Count; ++i) SendPrinterByte(printer, row.Bytes[i]);
 }
 
 // Reads the keys typed meanwhile; true when one of them is Esc.
@@ -208,20 +208,21 @@ std::string ExpandedTemplate(DumpState& dump, std::string_view text) {
 }
 
 void ExpandTemplate(DumpState& dump, std::string_view text) {
-  SendPrinterString(ExpandedTemplate(dump, text));
+  SendPrinterString(*dump.Output, ExpandedTemplate(dump, text));
 }
 
 int PrintedLineDots(int driver, int maxY) {
   return driver == kCgaDriver ? 2 * (maxY + 1) : maxY + 1;
 }
 
-void DumpGraphicsScreen(int driver) {
-  DumpGraphicsScreenOfSize(driver, platform::GetMaxX(), platform::GetMaxY());
+void DumpGraphicsScreen(PrinterInUse& printer, int driver) {
+  DumpGraphicsScreenOfSize(printer, driver, platform::GetMaxX(), platform::GetMaxY());
 }
 
-void DumpGraphicsScreenOfSize(int driver, int maxX, int maxY) {
+void DumpGraphicsScreenOfSize(PrinterInUse& printer, int driver, int maxX, int maxY) {
   DumpState dump;
-  dump.Printer = &ActivePrinterDefinition();
+  dump.Printer = &printer.Definition;
+  dump.Output = &printer;
   dump.MaxX = maxX;
   dump.MaxY = maxY;
   dump.LineDots = PrintedLineDots(driver, maxY);
@@ -230,10 +231,10 @@ void DumpGraphicsScreenOfSize(int driver, int maxX, int maxY) {
     platform::Bell();
     return;
   }
-  ClearPrinterFault();
-  SendPrinterByte(0);
-  if (PrinterFault() != 0 || ActivePrinterPort() == 0) {
-    EndPrinterOutput();
+  ClearPrinterFault(printer);
+  SendPrinterByte(printer, 0);
+  if (PrinterFault(printer) != 0 || ActivePrinterPort(printer) == 0) {
+    EndPrinterOutput(printer);
     platform::Bell();
     return;
   }
@@ -244,7 +245,7 @@ void DumpGraphicsScreenOfSize(int driver, int maxX, int maxY) {
   int progress = 0;
 
   ExpandTemplate(dump, p.StartSequence.View());
-  for (int x = 0; x < maxX && PrinterFault() == 0;) {
+  for (int x = 0; x < maxX && PrinterFault(printer) == 0;) {
     DrawProgressLine(progress, maxY);
     progress = x + 1;
     ReadStrip(driver, x, maxY, image, strip);
@@ -260,18 +261,18 @@ void DumpGraphicsScreenOfSize(int driver, int maxX, int maxY) {
         CollectRow(strip, dump.LineDots, plane, p.ColumnsPerLine, c, dump.Row);
         FinishRow(dump.Row, p.Compression, dump.Margin);
         ExpandTemplate(dump, last ? p.LastRowHeader.View() : p.RowHeader.View());
-        SendRow(dump.Row);
+        SendRow(printer, dump.Row);
       }
-      SendPrinterString(p.LineEnd.View());
+      SendPrinterString(printer, p.LineEnd.View());
     }
     if (EscTyped()) x = maxX;
   }
 
-  ClearPrinterFault();
-  SendPrinterString(p.FinishSequence.View());
-  SendPrinterString(p.ResetSequence.View());
+  ClearPrinterFault(printer);
+  SendPrinterString(printer, p.FinishSequence.View());
+  SendPrinterString(printer, p.ResetSequence.View());
   DrawProgressLine(progress, maxY);
   EndProgressDrawing(saved);
   // On this machine a spooler's failure shows only when the job ends.
-  if (!EndPrinterOutput()) platform::Bell();
+  if (!EndPrinterOutput(printer)) platform::Bell();
 }

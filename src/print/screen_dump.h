@@ -12,12 +12,14 @@
 #include <string_view>
 
 #include "print/printer_definitions.h"
+#include "print/printer_select.h"
 #include "print/raster_rows.h"
 
 // What the templates' placeholders read during a dump.
 struct DumpState {
   const PrinterDefinition* Printer = nullptr;
-  int LineDots = 0;  // dots of a printed line before the margin
+  PrinterInUse* Output = nullptr;  // where ExpandTemplate sends
+  int LineDots = 0;                // dots of a printed line before the margin
   int MaxX = 0, MaxY = 0;
   int Margin = 0;  // zero bytes in front of every row (#K sets it)
   RasterRow Row;   // the current row, for #G and #H
@@ -42,7 +44,7 @@ int PrintedLineDots(int driver, int maxY);
 // Without a printer, a printer that fails the first byte, or a screen too
 // tall for the row buffers, the bell rings and nothing is printed. The chart
 // is left as it was.
-void DumpGraphicsScreen(int driver);
+void DumpGraphicsScreen(PrinterInUse& printer, int driver);
 // The same for a screen given by its largest x and y (pixels beyond the
 // real screen read as background).
-void DumpGraphicsScreenOfSize(int driver, int maxX, int maxY);
+void DumpGraphicsScreenOfSize(PrinterInUse& printer, int driver, int maxX, int maxY);

@@ -17,10 +17,10 @@
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
 
-void CheckCommandLine() {
+void CheckCommandLine(Session& session) {
   std::string first = platform::ParamStr(1).substr(0, 6);
   if (first.empty() || UpCase(static_cast<std::uint8_t>(first[0])) != 'C') return;
-  Customise(CustomiseMode::Emergency);
+  Customise(session, CustomiseMode::Emergency);
   platform::Halt(0);
 }
 

@@ -4,7 +4,9 @@
 
 #include <string>
 
-void CheckCommandLine();
+#include "chart/session.h"
+
+void CheckCommandLine(Session& session);
 
 // stockwright --export=NAME: the share's history as CSV on standard output
 // (Date,Close,Adjusted; a Closed day has no adjusted value), with the weeks

@@ -12,20 +12,21 @@
 
 namespace {
 
-void AnalyzeAction(MenuDef& menu) { AnalyseScreen(menu.ContextAs<ProgramSession>().Mood); }
+void AnalyzeAction(MenuDef& menu) { AnalyseScreen(menu.ContextAs<Session>()); }
 
 void UpdatePricesAction(MenuDef&) { UpdatePrices(); }
 
 // The scan never ends the main menu.
 void TimeSaverAction(MenuDef& menu) {
-  TimeSaverScreen(menu.ContextAs<ProgramSession>().Mood);
+  TimeSaverScreen(menu.ContextAs<Session>().Mood);
   menu.LeaveMenu = false;
 }
 
 // Kept changes end the bar once, so that the settings are applied again.
 void CustomiseAction(MenuDef& menu) {
-  const bool changed = Customise(CustomiseMode::MainMenu);
-  menu.ContextAs<ProgramSession>().RestartRequested = changed;
+  Session& session = menu.ContextAs<Session>();
+  const bool changed = Customise(session, CustomiseMode::MainMenu);
+  session.RestartRequested = changed;
   menu.LeaveMenu = changed;
 }
 
@@ -58,7 +59,7 @@ std::string MainMenuBanner() {
 
 }  // namespace
 
-void BuildMainMenu(MenuDef& menu, ProgramSession& session) {
+void BuildMainMenu(MenuDef& menu, Session& session) {
   menu = MenuDef{};
   menu.Context = &session;
   const MainMenuColourSet& colours = gTextColours.MainMenuColours;

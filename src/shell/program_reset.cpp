@@ -1,11 +1,8 @@
 #include "shell/program_reset.h"
 
-#include "chart/chart_graphics.h"
 #include "core/calendar.h"
 #include "core/error_window.h"
-#include "core/machine_speed.h"
 #include "core/profile.h"
-#include "print/printer_select.h"
 #include "store/weeks_cache.h"
 #include "ui/fields.h"
 #include "ui/file_list.h"
@@ -23,9 +20,6 @@ void ResetProgramState() {
   ResetCalendar();
   ResetErrorWindow();
   ResetProfile();
-  ResetMachineSpeed();
   ResetWeeksCache();
   ResetFileList();
-  ResetChartGraphics();
-  ResetPrinterSelection();
 }

@@ -1,6 +1,8 @@
 // One call that brings every piece of program-wide state back to the start
 // of a run: the text screen, keyboard, colours, calendar, error window,
-// profiles, machine speed, weeks cache, shared file list and graphics.
+// profiles, weeks cache and shared file list. What a run's screens share
+// beyond these (printer, chart graphics, cursor pause, mood) lives in its
+// Session and starts afresh with it.
 #pragma once
 
 void ResetProgramState();

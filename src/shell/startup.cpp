@@ -97,7 +97,7 @@ int ClaimDataDirectoryBeforeStart(const platform::PlatformOptions& options) {
   return 1;
 }
 
-void ApplySettings(ProgramSession& session, MenuDef& mainMenu) {
+void ApplySettings(Session& session, MenuDef& mainMenu) {
   AccessProfile(ProfileAccess::Apply);
   ApplyTextScheme();
   // Saves cut short are put right, and a new installation gets an empty
@@ -113,7 +113,7 @@ void ApplySettings(ProgramSession& session, MenuDef& mainMenu) {
 }
 
 void RunStockwright() {
-  auto session = std::make_unique<ProgramSession>();
+  auto session = std::make_unique<Session>();
   auto mainMenu = std::make_unique<MenuDef>();
   // Screen: the adapter, its buffer and any shadow buffer.
   InitScreen();
@@ -121,21 +121,19 @@ void RunStockwright() {
   CalendarStartUp();
   InitWeeksCache();
   ResetTextColours();
-  // The console's attribute at start comes back at the end.
-  const std::uint8_t startAttribute = platform::gConsole.TextAttr;
   // Error window texts, the date check, and the profile.
   ProfileStartUp();
-  SelectProfilePrinter();
+  SelectProfilePrinter(session->Printer);
   ApplyTextScheme();
-  CheckCommandLine();
+  CheckCommandLine(*session);
   ShowStartInfo();
   // The title stays up in graphics mode while the settings are applied.
-  ShowTitle();
+  ShowTitle(session->ChartGraphics);
 
   ApplySettings(*session, *mainMenu);
-  CalibrateCursorDelay();
+  session->CursorDelayMs = CalibrateCursorDelay();
   platform::Delay(kTitleShownMs);
-  LeaveChartGraphics();
+  LeaveChartGraphics(session->ChartGraphics);
 
   do {
     session->RestartRequested = false;
@@ -147,10 +145,9 @@ void RunStockwright() {
   // directory while the closing screens wait for their keys.
   LetGoOfDataDirectory();
   ShowClosingInfo();
-  platform::NormVideo();
-  platform::gConsole.TextAttr = startAttribute;
+  // The bottom line is left in the console's attribute at start.
   platform::GotoXY(1, 25);
-  platform::ClrEol();
+  platform::ClrEol(platform::gConsole.NormalAttr);
 }
 
 void StartWithoutScreen() {
@@ -177,7 +174,7 @@ void StartWithoutScreen() {
 }
 
 int RunTimeSaverWithoutScreen() {
-  auto session = std::make_unique<ProgramSession>();
+  auto session = std::make_unique<Session>();
   StartWithoutScreen();
   OpenMood(session->Mood, gProfile.ActiveProfile.MoodFileName.Str());
 

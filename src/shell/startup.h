@@ -1,14 +1,14 @@
 // The program's start-up sequence, main menu loop and exit.
 #pragma once
 
+#include "chart/session.h"
 #include "platform/options.h"
-#include "shell/session.h"
 #include "ui/menu.h"
 
 // Applies the settings in memory to the running program: the live names,
 // the text colours, the weeks cache, the session's market mood and the main
 // menu (rebuilt on the session).
-void ApplySettings(ProgramSession& session, MenuDef& mainMenu);
+void ApplySettings(Session& session, MenuDef& mainMenu);
 
 // Before the machine starts a run with a screen (or a key script): takes
 // the data directory the profile names for this run, before anything is

@@ -171,7 +171,7 @@ LogoScale LogoScaleFor(int maxX, int maxY) {
 
 std::span<const std::uint8_t> LogoStrokes() { return kLogoStrokes; }
 
-void ShowTitle() {
+void ShowTitle(ChartGraphicsState& graphics) {
   using namespace platform;
   // A display without graphics keeps the text screen.
   int driver = kDetect, mode = 0;
@@ -185,7 +185,7 @@ void ShowTitle() {
 
   // The title is always drawn in the default palette and colours.
   gProfile.ActiveProfile = gProfile.DefaultProfile;
-  EnterChartGraphics();
+  EnterChartGraphics(graphics);
   gProfile.ActiveProfile = gProfile.SavedProfile;
 
   const LogoScale scale = LogoScaleFor(GetMaxX(), GetMaxY());

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "chart/chart_graphics.h"
+
 // How logo units (200 across, 100 up) become pixels on a screen whose
 // largest coordinates are maxX, maxY: x halved on a narrow screen, y halved
 // on a low one, unchanged at 200 and more, doubled at 350 and more.
@@ -26,5 +28,5 @@ std::span<const std::uint8_t> LogoStrokes();
 
 // Draws the title screen; it stays until graphics are closed. On a display
 // without graphics nothing is drawn. A font that cannot be registered is
-// fatal.
-void ShowTitle();
+// fatal. The graphics started are the session's chart graphics.
+void ShowTitle(ChartGraphicsState& graphics);

@@ -304,6 +304,6 @@ KeyClass EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attri
         return exit;
       }
     }
-    platform::Write("\a");
+    platform::Bell();
   }
 }

@@ -223,7 +223,6 @@ int RunFileList(FileList& list) {
   std::uint8_t normal = list.Colours[flsNormal];
   int right = list.LeftColumn + list.Columns * list.ColumnWidth;
   ClearArea(list.LeftColumn - 1, list.TopRow, right - 1, list.TopRow + list.Rows - 1, normal);
-  platform::gConsole.TextAttr = normal;
   DoubleBox(list.LeftColumn - 2, list.TopRow - 1, right, list.TopRow + list.Rows, normal);
   WriteCentred(list.TopRow - 1, list.Title.View(), list.Colours[flsTitle]);
   ShowFileListBar(list, start);

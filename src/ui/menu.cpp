@@ -24,9 +24,8 @@ bool AllItemsDisabled(const MenuDef& menu) {
 
 // Reports a menu that offers nothing to choose: a programming error.
 void ReportAllItemsDisabled() {
-  platform::TextColor(14);
-  platform::TextBackground(4);
-  platform::WriteLn("GeneralMenuProc called with all items disabled");
+  constexpr std::uint8_t kYellowOnRed = 0x4E;
+  platform::WriteLn("GeneralMenuProc called with all items disabled", kYellowOnRed);
   std::uint8_t key, keyClass;
   bool extended;
   do {

@@ -86,13 +86,14 @@ class AnalyseScreenTest : public StoreTest {
     ReadKeyClass(key, extended, keyClass);
     return keyClass;
   }
+  Session session_;
 };
 
 TEST_F(AnalyseScreenTest, MarksChangedInTheListGoToTheRosterAtOnce) {
   // Ins on BP flags a signal; Ins or Del on FTSE (no roster share) changes
   // nothing; Del on TESCO acknowledges its signal and makes a fresh scan.
   StartWithShares("<Ins><Down><Ins><Del><Down><Del><Esc>");
-  AnalyseScreen(MoodState{});
+  AnalyseScreen(session_);
   const std::vector<Scan> expected = {{"BP.SH3", -Today(), 8100, 8200, 3},
                                       {"TESCO.SH3", Today(), 0, 1, 0}};
   EXPECT_EQ(RosterOnDisk(), expected);
@@ -102,13 +103,13 @@ TEST_F(AnalyseScreenTest, MarksLeftAsTheyWereWriteNothing) {
   StartWithShares("<Ins><Del><Esc>");
   // An unsaved change of the roster in memory would be lost by a reload.
   gWeeksCache.Entry(1).SignalKind = 9;
-  AnalyseScreen(MoodState{});
+  AnalyseScreen(session_);
   EXPECT_EQ(gWeeksCache.Entry(1).SignalKind, 9);
 }
 
 TEST_F(AnalyseScreenTest, ExitToMainMenuEndsTheScreenAsEscWould) {
   StartWithShares("<F2><snap options>e<Esc>");
-  AnalyseScreen(MoodState{});
+  AnalyseScreen(session_);
   EXPECT_TRUE(ScreenMatchesGolden("options"));
   EXPECT_EQ(NextKeyClass(), kcEsc);
 }
@@ -120,13 +121,13 @@ TEST_F(AnalyseScreenTest, AdjustedPlotOptionsLastUntilTheScreenIsLeft) {
       "<F2>a5<Enter><Backspace>12<Enter><Enter><Enter><Enter><Esc>"
       "<Enter><Enter><Enter><snap adjusted><Esc><Esc>");
   const CustomProfile before = gProfile.ActiveProfile;
-  AnalyseScreen(MoodState{});
+  AnalyseScreen(session_);
   EXPECT_TRUE(Logged("adjusted", "Mom12"));
   EXPECT_EQ(std::memcmp(&before, &gProfile.ActiveProfile, sizeof before), 0);
 
   platform::StartTestMachine("<Enter><Enter><Enter><snap again><Esc><Esc>",
                              platform::gMachine.Options);
-  AnalyseScreen(MoodState{});
+  AnalyseScreen(session_);
   EXPECT_TRUE(Logged("again", "Mom3"));
   EXPECT_FALSE(Logged("again", "Mom12"));
 }
@@ -134,14 +135,14 @@ TEST_F(AnalyseScreenTest, AdjustedPlotOptionsLastUntilTheScreenIsLeft) {
 TEST_F(AnalyseScreenTest, RestoredPlotOptionsAreTheSavedOnes) {
   StartWithShares("<F2>r<Enter><Enter><Enter><snap restored><Esc><Esc>");
   gProfile.SavedProfile.EgaPlotLines[1].Period.Set(7);
-  AnalyseScreen(MoodState{});
+  AnalyseScreen(session_);
   EXPECT_TRUE(Logged("restored", "Ma7 "));
   EXPECT_EQ(gProfile.ActiveProfile.EgaPlotLines[1].Period.Get(), 5);
 }
 
 TEST_F(AnalyseScreenTest, TheDefaultDateRangeIsProposedForEveryShare) {
   StartWithShares("<F2>d020392<Enter>290592<Enter><Enter><snap proposed><Esc><Esc>");
-  AnalyseScreen(MoodState{});
+  AnalyseScreen(session_);
   EXPECT_TRUE(ScreenMatchesGolden("proposed"));
 }
 

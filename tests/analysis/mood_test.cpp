@@ -257,7 +257,7 @@ TEST_F(MoodFileTest, ApplyingTheSettingsOpensTheMoodFile) {
   WriteEmptyCache();
   BuildDefaultProfile(gProfile.ActiveProfile);
   gProfile.ActiveProfile.DataDirectory = "C:\\SHARES\\DATA\\";
-  auto session = std::make_unique<ProgramSession>();
+  auto session = std::make_unique<Session>();
   auto mainMenu = std::make_unique<MenuDef>();
   ApplySettings(*session, *mainMenu);
   EXPECT_EQ(session->Mood.MoodBaseDay, 0) << "no mood file named by default";
@@ -265,7 +265,7 @@ TEST_F(MoodFileTest, ApplyingTheSettingsOpensTheMoodFile) {
   ApplySettings(*session, *mainMenu);
   EXPECT_EQ(session->Mood.MoodBaseDay, base_ + 1);
   EXPECT_EQ(session->Mood.MoodFlags[75], 1);
-  EXPECT_EQ(mainMenu->Context.Get<ProgramSession>(), session.get())
+  EXPECT_EQ(mainMenu->Context.Get<Session>(), session.get())
       << "the main menu acts on the session";
 }
 

@@ -13,7 +13,6 @@
 
 #include "analysis/chart_lines.h"
 #include "chart/chart_fixture.h"
-#include "core/machine_speed.h"
 #include "platform/graphics_screen.h"
 #include "platform/rounding.h"
 
@@ -38,7 +37,7 @@ std::map<int, std::string> ValuesShown(Chart& chart, int slot) {
   platform::gGraph.TextLog.clear();
   ShowReadOut(chart, SlotX(chart, chart.Area[kTopArea], slot), slot);
   std::map<int, std::string> shown;
-  const int ch = gChartGraphics.CharHeight;
+  const int ch = chart.Graphics->CharHeight;
   for (const platform::TextLogEntry& entry : platform::gGraph.TextLog) {
     if (entry.X != chart.Box.Right) continue;
     shown[(entry.Y - chart.Box.Top - ch / 2) / ch] = entry.Text;
@@ -148,14 +147,13 @@ TEST_F(ChartCursorTest, ABoxOverEmptyScreenStaysAndTheCursorLineShowsOverIt) {
 
 TEST_F(ChartCursorTest, AKeyDuringThePauseLeavesTheValuesForLater) {
   Start(platform::Adapter::Vga, "<Left><wait 40><snap cut><wait 10><Left><snap whole><Esc>");
-  gMachineSpeed.CursorDelayMs = 100;
+  session_.CursorDelayMs = 100;
   SetLines(SignalLines());
   MakeShare(400);
   const Chart& chart = Build();
   EXPECT_EQ(chart.Cursor.Slot, chart.LastSlot() - 3);
   EXPECT_TRUE(Matches("cut"));
   EXPECT_TRUE(Matches("whole"));
-  ResetMachineSpeed();
 }
 
 TEST_F(ChartCursorTest, PercentRebasesTheChangeLinesOnTheCursorsDay) {
@@ -193,10 +191,10 @@ TEST_F(ChartCursorTest, TheStatisticsAreTheEnginesValuesOfTheSlot) {
   ASSERT_EQ(chart.Cursor.Rows, 8);
 
   // The engine on its own, over the same share.
-  EnterChartGraphics();
+  EnterChartGraphics(session_.ChartGraphics);
   ChartLines engine;
   AllocateChartSeries(engine);
-  BuildWorkingLines(engine);
+  BuildWorkingLines(session_.ChartGraphics, engine);
   engine.ShareName = "TESTCO.SH3";
   for (int s = 1; s <= engine.Count; ++s) ASSERT_TRUE(ComputePlotLine(engine, *series_, s)) << s;
 
@@ -261,7 +259,7 @@ TEST_F(ChartCursorTest, NothingOfOneChartShowsInTheNext) {
   const std::string freshPng = SnapBytes("second.png"), freshText = SnapBytes("second.txt");
   ASSERT_FALSE(freshPng.empty());
   DropChart();
-  LeaveChartGraphics();
+  LeaveChartGraphics(session_.ChartGraphics);
 
   std::string ups;
   for (int i = 0; i < 60; ++i) ups += "<Up>";
@@ -289,14 +287,14 @@ TEST_F(ChartCursorTest, AChangeOfModeStartsTheSavedImagesAfresh) {
   Build();
   const std::string fresh = SnapBytes("chart.png");
   DropChart();
-  LeaveChartGraphics();
+  LeaveChartGraphics(session_.ChartGraphics);
 
   Start(platform::Adapter::Cga, "<Left><Left><Up><Esc>" + keys);
   SetLines(SignalLines());
   MakeValleyShare(300);
   Build();
   DropChart();
-  LeaveChartGraphics();
+  LeaveChartGraphics(session_.ChartGraphics);
   gProfile.ActiveProfile.CgaGraphMode = platform::kCgaHi;
   Build();
   EXPECT_EQ(platform::GetGraphMode(), platform::kCgaHi);

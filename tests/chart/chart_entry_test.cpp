@@ -48,16 +48,16 @@ TEST_F(ChartEntryTest, RunChartShowsTheRangeAndComesBackInTextMode) {
   series->LastSlot = static_cast<std::uint16_t>(series->LastSlot - 20);
   const PriceSeries given = *series;
 
-  RunChart("TESTCO.SH3", *share, *series, mood_);
+  RunChart(session_, "TESTCO.SH3", *share, *series);
   EXPECT_FALSE(platform::GraphicsActive());
-  EXPECT_TRUE(gChartGraphics.GraphicsStarted);
+  EXPECT_TRUE(session_.ChartGraphics.GraphicsStarted);
   EXPECT_EQ(series->FirstSlot, given.FirstSlot);
   EXPECT_EQ(series->LastSlot, given.LastSlot);
   EXPECT_EQ(std::memcmp(series->SlotMark, given.SlotMark, sizeof given.SlotMark), 0);
   EXPECT_EQ(std::memcmp(series->SlotAdjusted, given.SlotAdjusted, sizeof given.SlotAdjusted), 0);
 
   series->FirstSlot = 700;
-  RunChart("TESTCO.SH3", *share, *series, mood_);
+  RunChart(session_, "TESTCO.SH3", *share, *series);
   EXPECT_FALSE(platform::GraphicsActive());
 
   ProgramRun run;

@@ -16,6 +16,7 @@
 #include "chart/chart_graphics.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_render.h"
+#include "chart/session.h"
 #include "core/calendar.h"
 #include "core/profile.h"
 #include "e2e/golden_snapshots.h"
@@ -63,7 +64,7 @@ class ChartTest : public store_test::StoreTest {
   void TearDown() override {
     DropChart();
     platform::ResetGraph();
-    ResetChartGraphics();
+    session_.ChartGraphics = ChartGraphicsState{};
     StoreTest::TearDown();
   }
 
@@ -75,7 +76,7 @@ class ChartTest : public store_test::StoreTest {
     StoreTest::Start(script);
     platform::gMachine.Options.DisplayAdapter = adapter;
     platform::ResetGraph();
-    ResetChartGraphics();
+    session_.ChartGraphics = ChartGraphicsState{};
     BuildDefaultProfile(gProfile.ActiveProfile);
     gProfile.ActiveProfile.DataDirectory = "C:\\SHARES\\DATA\\";
     gWeeksCache.Loaded = true;
@@ -179,9 +180,9 @@ class ChartTest : public store_test::StoreTest {
   // the profile as it is now).
   Chart& Open(const std::string& name = "TESTCO.SH3") {
     DropChart();
-    EnterChartGraphics();
+    EnterChartGraphics(session_.ChartGraphics);
     chart_ = std::make_unique<Chart>();
-    OpenChart(*chart_, name, "", *share_, *series_, mood_);
+    OpenChart(*chart_, session_, name, "", *share_, *series_);
     return *chart_;
   }
   // Open, then draw the chart and run its cursor on the script's keys.
@@ -208,7 +209,9 @@ class ChartTest : public store_test::StoreTest {
 
   std::unique_ptr<ShareData> share_;
   std::unique_ptr<PriceSeries> series_;
-  MoodState mood_;
+  // The run's session the chart works in; mood_ is its mood.
+  Session session_;
+  MoodState& mood_ = session_.Mood;
   std::unique_ptr<Chart> chart_;
 };
 

@@ -18,23 +18,24 @@ class ChartGraphicsTest : public ::testing::Test {
   void Start(platform::Adapter adapter, const std::string& script = "") {
     StartProgramMachine(script, adapter);
     platform::ResetGraph();
-    ResetChartGraphics();
+    graphics_ = ChartGraphicsState{};
     BuildDefaultProfile(gProfile.ActiveProfile);
   }
   void TearDown() override {
     platform::ResetGraph();
-    ResetChartGraphics();
+    graphics_ = ChartGraphicsState{};
   }
   CustomProfile& Profile() { return gProfile.ActiveProfile; }
+  ChartGraphicsState graphics_;
 };
 
 TEST_F(ChartGraphicsTest, MapColourSwapsZeroAndTheBackground) {
   Start(platform::Adapter::Vga);
-  gChartGraphics.GraphColours[ccBackground] = 9;
+  graphics_.GraphColours[ccBackground] = 9;
   struct Case {
     int In, Out;
   } cases[] = {{9, 0}, {0, 9}, {15, 15}, {1, 1}};
-  for (const Case& c : cases) EXPECT_EQ(MapColour(c.In), c.Out) << c.In;
+  for (const Case& c : cases) EXPECT_EQ(MapColour(graphics_, c.In), c.Out) << c.In;
 }
 
 TEST_F(ChartGraphicsTest, StartsEachDisplayClassInItsModeWithItsCellAndColours) {
@@ -50,19 +51,19 @@ TEST_F(ChartGraphicsTest, StartsEachDisplayClassInItsModeWithItsCellAndColours) 
   };
   for (const Case& c : cases) {
     Start(c.Adapter);
-    EnterChartGraphics();
+    EnterChartGraphics(graphics_);
     SCOPED_TRACE(c.MaxX + c.MaxY);
     ASSERT_TRUE(platform::GraphicsActive());
     EXPECT_EQ(platform::GetMaxX(), c.MaxX);
     EXPECT_EQ(platform::GetMaxY(), c.MaxY);
-    EXPECT_EQ(gChartGraphics.CgaClass, c.CgaClass);
-    EXPECT_TRUE(gChartGraphics.GraphicsStarted);
+    EXPECT_EQ(graphics_.CgaClass, c.CgaClass);
+    EXPECT_TRUE(graphics_.GraphicsStarted);
     // The cell is measured in the normal style, which stays selected.
-    EXPECT_EQ(gChartGraphics.CharWidth, platform::TextWidth("M"));
-    EXPECT_EQ(gChartGraphics.CharHeight, platform::TextHeight("M") + c.CharHeightExtra);
+    EXPECT_EQ(graphics_.CharWidth, platform::TextWidth("M"));
+    EXPECT_EQ(graphics_.CharHeight, platform::TextHeight("M") + c.CharHeightExtra);
     if (!c.CgaClass) {
-      EXPECT_EQ(gChartGraphics.CharWidth, 8);
-      EXPECT_EQ(gChartGraphics.CharHeight, 10);
+      EXPECT_EQ(graphics_.CharWidth, 8);
+      EXPECT_EQ(graphics_.CharHeight, 10);
     }
     platform::PaletteType palette;
     platform::GetPalette(palette);
@@ -70,21 +71,21 @@ TEST_F(ChartGraphicsTest, StartsEachDisplayClassInItsModeWithItsCellAndColours) 
       // Defaults 7, 3, 3, 2, 1, 2; the background is palette entry 0.
       EXPECT_EQ(platform::GetGraphMode(), Profile().CgaGraphMode);
       EXPECT_EQ(palette.Colors[0], 7);
-      EXPECT_EQ(gChartGraphics.Colour[ccTitlesAxes], 3);
-      EXPECT_EQ(gChartGraphics.Colour[ccBuySignal], 1);
+      EXPECT_EQ(graphics_.Colour[ccTitlesAxes], 3);
+      EXPECT_EQ(graphics_.Colour[ccBuySignal], 1);
     } else {
       // Defaults 9, 15, 0, 0, 10, 12: entry 0 shows what colour 9 shows;
       // the two colour-0 elements become the background colour.
       EXPECT_EQ(palette.Colors[0], 57);
-      EXPECT_EQ(gChartGraphics.Colour[ccTitlesAxes], 15);
-      EXPECT_EQ(gChartGraphics.Colour[ccCursorLine], 9);
-      EXPECT_EQ(gChartGraphics.Colour[ccSellSignal], 12);
+      EXPECT_EQ(graphics_.Colour[ccTitlesAxes], 15);
+      EXPECT_EQ(graphics_.Colour[ccCursorLine], 9);
+      EXPECT_EQ(graphics_.Colour[ccSellSignal], 12);
     }
-    EXPECT_EQ(gChartGraphics.Colour[ccBackground], 0);
-    EXPECT_EQ(platform::GetColor(), gChartGraphics.Colour[ccTitlesAxes]);
-    LeaveChartGraphics();
+    EXPECT_EQ(graphics_.Colour[ccBackground], 0);
+    EXPECT_EQ(platform::GetColor(), graphics_.Colour[ccTitlesAxes]);
+    LeaveChartGraphics(graphics_);
     EXPECT_FALSE(platform::GraphicsActive());
-    EXPECT_FALSE(gChartGraphics.GraphicsStarted);
+    EXPECT_FALSE(graphics_.GraphicsStarted);
   }
 }
 
@@ -93,13 +94,13 @@ TEST_F(ChartGraphicsTest, TheProfilePaletteIsUsedOnEgaAndVgaWithColourZeroAndThe
   Profile().EgaPalette.Colours[3] = 42;
   Profile().EgaPalette.Colours[0] = 7;
   Profile().EgaGraphColours[ccBackground] = 3;
-  EnterChartGraphics();
+  EnterChartGraphics(graphics_);
   platform::PaletteType palette;
   platform::GetPalette(palette);
   EXPECT_EQ(palette.Colors[0], 42);  // the background shows colour 3
   // Colour 0, drawn as colour 3 (MapColour), shows what it is in the profile.
   EXPECT_EQ(palette.Colors[3], 7);
-  EXPECT_EQ(MapColour(0), 3);
+  EXPECT_EQ(MapColour(graphics_, 0), 3);
   for (int i : {1, 2, 4, 15}) EXPECT_EQ(palette.Colors[i], Profile().EgaPalette.Colours[i]) << i;
 }
 
@@ -110,9 +111,9 @@ TEST_F(ChartGraphicsTest, WorkingLinesDropNoneLinesAndCarryColoursAndLabels) {
   lines[4].GraphType = gtNone;
   lines[2].LineColour = 9;  // the background colour: not drawn
   lines[6].LineColour = 0;  // black: drawn in the background colour
-  EnterChartGraphics();
+  EnterChartGraphics(graphics_);
   ChartLines chart;
-  BuildWorkingLines(chart);
+  BuildWorkingLines(graphics_, chart);
 
   // The defaults' eighth line is None as well.
   ASSERT_EQ(chart.Count, 5);
@@ -122,7 +123,7 @@ TEST_F(ChartGraphicsTest, WorkingLinesDropNoneLinesAndCarryColoursAndLabels) {
     EXPECT_EQ(chart.Line[s].GraphType, from.GraphType) << s;
     EXPECT_EQ(chart.Line[s].Period.Get(), from.Period.Get()) << s;
     EXPECT_EQ(chart.Label[s], PlotLineLabel(from)) << s;
-    EXPECT_EQ(chart.LineColour[s], MapColour(from.LineColour)) << s;
+    EXPECT_EQ(chart.LineColour[s], MapColour(graphics_, from.LineColour)) << s;
   }
   EXPECT_EQ(chart.Label[2], "Ma20      :");
   EXPECT_EQ(chart.LineColour[2], 0);
@@ -135,9 +136,9 @@ TEST_F(ChartGraphicsTest, WorkingLinesDropNoneLinesAndCarryColoursAndLabels) {
 
 TEST_F(ChartGraphicsTest, CgaUsesTheCgaPlotLines) {
   Start(platform::Adapter::Cga);
-  EnterChartGraphics();
+  EnterChartGraphics(graphics_);
   ChartLines chart;
-  BuildWorkingLines(chart);
+  BuildWorkingLines(graphics_, chart);
   // The default CGA set: line 2 has colour 3, line 3 colour 1; no None line
   // but the eighth.
   EXPECT_EQ(chart.Count, 7);
@@ -148,32 +149,32 @@ TEST_F(ChartGraphicsTest, CgaUsesTheCgaPlotLines) {
 
 TEST_F(ChartGraphicsTest, LaterStartsSetTheModeAgainAndRebuildTheLines) {
   Start(platform::Adapter::Vga);
-  EnterChartGraphics();
-  gChartGraphics.ReadOutState = 2;
-  gChartGraphics.StatsBoxImage.assign(40, 1);
+  EnterChartGraphics(graphics_);
+  graphics_.ReadOutState = 2;
+  graphics_.StatsBoxImage.assign(40, 1);
   platform::RestoreCrtMode();  // as the Analyse screen does after a chart
   ASSERT_FALSE(platform::GraphicsActive());
 
   Profile().EgaPlotLines[0].GraphType = gtNone;
-  EnterChartGraphics();
+  EnterChartGraphics(graphics_);
   ChartLines chart;
-  BuildWorkingLines(chart);
+  BuildWorkingLines(graphics_, chart);
   EXPECT_TRUE(platform::GraphicsActive());
   EXPECT_EQ(platform::GetGraphMode(), platform::kVgaHi);
   EXPECT_EQ(chart.Count, 6);  // the eighth default line is None too
-  EXPECT_EQ(gChartGraphics.ReadOutState, 0);
+  EXPECT_EQ(graphics_.ReadOutState, 0);
   // The saved images belong to this run of graphics: kept until the end.
-  EXPECT_EQ(gChartGraphics.StatsBoxImage.size(), 40u);
+  EXPECT_EQ(graphics_.StatsBoxImage.size(), 40u);
 
-  LeaveChartGraphics();
-  EXPECT_TRUE(gChartGraphics.StatsBoxImage.empty());
-  EXPECT_EQ(gChartGraphics.StatsBoxImage.capacity(), 0u);
-  EXPECT_FALSE(gChartGraphics.GraphicsStarted);
+  LeaveChartGraphics(graphics_);
+  EXPECT_TRUE(graphics_.StatsBoxImage.empty());
+  EXPECT_EQ(graphics_.StatsBoxImage.capacity(), 0u);
+  EXPECT_FALSE(graphics_.GraphicsStarted);
 
   // The next start detects again and forgets images left over.
-  gChartGraphics.CursorLineImage.assign(10, 1);
-  EnterChartGraphics();
-  EXPECT_TRUE(gChartGraphics.CursorLineImage.empty());
+  graphics_.CursorLineImage.assign(10, 1);
+  EnterChartGraphics(graphics_);
+  EXPECT_TRUE(graphics_.CursorLineImage.empty());
 }
 
 TEST_F(ChartGraphicsTest, TextStyles) {
@@ -187,7 +188,7 @@ TEST_F(ChartGraphicsTest, TextStyles) {
   };
   for (const Case& c : cases) {
     Start(c.Adapter);
-    EnterChartGraphics();
+    EnterChartGraphics(graphics_);
     platform::TextSettingsType text;
     SelectNormalTextStyle();
     platform::GetTextSettings(text);
@@ -224,7 +225,7 @@ TEST_F(ChartGraphicsDeathTest, AGraphicsFailureIsFatal) {
         {
           Start(c.Adapter, "<Esc>");
           Profile().CgaGraphMode = static_cast<std::uint8_t>(c.CgaMode);
-          EnterChartGraphics();
+          EnterChartGraphics(graphics_);
           std::exit(0);
         },
         ::testing::ExitedWithCode(1), "");

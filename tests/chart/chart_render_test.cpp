@@ -148,7 +148,7 @@ TEST_F(ChartRenderTest, EveryKindOfLineFindsItsScale) {
   EXPECT_EQ(wilder.Low, 0);
   EXPECT_EQ(wilder.High, 1000);
   // The low graph starts below the month names.
-  EXPECT_EQ(wilder.Top, chart.Area[kTopArea].Bottom + gChartGraphics.CharHeight + 3);
+  EXPECT_EQ(wilder.Top, chart.Area[kTopArea].Bottom + chart.Graphics->CharHeight + 3);
   EXPECT_EQ(wilder.ClipTop, wilder.Top);
   EXPECT_EQ(wilder.Bottom, platform::GetMaxY());
   // An extra scale holds its lines' values and spans at least 7.5 % of its ends.

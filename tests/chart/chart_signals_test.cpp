@@ -55,7 +55,7 @@ TEST_F(ChartSignalsTest, OnlyCloseAndThreeAveragesOfRisingPeriodGiveSignals) {
     // A buy hangs from the top edge, a sell stands on the bottom edge.
     for (int k = 1; k <= 2; ++k) {
       const int x = SlotX(chart, chart.Area[kTopArea], chart.Signals.Signal[k].Slot);
-      const int colour = gChartGraphics.Colour[k == 1 ? ccBuySignal : ccSellSignal];
+      const int colour = chart.Graphics->Colour[k == 1 ? ccBuySignal : ccSellSignal];
       EXPECT_GT(PixelsInColumn(chart, x, colour), 20) << k;
       const int edge = k == 1 ? chart.Area[kTopArea].Top : chart.Area[kTopArea].Bottom;
       EXPECT_EQ(platform::GetPixel(x, edge), colour) << k;

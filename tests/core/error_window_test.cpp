@@ -52,7 +52,6 @@ class ErrorWindowTest : public ::testing::Test {
 
 TEST_F(ErrorWindowTest, FileErrorDrawsTheWholeWindow) {
   Start("x<F1><Enter><Esc>");
-  platform::gConsole.TextAttr = 0x1F;
   ShowErrorWindow(svError, 2, "C:\\SHARES\\DATA\\ABC.SH3", ErrorAdvice::ContactAuthor);
 
   // Frame over rows 6 to 21, rows 6 to 20 cleared in 112, rows above and below untouched.
@@ -83,7 +82,6 @@ TEST_F(ErrorWindowTest, FileErrorDrawsTheWholeWindow) {
   EXPECT_EQ(ScreenText(21, 65, 75), " Press ESC ");
   EXPECT_EQ(ScreenAttr(65, 21), 112);
   EXPECT_EQ(ScreenChar(76, 21), 205);
-  EXPECT_EQ(platform::gConsole.TextAttr, 112);
 }
 
 TEST_F(ErrorWindowTest, PressEscStaysOnTheFrameInsideATextWindow) {

@@ -304,6 +304,29 @@ TEST(PrinterOptions, TheMenuOpensOnTheStoredChoice) {
   }
 }
 
+// The printer options clear the screen in Customise's background whichever
+// editor ran before them: the text colours editor clears its own screens to
+// black, and that colour must not stay behind for the next screen.
+TEST(PrinterOptions, TheScreenIsTheSameWhicheverEditorRanBefore) {
+  struct Case {
+    const char* Name;
+    const char* Keys;   // from the customisation menu's first item to the printer options
+    const char* Leave;  // from the customisation menu to the main menu
+  };
+  const Case cases[] = {
+      {"direct", kPrinterOptions, "q"},
+      {"after the colour test", "<Enter><Esc><Down><Down><Down><Down><Down><Enter>", "q"},
+      // The text colours editor leaves the working copy changed: Quit asks.
+      {"after the text colours", "<Down><Down><Down><Enter><Esc><Down><Down><Enter>", "qY"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run =
+        RunProgram(std::string(kToMenu) + "c" + c.Keys + "<snap protocols><Esc>" + c.Leave + kExit);
+    EXPECT_EQ(run.ExitCode, 0) << c.Name << run.Stderr;
+    EXPECT_TRUE(MatchesGolden(run, "protocols")) << c.Name;
+  }
+}
+
 TEST(Directories, AWeeksDataFileThatIsAShareOrTheProfileIsRefused) {
   const std::string folder = NewStartFolder();
   file_bytes::ByteWriter share;

@@ -20,33 +20,34 @@ class ConsoleTest : public ::testing::Test {
 };
 
 TEST_F(ConsoleTest, StartsWithTheAttributeUnderTheCursor) {
-  EXPECT_EQ(gConsole.TextAttr, 0x07);
   EXPECT_EQ(gConsole.NormalAttr, 0x07);
-  TextColor(14);
-  TextBackground(4);
-  EXPECT_EQ(gConsole.TextAttr, 0x4E);
-  TextColor(0x8F);  // blink with white
-  EXPECT_EQ(gConsole.TextAttr, 0xCF);
-  NormVideo();
-  EXPECT_EQ(gConsole.TextAttr, 0x07);
+  gVideo.Text[1] = 0x1E;
+  ResetConsole();
+  EXPECT_EQ(gConsole.NormalAttr, 0x1E);
 }
 
+// Each write paints in its own attribute, the line a scroll brings in too,
+// and leaves nothing behind for the next write.
 TEST_F(ConsoleTest, WritesWrapAndScrollInsideTheWindow) {
   Window(11, 6, 15, 7);  // five columns, two rows
-  gConsole.TextAttr = 0x1F;
-  ClrScr();
+  ClrScr(0x1F);
   EXPECT_EQ(ScreenAttr(11, 6), 0x1F);
   EXPECT_EQ(ScreenAttr(15, 7), 0x1F);
   EXPECT_EQ(ScreenAttr(16, 6), 0x07);  // outside the window
-  Write("abcdefg");
+  Write("abcdefg", 0x4E);
   EXPECT_EQ(ScreenText(6, 11, 15), "abcde");
   EXPECT_EQ(ScreenText(7, 11, 12), "fg");
+  EXPECT_EQ(ScreenAttr(12, 7), 0x4E);
+  EXPECT_EQ(ScreenAttr(13, 7), 0x1F);
   EXPECT_EQ(WhereX(), 3);
   EXPECT_EQ(WhereY(), 2);
-  WriteLn("h");
+  WriteLn("h", 0x30);
   // The window scrolled up by one line; the screen outside it did not move.
   EXPECT_EQ(ScreenText(6, 11, 15), "fgh  ");
+  EXPECT_EQ(ScreenAttr(11, 6), 0x4E);
+  EXPECT_EQ(ScreenAttr(13, 6), 0x30);
   EXPECT_EQ(ScreenText(7, 11, 15), "     ");
+  EXPECT_EQ(ScreenAttr(11, 7), 0x30);
   EXPECT_EQ(WhereX(), 1);
   EXPECT_EQ(ScreenChar(11, 5), ' ');
 }
@@ -63,22 +64,21 @@ TEST_F(ConsoleTest, GotoXYAndClrEolWorkInWindowCoordinates) {
     gVideo.Text[(24 * 80 + c) * 2] = 'x';
     gVideo.Text[(24 * 80 + c) * 2 + 1] = 0x70;
   }
-  gConsole.TextAttr = 0x30;
   GotoXY(75, 25);
-  ClrEol();
+  ClrEol(0x30);
   EXPECT_EQ(ScreenText(25, 73, 80), "xx      ");
   EXPECT_EQ(ScreenAttr(80, 25), 0x30);
   EXPECT_EQ(ScreenAttr(74, 25), 0x70);
 }
 
 TEST_F(ConsoleTest, ControlCharactersAct) {
-  Write("ab\bc");
+  Write("ab\bc", 0x07);
   EXPECT_EQ(ScreenText(1, 1, 2), "ac");
   int bells = HeadlessBellCount();
-  Write("\a");
+  Write("\a", 0x07);
   EXPECT_EQ(HeadlessBellCount(), bells + 1);
   EXPECT_EQ(ScreenChar(3, 1), ' ');
-  Write("\rZ");
+  Write("\rZ", 0x07);
   EXPECT_EQ(ScreenChar(1, 1), 'Z');
 }
 
@@ -86,9 +86,9 @@ TEST_F(ConsoleTest, ControlCharactersAct) {
 // like any text: the cursor moves only across.
 TEST_F(ConsoleTest, WriteGlyphsShowsControlCodesAsGlyphs) {
   Window(11, 6, 15, 7);
-  ClrScr();
+  ClrScr(0x07);
   const int bells = HeadlessBellCount();
-  WriteGlyphs(std::string("a\r\n\b\a\x1b\0", 7));
+  WriteGlyphs(std::string("a\r\n\b\a\x1b\0", 7), 0x07);
   EXPECT_EQ(HeadlessBellCount(), bells);
   const std::uint8_t expected[] = {'a', '\r', '\n', '\b', '\a', 0x1B, 0};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(ScreenChar(11 + i % 5, 6 + i / 5), expected[i]) << i;

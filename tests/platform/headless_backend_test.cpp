@@ -172,7 +172,7 @@ TEST_F(Headless, InstalledSnapshotWriterReplacesTheTextOne) {
 TEST_F(Headless, BellIsCounted) {
   Start("");
   platform::Bell();
-  platform::Write("\a");
+  platform::Write("\a", 0x07);
   EXPECT_EQ(platform::HeadlessBellCount(), 2);
   Start("");
   EXPECT_EQ(platform::HeadlessBellCount(), 0);

@@ -52,21 +52,20 @@ TEST(PrinterSelect, EachKindsDefinitionNumbersAndTheEpsonRecordByteForByte) {
 }
 
 TEST(PrinterSelect, BlackOnlyPrintsOnePlaneAndAnUnknownKindMeansNoPrinter) {
-  ResetPrinterSelection();
-  SelectPrinter(3, PrinterInk::Colours, LptPort::Lpt2);
-  EXPECT_EQ(ActivePrinterPort(), 2);
-  EXPECT_TRUE(ActivePrinterInColour());
-  SelectPrinter(3, PrinterInk::BlackOnly, LptPort::Lpt2);
-  EXPECT_EQ(ActivePrinterDefinition().Planes, 1);
-  EXPECT_FALSE(ActivePrinterInColour());
+  PrinterInUse printer;
+  SelectPrinter(printer, 3, PrinterInk::Colours, LptPort::Lpt2);
+  EXPECT_EQ(ActivePrinterPort(printer), 2);
+  EXPECT_TRUE(ActivePrinterInColour(printer));
+  SelectPrinter(printer, 3, PrinterInk::BlackOnly, LptPort::Lpt2);
+  EXPECT_EQ(printer.Definition.Planes, 1);
+  EXPECT_FALSE(ActivePrinterInColour(printer));
   for (int kind : {0, 6, 255}) {
-    SelectPrinter(kind, PrinterInk::Colours, LptPort::Lpt1);
-    EXPECT_EQ(ActivePrinterPort(), 0) << kind;
-    EXPECT_EQ(ActivePrinterKind(), 0) << kind;
+    SelectPrinter(printer, kind, PrinterInk::Colours, LptPort::Lpt1);
+    EXPECT_EQ(ActivePrinterPort(printer), 0) << kind;
+    EXPECT_EQ(ActivePrinterKind(printer), 0) << kind;
     // The definition stays as it was.
-    EXPECT_EQ(ActivePrinterDefinition().Resolution.Get(), 90) << kind;
+    EXPECT_EQ(printer.Definition.Resolution.Get(), 90) << kind;
   }
-  ResetPrinterSelection();
 }
 
 // The names the printer options offer, with colour only where the kind's

@@ -180,7 +180,6 @@ class ScreenDump : public ::testing::Test {
  protected:
   void TearDown() override {
     ResetPrinterPorts();
-    ResetPrinterSelection();
     ResetGraph();
   }
   // A headless machine with LPT1 going to a file, graphics on and the printer selected.
@@ -197,8 +196,8 @@ class ScreenDump : public ::testing::Test {
     RegisterDriver(kEgaDriver);
     InitGraph(driver, mode, "");
     ASSERT_EQ(GraphResult(), grOk);
-    ResetPrinterSelection();
-    SelectPrinter(kind, blackOnly != 0 ? PrinterInk::BlackOnly : PrinterInk::Colours,
+    printer_ = PrinterInUse{};
+    SelectPrinter(printer_, kind, blackOnly != 0 ? PrinterInk::BlackOnly : PrinterInk::Colours,
                   LptPort::Lpt1);
   }
   std::vector<std::uint8_t> Pixels() const {
@@ -206,6 +205,7 @@ class ScreenDump : public ::testing::Test {
             gGraphicsScreen.Pixels + gGraphicsScreen.Width * gGraphicsScreen.Height};
   }
   std::string folder_, port_;
+  PrinterInUse printer_;
 };
 
 TEST_F(ScreenDump, EachKindPrintsTheScreenTurnedWithItsFixedSequences) {
@@ -248,12 +248,12 @@ TEST_F(ScreenDump, EachKindPrintsTheScreenTurnedWithItsFixedSequences) {
     Start(c.Display, c.Driver, c.Mode, c.Kind, c.BlackOnly);
     DrawPattern();
     const std::vector<std::uint8_t> before = Pixels();
-    DumpGraphicsScreen(c.Driver);
+    DumpGraphicsScreen(printer_, c.Driver);
     EXPECT_EQ(Pixels(), before) << "the chart is left as it was";
     EXPECT_EQ(HeadlessBellCount(), 0);
 
     const bool cga = c.Driver == kCgaDriver;
-    const PrinterDefinition& p = ActivePrinterDefinition();
+    const PrinterDefinition& p = printer_.Definition;
     Dots dots;
     dots.Width = cga ? 2 * (GetMaxX() + 1) : GetMaxX() + 1;
     dots.Height = cga ? 2 * (GetMaxY() + 1) : GetMaxY() + 1;
@@ -286,7 +286,7 @@ TEST_F(ScreenDump, LaserJetRowsAreTrimmedAndHeadedWithTheirCount) {
   // decimal; a blank column still has its header.
   Start(Adapter::Vga, kVgaDriver, kVgaHi, 2, 0);
   DrawPattern();
-  DumpGraphicsScreen(kVgaDriver);
+  DumpGraphicsScreen(printer_, kVgaDriver);
   const std::string bytes = ReadFile(port_);
   std::size_t at = bytes.find("\x1b*r1A") + 5;
   int rows = 0, blank = 0;
@@ -311,7 +311,7 @@ TEST_F(ScreenDump, NoPrinterOrOneThatFailsTheFirstByteRingsTheBellAndPrintsNothi
     if (variant == 2) gMachine.Options.Lpt[0] = folder_ + "/no such folder/lpt1.prn";
     DrawPattern();
     const std::vector<std::uint8_t> before = Pixels();
-    DumpGraphicsScreen(kVgaDriver);
+    DumpGraphicsScreen(printer_, kVgaDriver);
     EXPECT_EQ(HeadlessBellCount(), 1);
     EXPECT_EQ(ReadFile(port_), "");
     EXPECT_EQ(Pixels(), before);
@@ -321,14 +321,14 @@ TEST_F(ScreenDump, NoPrinterOrOneThatFailsTheFirstByteRingsTheBellAndPrintsNothi
 TEST_F(ScreenDump, APrinterThatFailsInTheMiddleGetsNothingMoreAndTheScreenIsRestored) {
   Start(Adapter::Vga, kVgaDriver, kVgaHi, 2, 0);
   DrawPattern();
-  DumpGraphicsScreen(kVgaDriver);
+  DumpGraphicsScreen(printer_, kVgaDriver);
   const std::string whole = ReadFile(port_);
   Start(Adapter::Vga, kVgaDriver, kVgaHi, 2, 0);
   DrawPattern();
   const std::vector<std::uint8_t> before = Pixels();
   SetColor(kGreen);
   InjectPrinterFault(0, 5000, kPrinterIoError);
-  DumpGraphicsScreen(kVgaDriver);
+  DumpGraphicsScreen(printer_, kVgaDriver);
   EXPECT_EQ(ReadFile(port_), whole.substr(0, 5000));
   EXPECT_EQ(Pixels(), before) << "the progress line is gone";
   EXPECT_EQ(GetColor(), kGreen);
@@ -342,7 +342,7 @@ TEST_F(ScreenDump, EscStopsAfterTheCurrentStripAndTheFinishingSequencesStillGo) 
   Start(Adapter::Vga, kVgaDriver, kVgaHi, 1, 0, "{x<Esc>}");
   DrawPattern();
   ReadKey();
-  DumpGraphicsScreen(kVgaDriver);
+  DumpGraphicsScreen(printer_, kVgaDriver);
   const std::string bytes = ReadFile(port_);
   Reader r(bytes);
   ASSERT_TRUE(
@@ -359,13 +359,13 @@ TEST_F(ScreenDump, EscStopsAfterTheCurrentStripAndTheFinishingSequencesStillGo) 
 
 TEST_F(ScreenDump, ALineLongerThanTheRowBuffersIsRefusedWithTheBell) {
   Start(Adapter::Vga, kVgaDriver, kVgaHi, 2, 0);
-  DumpGraphicsScreenOfSize(kVgaDriver, 639, 620);  // 621 dots
+  DumpGraphicsScreenOfSize(printer_, kVgaDriver, 639, 620);  // 621 dots
   EXPECT_EQ(HeadlessBellCount(), 1);
   EXPECT_EQ(ReadFile(port_), "");
-  DumpGraphicsScreenOfSize(kCgaDriver, 639, 310);  // 622 dots
+  DumpGraphicsScreenOfSize(printer_, kCgaDriver, 639, 310);  // 622 dots
   EXPECT_EQ(HeadlessBellCount(), 2);
   EXPECT_EQ(ReadFile(port_), "");
-  DumpGraphicsScreenOfSize(kVgaDriver, 639, 619);  // 620 dots: printed
+  DumpGraphicsScreenOfSize(printer_, kVgaDriver, 639, 619);  // 620 dots: printed
   EXPECT_EQ(HeadlessBellCount(), 2);
   EXPECT_NE(ReadFile(port_).find("\x1b*r2480S"), std::string::npos);
 }
@@ -373,17 +373,17 @@ TEST_F(ScreenDump, ALineLongerThanTheRowBuffersIsRefusedWithTheBell) {
 TEST_F(ScreenDump, AnLptCommandGetsTheDumpAndItsFailureRingsTheBell) {
   Start(Adapter::Vga, kVgaDriver, kVgaHi, 2, 0);
   DrawPattern();
-  DumpGraphicsScreen(kVgaDriver);
+  DumpGraphicsScreen(printer_, kVgaDriver);
   const std::string whole = ReadFile(port_);
   gMachine.Options.Lpt[0] = "|cat >'" + folder_ + "/piped.prn'";
-  DumpGraphicsScreen(kVgaDriver);
+  DumpGraphicsScreen(printer_, kVgaDriver);
   EXPECT_EQ(ReadFile(folder_ + "/piped.prn"), whole);
   EXPECT_EQ(HeadlessBellCount(), 0);
   for (const char* failing : {"|exit 3", "|no-such-spooler-command", "|cat >/dev/null; exit 1"}) {
     SCOPED_TRACE(failing);
     const int bells = HeadlessBellCount();
     gMachine.Options.Lpt[0] = failing;
-    DumpGraphicsScreen(kVgaDriver);
+    DumpGraphicsScreen(printer_, kVgaDriver);
     EXPECT_EQ(HeadlessBellCount(), bells + 1);
   }
 }
@@ -405,7 +405,7 @@ TEST_F(ScreenDump, AnLptCommandThatHangsEndsTheDumpAndIsLeftToFinish) {
     const std::vector<std::uint8_t> before = Pixels();
     gMachine.Options.Lpt[0] = c.Command;
     alarm(60);
-    DumpGraphicsScreen(kVgaDriver);
+    DumpGraphicsScreen(printer_, kVgaDriver);
     alarm(0);
     EXPECT_EQ(HeadlessBellCount(), c.Bells);
     EXPECT_EQ(Pixels(), before);
@@ -414,7 +414,7 @@ TEST_F(ScreenDump, AnLptCommandThatHangsEndsTheDumpAndIsLeftToFinish) {
   }
   Start(Adapter::Vga, kVgaDriver, kVgaHi, 3, 0);
   gMachine.Options.Lpt[0] = "|cat >/dev/null; sleep 3";
-  DumpGraphicsScreen(kVgaDriver);
+  DumpGraphicsScreen(printer_, kVgaDriver);
   EXPECT_EQ(PrinterCommandsLeftRunning(), 1);
   for (int tries = 0; tries < 300 && PrinterCommandsLeftRunning() > 0; ++tries) usleep(100000);
   EXPECT_EQ(PrinterCommandsLeftRunning(), 0) << "the command that ended is reaped";

@@ -57,7 +57,7 @@ class TitleScreenTest : public ::testing::Test {
   void Start(platform::Adapter adapter) {
     StartProgramMachine("", adapter);
     platform::ResetGraph();
-    ResetChartGraphics();
+    graphics_ = ChartGraphicsState{};
     BuildDefaultProfile(gProfile.DefaultProfile);
     // Saved settings of the user's own: the title must not use them.
     gProfile.SavedProfile = gProfile.DefaultProfile;
@@ -67,7 +67,7 @@ class TitleScreenTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::ResetGraph();
-    ResetChartGraphics();
+    graphics_ = ChartGraphicsState{};
   }
   static int Pixel(int x, int y) {
     return platform::gGraphicsScreen.Pixels[y * platform::gGraphicsScreen.Width + x];
@@ -77,6 +77,7 @@ class TitleScreenTest : public ::testing::Test {
     for (const auto& entry : platform::gGraph.TextLog) n += entry.Text == text;
     return n;
   }
+  ChartGraphicsState graphics_;
 };
 
 TEST_F(TitleScreenTest, DrawsWithTheDefaultColoursOnEveryDisplay) {
@@ -92,7 +93,7 @@ TEST_F(TitleScreenTest, DrawsWithTheDefaultColoursOnEveryDisplay) {
   };
   for (const Case& c : cases) {
     Start(c.Adapter);
-    ShowTitle();
+    ShowTitle(graphics_);
     ASSERT_TRUE(platform::GraphicsActive());
     const int maxX = platform::GetMaxX(), maxY = platform::GetMaxY();
     SCOPED_TRACE(maxY);
@@ -100,7 +101,7 @@ TEST_F(TitleScreenTest, DrawsWithTheDefaultColoursOnEveryDisplay) {
     EXPECT_EQ(gProfile.ActiveProfile.EgaGraphColours[ccBackground], 4);
     platform::PaletteType palette;
     platform::GetPalette(palette);
-    EXPECT_EQ(palette.Colors[0], gChartGraphics.CgaClass ? 7 : 57);
+    EXPECT_EQ(palette.Colors[0], graphics_.CgaClass ? 7 : 57);
 
     EXPECT_EQ(Count("Stockwright"), c.TitleCopies);
     EXPECT_EQ(Count("TM"), 1);
@@ -124,11 +125,11 @@ TEST_F(TitleScreenTest, DrawsWithTheDefaultColoursOnEveryDisplay) {
 
 TEST_F(TitleScreenTest, MonochromeKeepsTheTextScreen) {
   Start(platform::Adapter::Mono);
-  ShowTitle();
+  ShowTitle(graphics_);
   EXPECT_FALSE(platform::GraphicsActive());
   EXPECT_EQ(platform::GraphResult(), platform::grOk);
-  LeaveChartGraphics();
-  EXPECT_FALSE(gChartGraphics.GraphicsStarted);
+  LeaveChartGraphics(graphics_);
+  EXPECT_FALSE(graphics_.GraphicsStarted);
 }
 
 }  // namespace

@@ -145,7 +145,6 @@ TEST_F(FileListTest, OnePageDrawsFrameTitleColumnsAndFirstLetters) {
   EXPECT_EQ(ScreenAttr(14, 3), kTitle);
   EXPECT_EQ(ScreenChar(79, 4), 'X');  // outside the cleared area
   EXPECT_EQ(ScreenText(4, 2, 2), " ");
-  EXPECT_EQ(platform::gConsole.TextAttr, kNormal);
 
   // Names at columns 3, 18, 33 on rows 4 to 23; blanks after the last.
   EXPECT_EQ(ScreenText(4, 3, 16), Pad("A1"));
