@@ -16,11 +16,11 @@
 #include "chart/chart_graphics.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_render.h"
-#include "core/calendar.h"
 #include "core/profile.h"
 #include "store/adjusted_share.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "values/calendar.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 
 #include "bench_keys.h"
 #include "bench_support.h"
-#include "core/calendar.h"
 #include "entry/events_editor.h"
 #include "entry/history_editor.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/terminal_backend.h"
 #include "ui/text_scheme.h"
+#include "values/calendar.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "bench_support.h"
-#include "core/calendar.h"
 #include "entry/week_rollover.h"
 #include "store/ascii_import.h"
+#include "values/calendar.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <string>
 
 #include "bench_support.h"
-#include "core/calendar.h"
 #include "core/profile.h"
 #include "platform/machine.h"
 #include "store/adjusted_share.h"
 #include "store/events.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "values/calendar.h"
 
 namespace {
 

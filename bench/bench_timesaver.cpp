@@ -12,9 +12,9 @@
 
 #include "analyse/timesaver_scan.h"
 #include "bench_support.h"
-#include "core/calendar.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "values/calendar.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "bench_support.h"
-#include "core/calendar.h"
-#include "core/limits.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "values/calendar.h"
+#include "values/limits.h"
 
 namespace full_installation {
 

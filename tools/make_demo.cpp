@@ -22,8 +22,6 @@
 #include <system_error>
 #include <vector>
 
-#include "core/calendar.h"
-#include "core/event_record.h"
 #include "core/profile.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -36,6 +34,8 @@
 #include "store/weeks_cache.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
+#include "values/calendar.h"
+#include "values/event_record.h"
 
 namespace {
 

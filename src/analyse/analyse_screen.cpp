@@ -4,7 +4,6 @@
 #include <string>
 
 #include "analyse/plot_options_editor.h"
-#include "analyse/popup_menu.h"
 #include "chart/chart.h"
 #include "chart/chart_graphics.h"
 #include "core/profile.h"
@@ -15,6 +14,7 @@
 #include "store/weeks_cache.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
+#include "ui/popup_menu.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
 

@@ -8,8 +8,8 @@
 #include "analysis/chart_lines.h"
 #include "analysis/mood.h"
 #include "analysis/signals.h"
-#include "core/limits.h"
 #include "store/share_file.h"
+#include "values/limits.h"
 
 // One rectangle with its own vertical scale. The pixel of value v at slot i
 // is x = Left + Nearest(SlotWidth) * (i - FirstSlot + 1) - 1 and

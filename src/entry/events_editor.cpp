@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analyse/popup_menu.h"
-#include "core/calendar.h"
 #include "core/notices.h"
-#include "core/text_format.h"
 #include "entry/price_grid.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -21,9 +18,12 @@
 #include "ui/fields.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
+#include "ui/popup_menu.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
+#include "values/calendar.h"
+#include "values/text_format.h"
 
 namespace {
 

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "analyse/popup_menu.h"
-#include "core/calendar.h"
 #include "core/date_prompt.h"
 #include "entry/price_grid.h"
 #include "platform/machine.h"
@@ -15,9 +13,11 @@
 #include "ui/fields.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
+#include "ui/popup_menu.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
+#include "values/calendar.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "analyse/popup_menu.h"
 #include "core/notices.h"
 #include "entry/events_editor.h"
 #include "entry/history_editor.h"
@@ -20,6 +19,7 @@
 #include "ui/fields.h"
 #include "ui/file_list.h"
 #include "ui/key_reader.h"
+#include "ui/popup_menu.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"

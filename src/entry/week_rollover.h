@@ -3,8 +3,8 @@
 // cache has fallen behind.
 #pragma once
 
-#include "core/calendar.h"
 #include "entry/update_prices.h"
+#include "values/calendar.h"
 
 // Commits every roster entry's week in roster order, then moves the cache on
 // by one week and saves it. A share that cannot be committed (a damaged or

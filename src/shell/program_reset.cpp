@@ -1,7 +1,6 @@
 #include "shell/program_reset.h"
 
 #include "chart/chart_graphics.h"
-#include "core/calendar.h"
 #include "core/error_window.h"
 #include "core/machine_speed.h"
 #include "core/profile.h"
@@ -12,6 +11,7 @@
 #include "ui/key_reader.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
+#include "values/calendar.h"
 
 void ResetProgramState() {
   ResetScreenState();

@@ -7,7 +7,6 @@
 #include "analyse/timesaver_scan.h"
 #include "analysis/mood.h"
 #include "chart/chart_graphics.h"
-#include "core/calendar.h"
 #include "core/error_window.h"
 #include "core/machine_speed.h"
 #include "core/managed_file.h"
@@ -26,6 +25,7 @@
 #include "store/weeks_cache.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
+#include "values/calendar.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/calendar.h"
-#include "core/event_record.h"
 #include "store/share_file.h"
+#include "values/calendar.h"
+#include "values/event_record.h"
 
 // The event's text, at most 18 characters; with the date (or " Today") when
 // withDate. A kind-12 marker has no text.

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/array_checks.h"
 #include "core/error_window.h"
 #include "core/managed_file.h"
 #include "core/profile.h"
-#include "core/text_format.h"
 #include "store/weeks_cache.h"
+#include "values/array_checks.h"
+#include "values/text_format.h"
 
 namespace {
 

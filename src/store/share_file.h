@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/calendar.h"
-#include "core/event_record.h"
-#include "core/limits.h"
-#include "core/price.h"
 #include "platform/le_int.h"
 #include "platform/pstring.h"
+#include "values/calendar.h"
+#include "values/event_record.h"
+#include "values/limits.h"
+#include "values/price.h"
 
 constexpr int kShareHeaderBytes = 128;
 constexpr int kShareHeaderV3Bytes = 20;

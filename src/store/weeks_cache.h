@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "core/calendar.h"
-#include "core/event_record.h"
-#include "core/limits.h"
 #include "platform/dos.h"
 #include "platform/le_int.h"
 #include "platform/pstring.h"
 #include "store/share_file.h"
+#include "values/calendar.h"
+#include "values/event_record.h"
+#include "values/limits.h"
 
 struct RosterEntry {
   PString<12> Name;

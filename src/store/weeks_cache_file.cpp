@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/array_checks.h"
 #include "core/error_window.h"
 #include "core/managed_file.h"
 #include "core/profile.h"
@@ -15,6 +14,7 @@
 #include "platform/file_lock.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "values/array_checks.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "chart/chart_graphics.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_render.h"
-#include "core/calendar.h"
 #include "core/profile.h"
 #include "e2e/golden_snapshots.h"
 #include "platform/graph.h"
@@ -25,6 +24,7 @@
 #include "store/events.h"
 #include "store/share_file.h"
 #include "store/store_test_support.h"
+#include "values/calendar.h"
 
 namespace chart_test {
 

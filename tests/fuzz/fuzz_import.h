@@ -8,10 +8,10 @@
 #include <cstring>
 #include <memory>
 
-#include "core/calendar.h"
 #include "fuzz/fuzz_harness.h"
 #include "store/ascii_import.h"
 #include "store/share_file.h"
+#include "values/calendar.h"
 
 inline void FuzzImportFile(const char* fileName, const std::uint8_t* data, std::size_t size) {
   auto share = std::make_unique<ShareData>();

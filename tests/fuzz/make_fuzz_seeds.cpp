@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "core/calendar.h"
 #include "core/profile.h"
 #include "fuzz/fuzz_harness.h"
 #include "platform/dos.h"
 #include "store/ascii_import.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "values/calendar.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "core/calendar.h"
 #include "core/error_window.h"
 #include "core/profile.h"
 #include "entry/events_editor.h"
@@ -32,6 +31,7 @@
 #include "store/weeks_cache.h"
 #include "support/crash_points.h"
 #include "support/test_machine.h"
+#include "values/calendar.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "core/calendar.h"
 #include "core/error_window.h"
 #include "core/profile.h"
 #include "e2e/file_bytes.h"
@@ -24,6 +23,7 @@
 #include "store/weeks_cache.h"
 #include "support/test_machine.h"
 #include "ui/text_scheme.h"
+#include "values/calendar.h"
 
 namespace store_test {
 

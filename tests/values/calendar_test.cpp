@@ -1,4 +1,4 @@
-#include "core/calendar.h"
+#include "values/calendar.h"
 
 #include <gtest/gtest.h>
 
