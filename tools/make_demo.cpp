@@ -32,6 +32,7 @@
 #include "store/events.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "ui/file_list.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
 #include "values/calendar.h"
@@ -453,6 +454,7 @@ int main(int argc, char** argv) {
   InitScreen();
   CalendarStartUp();
   InitWeeksCache();
+  InitSharedFileList();
   ResetTextColours();
   if (HoldsInstallation()) platform::Halt(0);
 

@@ -211,7 +211,7 @@ void MoveCursor(PriceEntryState& state, std::uint8_t keyClass) {
 // F2's menu over the grid.
 void RunOptionsMenu(PriceEntryState& state) {
   const int count = ShareCount();
-  if (gFileList->Capacity < count + 1) CreateFileList(gFileList, count + 1);
+  if (gFileList->Capacity() < count + 1) CreateFileList(gFileList, count + 1);
   FileList& list = *gFileList;
   for (int i = 1; i <= count; ++i) list.Entry(i) = {EntryAt(i).Name, 0};
   list.Entry(count + 1).Name = kEndListName;

@@ -37,8 +37,8 @@ void BuildShareList(const std::string& mask) {
   LoadWeeksCache();
   LoadFileList(gProfile.LiveDataDirectory.View(), mask, gProfile.LiveWeeksFileName.View(), 0);
   FileList& list = *gFileList;
-  if (list.Capacity == 0) return;
-  if (list.Count < list.Capacity) ++list.Count;
+  if (list.Capacity() == 0) return;
+  if (list.Count < list.Capacity()) ++list.Count;
   FileListEntry& exit = list.Entry(list.Count);
   exit.Name = kShareListExit;
   exit.Mark = 0;

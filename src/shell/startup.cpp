@@ -23,6 +23,7 @@
 #include "shell/main_menu.h"
 #include "shell/title_screen.h"
 #include "store/weeks_cache.h"
+#include "ui/file_list.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
 #include "values/calendar.h"
@@ -121,6 +122,7 @@ void RunStockwright() {
   InstallRunTimeErrorHandler();
   CalendarStartUp();
   InitWeeksCache();
+  InitSharedFileList();
   ResetTextColours();
   // The console's attribute at start comes back at the end.
   const std::uint8_t startAttribute = platform::gConsole.TextAttr;
@@ -160,6 +162,7 @@ void StartWithoutScreen() {
   InstallRunTimeErrorHandler();
   CalendarStartUp();
   InitWeeksCache();
+  InitSharedFileList();
   ResetTextColours();
   ProfileStartUp();
   ApplyTextScheme();

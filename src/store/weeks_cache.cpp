@@ -9,14 +9,11 @@
 #include "core/notices.h"
 #include "core/profile.h"
 #include "store/share_file.h"
-#include "ui/file_list.h"
 
 WeeksCacheState gWeeksCache;
 
 namespace {
 
-// Room for the roster and a data directory of many share files.
-constexpr int kFileListCapacity = 1000;
 constexpr std::uint8_t kPriceFullAttr = 207;  // 0xCF
 // Events up to this many days before the week's Sunday and before the day
 // four weeks after it bear on the week.
@@ -50,7 +47,6 @@ void WarnEventLoss() {
 void InitWeeksCache() {
   gWeeksCache.Loaded = false;
   gWeeksCache.EventCount = 1;
-  CreateFileList(gFileList, kFileListCapacity);
 }
 
 void OpenShareWithWeek(ShareData& share, const std::string& name, ShareLoadReport report) {

@@ -58,6 +58,7 @@ const std::vector<Share> kThreeShares = {{"BP.SH3", {2001, 2002, 2003, 2004, 200
 void RollOverIfNotDone(DayNo base) {
   ResetWeeksCache();
   InitWeeksCache();
+  InitSharedFileList();
   RecoverDataFiles();
   LoadWeeksCache();
   if (gWeeksCache.WeekBase == base) AdvanceWeek();

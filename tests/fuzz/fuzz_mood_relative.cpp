@@ -8,6 +8,7 @@
 #include "fuzz/fuzz_harness.h"
 #include "store/adjusted_share.h"
 #include "store/weeks_cache.h"
+#include "ui/file_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto mood = std::make_unique<MoodState>();
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     BeginFuzzInput();
     InitWeeksCache();
+    InitSharedFileList();
     CreateWeeksCacheIfNew();
     LoadWeeksCache();
     WriteFuzzFile(std::string(kFuzzDataDirectory) + "INDEX.SH3", data, size);

@@ -10,12 +10,14 @@
 #include "platform/pstring.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "ui/file_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     BeginFuzzInput();
     WriteFuzzFile(std::string(kFuzzDataDirectory) + "SHWEEKS3.BIN", data, size);
     InitWeeksCache();
+    InitSharedFileList();
     LoadWeeksCache();
     const int shareCount = gWeeksCache.ShareCount;
     const DayNo weekBase = gWeeksCache.WeekBase;

@@ -20,6 +20,7 @@
 #include "store/ascii_import.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "ui/file_list.h"
 #include "values/calendar.h"
 
 namespace {
@@ -94,6 +95,7 @@ void ShareSeeds() {
 // entries take the names given.
 void WriteCache(int count, int events, int version, const std::vector<std::string>& names = {}) {
   InitWeeksCache();
+  InitSharedFileList();
   CreateWeeksCacheIfNew();
   LoadWeeksCache();
   gWeeksCache.ShareCount = count;

@@ -31,6 +31,7 @@
 #include "store/weeks_cache.h"
 #include "support/crash_points.h"
 #include "support/test_machine.h"
+#include "ui/file_list.h"
 #include "values/calendar.h"
 
 namespace {
@@ -43,6 +44,7 @@ void StartData() {
   CalendarStartUp();
   ProfileStartUp();
   InitWeeksCache();
+  InitSharedFileList();
   CreateWeeksCacheIfNew();
   LoadWeeksCache();
 }
@@ -162,6 +164,7 @@ const SavePath kSavePaths[] = {
        CalendarStartUp();
        ProfileStartUp();
        InitWeeksCache();
+       InitSharedFileList();
      },
      [] { CreateWeeksCacheIfNew(); },
      [] { RecoverDataFiles(); }},

@@ -22,6 +22,7 @@
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
 #include "support/test_machine.h"
+#include "ui/file_list.h"
 #include "ui/text_scheme.h"
 #include "values/calendar.h"
 
@@ -125,6 +126,7 @@ class StoreTest : public TempRootTest {
     gProfile.LiveWeeksFileName = "SHWEEKS3.BIN";
     gCalendar.Today = DateToDayNo(1, 7, 92);  // a Wednesday
     InitWeeksCache();
+    InitSharedFileList();
   }
 
   fs::path DataDir() const { return fs::path(root_) / "SHARES" / "DATA"; }

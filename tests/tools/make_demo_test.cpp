@@ -28,6 +28,7 @@
 #include "store/weeks_cache.h"
 #include "support/temp_folders.h"
 #include "support/test_machine.h"
+#include "ui/file_list.h"
 #include "values/calendar.h"
 
 namespace {
@@ -78,6 +79,7 @@ class DemoInstallation : public TempRootTest {
     BuildDefaultProfile(gProfile.DefaultProfile);
     AccessProfile('R');
     InitWeeksCache();
+    InitSharedFileList();
     LoadWeeksCache();
   }
 
