@@ -71,7 +71,7 @@ class ChartFixture {
   void Build() {
     CloseChart(chart);
     chart = Chart{};
-    LoadAdjustedShare(share, series, "SHARE.SH3");
+    ShowReports(LoadAdjustedShare(share, series, "SHARE.SH3").Shown);
     EnterChartGraphics();
     OpenChart(chart, "SHARE.SH3", "", share, series, mood);
     DrawChart(chart);

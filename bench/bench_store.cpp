@@ -166,7 +166,7 @@ void BM_OneShare(benchmark::State& state) {
   Fixture();
   const std::string name = state.range(0) == 0 ? ShareName(1) : kRescalingShare;
   for (auto _ : state) {
-    LoadAdjustedShare(benchShare, benchSeries, name);
+    ShowReports(LoadAdjustedShare(benchShare, benchSeries, name).Shown);
     benchmark::DoNotOptimize(benchSeries.SlotAdjusted[benchSeries.LastSlot]);
   }
   state.counters["slots"] = benchSeries.LastSlot;
@@ -180,7 +180,7 @@ void BM_Roster(benchmark::State& state) {
   for (int i = 0; i < kRosterShares; ++i) names[i] = ShareName(i + 1);
   for (auto _ : state) {
     for (const std::string& name : names) {
-      LoadAdjustedShare(benchShare, benchSeries, name);
+      ShowReports(LoadAdjustedShare(benchShare, benchSeries, name).Shown);
       benchmark::DoNotOptimize(benchSeries.SlotAdjusted[benchSeries.LastSlot]);
     }
   }

@@ -72,7 +72,7 @@ inline void Write() {
   }
   gWeeksCache.EventCount = gWeeksCache.EventCapacity;
   SaveWeeksCache();
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
 }
 
 }  // namespace full_installation

@@ -22,6 +22,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/error_window.h"
 #include "core/profile.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -426,7 +427,7 @@ bool WriteShares(const std::vector<DemoShare>& demo) {
     gWeeksCache.Entry(entry) = RosterEntry{};
     gWeeksCache.Entry(entry).Name = s.FileName;
     FillEntryFromShare(*share, entry);
-    LinkWeekEvents(*share, entry);
+    ShowReport(LinkWeekEvents(*share, entry));
   }
   SaveWeeksCache();
   return true;

@@ -6,6 +6,7 @@
 #include "analyse/plot_options_editor.h"
 #include "chart/chart.h"
 #include "chart/chart_graphics.h"
+#include "core/error_window.h"
 #include "core/profile.h"
 #include "select/date_range.h"
 #include "select/share_list.h"
@@ -103,7 +104,7 @@ void WriteBackMarks(const FileList& list, const std::vector<std::uint8_t>& marks
   bool anyChanged = false;
   for (int i = 1; i <= list.Count; ++i) anyChanged = anyChanged || changed(i);
   if (!anyChanged) return;
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   for (int i = 1; i <= list.Count; ++i) {
     if (!changed(i)) continue;
     const FileListEntry& entry = list.Entry(i);

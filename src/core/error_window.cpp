@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "core/profile.h"
 #include "platform/console.h"
@@ -205,6 +206,44 @@ std::string DosErrorText(int code) {
 }
 
 std::string GraphicsErrorMessage(int code) { return platform::GraphErrorMsg(code); }
+
+Report TextReport(std::uint8_t severity, std::string message, int adviceMode) {
+  Report report;
+  report.Severity = severity;
+  report.Message = std::move(message);
+  report.AdviceMode = adviceMode;
+  return report;
+}
+
+Report LinesReport(std::uint8_t severity, std::string activity, std::vector<std::string> lines,
+                   int adviceMode) {
+  Report report;
+  report.Severity = severity;
+  report.Activity = std::move(activity);
+  report.Lines = std::move(lines);
+  report.AdviceMode = adviceMode;
+  return report;
+}
+
+Report AdviceOnlyReport(int adviceMode) {
+  Report report;
+  report.AdviceMode = adviceMode;
+  return report;
+}
+
+void ShowReport(const Report& report) {
+  if (report.AdviceMode != kAdviceAsIs) SetErrorAdvice(report.AdviceMode);
+  if (report.Severity == svSilent) return;
+  if (!report.Advice.empty()) gErrorWindow.ErrorAdvice = report.Advice;
+  if (report.Lines.empty())
+    ShowErrorWindow(report.Severity, 0, report.Message);
+  else
+    ShowErrorLines(report.Severity, report.Activity, report.Lines);
+}
+
+void ShowReports(const Reports& reports) {
+  for (const Report& report : reports) ShowReport(report);
+}
 
 void ReportGraphicsError(int code) {
   std::string directory = platform::GetCurrentDir().substr(0, 50);

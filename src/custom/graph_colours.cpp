@@ -378,7 +378,7 @@ void RunEgaForm() {
   auto share = std::make_unique<ShareData>();
   auto series = std::make_unique<PriceSeries>();
   LoadSampleShare(*share);
-  ExpandSeries(*share, *series);
+  ShowReport(ExpandSeries(*share, *series));
   AdjustSeries(*share, *series);
   EnterChartGraphics();
   f.CharWidth = platform::TextWidth("M");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error_window.h"
 #include "core/notices.h"
 #include "entry/price_grid.h"
 #include "platform/console.h"
@@ -753,7 +754,7 @@ bool EditEvents(int rosterIndex, RosterEntry& entry) {
     saved = share.LastIoResult == 0;
     if (saved) {
       MergeWeekIntoShare(share, rosterIndex);
-      LinkWeekEvents(share, rosterIndex);
+      ShowReport(LinkWeekEvents(share, rosterIndex));
     }
   }
   ClearArea(1, 1, kScreenColumns, kScreenRows, Background());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/date_prompt.h"
+#include "core/error_window.h"
 #include "entry/price_grid.h"
 #include "platform/machine.h"
 #include "store/share_file.h"
@@ -230,7 +231,7 @@ void MoveCursor(HistoryState& state, std::uint8_t keyClass) {
 bool OpenHistory(HistoryState& state, const std::string& name) {
   ShareData& share = *state.Share;
   PriceSeries& s = state.S();
-  OpenShareWithWeek(share, name);
+  ShowReports(OpenShareWithWeek(share, name));
   if (share.LastIoResult != 0) return false;
   const DayNo weekBase = gWeeksCache.WeekBase;
   int count = std::min<int>(share.RecordCount, kMaxPriceRecords);
@@ -247,7 +248,7 @@ bool OpenHistory(HistoryState& state, const std::string& name) {
   // ExpandSeries drops what lies before the six years; a save would lose it.
   PriceRecord first[kMaxPriceRecords + 1];
   std::memcpy(first, share.Records, sizeof(PriceRecord) * static_cast<std::size_t>(count + 1));
-  ExpandSeries(share, s);
+  ShowReport(ExpandSeries(share, s));
   state.LostRecords = count - share.RecordCount;
   for (int i = 1; i <= state.LostRecords; ++i)
     if (i == 1 || WeekBaseOf(first[i].Day.Get()) != WeekBaseOf(first[i - 1].Day.Get()))

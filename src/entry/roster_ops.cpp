@@ -4,9 +4,11 @@
 #include <cstring>
 #include <memory>
 
+#include "core/error_window.h"
 #include "core/managed_file.h"
 #include "core/notices.h"
 #include "core/profile.h"
+#include "entry/week_rollover.h"
 #include "platform/console.h"
 #include "store/ascii_import.h"
 #include "store/share_file.h"
@@ -157,7 +159,7 @@ bool InsertShare(const std::string& name, int position) {
   SetRosterCount(count + 1);
   gWeeksCache.Entry(position) = entry;
   if (exists) FillEntryFromShare(*share, position);
-  LinkWeekEvents(*share, position);
+  ShowReport(LinkWeekEvents(*share, position));
   return true;
 }
 
@@ -184,7 +186,7 @@ bool RenameShareFiles(int entry, const std::string& newName) {
   SaveShare(*share, fileName);
   RenameInProfile(oldName, newName);
   // The file has its new name on disk now: the cache file learns it at once.
-  if (!caseOnly) RenameInCacheFile(oldName, newName);
+  if (!caseOnly) ShowReports(RenameInCacheFile(oldName, newName));
   gWeeksCache.Entry(entry).Name = newName;
   return true;
 }
@@ -244,7 +246,9 @@ void CreateShare(PriceEntryState& state) {
 void DropShare(PriceEntryState& state) {
   const int a = PickShare("Drop");
   if (a == 0) return;
-  if (!CommitShareWeek(a) && !AskYesNo(" Continue to drop this share ", Colours().Confirmation))
+  auto committed = std::make_unique<ShareData>();
+  if (!CommitWeek(a, *committed) &&
+      !AskYesNo(" Continue to drop this share ", Colours().Confirmation))
     return;
   const int count = ShareCount();
   for (int i = a; i < count; ++i) gWeeksCache.Entry(i) = gWeeksCache.Entry(i + 1);

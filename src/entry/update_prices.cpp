@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/error_window.h"
 #include "core/notices.h"
 #include "entry/events_editor.h"
 #include "entry/history_editor.h"
@@ -405,7 +406,7 @@ void QuitNoSave(PriceEntryState& state) {
         SavePricesAndLeave(state);
         return;
       default:
-        ReloadWeeksCache();
+        ShowReports(ReloadWeeksCache());
         state.Modified = false;
         break;
     }
@@ -425,7 +426,7 @@ void BuildPriceEntryMenu(MenuDef& menu, PriceEntryState& state) {
 }
 
 void UpdatePrices() {
-  LoadWeeksCache();
+  ShowReports(LoadWeeksCache());
   PriceEntryState state;
   state.DayColumns = std::clamp(Today() - gWeeksCache.WeekBase, 0, 5);
   state.CursorDay = std::max(state.DayColumns, 1);

@@ -1,10 +1,13 @@
 #include "entry/week_rollover.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/date_prompt.h"
+#include "core/error_window.h"
+#include "core/notices.h"
 #include "platform/console.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
@@ -14,6 +17,7 @@
 
 namespace {
 
+constexpr std::uint8_t kPriceFullAttr = 207;  // 0xCF
 constexpr int kProcessingColumn = 50;
 constexpr int kProcessingRow = 24;
 constexpr int kNameWidth = 12;
@@ -29,6 +33,14 @@ void SetWeekBase(DayNo base) {
 
 }  // namespace
 
+bool CommitWeek(int entry, ShareData& share) {
+  const CommitOutcome outcome = CommitShareWeek(entry, share);
+  if (outcome == CommitOutcome::Full)
+    CentredNoticeUntilKey(25, "Price file full. Use Historic Edit to delete old prices",
+                          kPriceFullAttr);
+  return outcome == CommitOutcome::Committed;
+}
+
 bool AdvanceWeek() {
   gWeeksCache.EventCount = 1;
   auto share = std::make_unique<ShareData>();
@@ -38,16 +50,16 @@ bool AdvanceWeek() {
     name.resize(kNameWidth, ' ');
     WriteAt(kProcessingColumn, kProcessingRow, " Processing  " + name, Colours().Instructions);
     // A share that cannot take its week (reported) does not stop the others.
-    if (!CommitShareWeek(i, *share)) {
+    if (!CommitWeek(i, *share)) {
       allCommitted = false;
       continue;
     }
-    LinkWeekEvents(*share, i);
+    ShowReport(LinkWeekEvents(*share, i));
   }
   if (!allCommitted) {
     // The week stays open: the roster as the file holds it, every entry with
     // its week again (those committed hold the same prices as their files).
-    ReloadWeeksCache();
+    ShowReports(ReloadWeeksCache());
     return false;
   }
   SetWeekBase(static_cast<DayNo>(gWeeksCache.WeekBase + 7));

@@ -4,7 +4,13 @@
 #pragma once
 
 #include "entry/update_prices.h"
+#include "store/share_file.h"
 #include "values/calendar.h"
+
+// Writes the entry's week into its share file (CommitShareWeek, leaving the
+// share in share); a history that would grow past the series is told on row
+// 25 until a key ("Price file full ..."). True when the week was written.
+bool CommitWeek(int entry, ShareData& share);
 
 // Commits every roster entry's week in roster order, then moves the cache on
 // by one week and saves it. A share that cannot be committed (a damaged or

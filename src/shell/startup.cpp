@@ -107,9 +107,9 @@ void ApplySettings(ProgramSession& session, MenuDef& mainMenu) {
   // the data directory (again once a new one has been made).
   HoldLiveDataDirectory();
   RecoverDataFiles();
-  CreateWeeksCacheIfNew();
+  ShowReports(CreateWeeksCacheIfNew());
   HoldLiveDataDirectory();
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   OpenMood(session.Mood, gProfile.ActiveProfile.MoodFileName.Str());
   BuildMainMenu(mainMenu, session);
 }
@@ -177,7 +177,7 @@ void StartWithoutScreen() {
     platform::Halt(1);
   }
   RecoverDataFiles();
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
 }
 
 int RunTimeSaverWithoutScreen() {

@@ -56,10 +56,10 @@ std::string SequenceErrorLine(DayNo day, DayNo expected) {
          RightAligned(expected, 6) + ")";
 }
 
-// One window for all the records a series placed on another day than their
+// One warning for all the records a series placed on another day than their
 // own: the file, how many, and the first of them.
-void ReportSequenceErrors(const ShareData& share, int count,
-                          const std::vector<std::string>& listed) {
+Report SequenceErrorsReport(const ShareData& share, int count,
+                            const std::vector<std::string>& listed) {
   std::string what = share.FilePath.empty() ? share.Header.Name.Str() : share.FilePath;
   std::vector<std::string> lines;
   if (!what.empty()) lines.push_back(FileInfoLine(what));
@@ -68,7 +68,7 @@ void ReportSequenceErrors(const ShareData& share, int count,
                              " out of order or on a weekend" +
                              (count > static_cast<int>(listed.size()) ? ", the first:" : ":")));
   for (const std::string& line : listed) lines.push_back("   " + line);
-  ShowErrorLines(svWarning, "", lines);
+  return LinesReport(svWarning, "", lines);
 }
 
 }  // namespace
@@ -227,7 +227,7 @@ bool ShareFileWhole(const std::string& path) {
   return size >= fixed && (size - fixed) % sizeof(PriceRecord) == 0;
 }
 
-void ExpandSeries(ShareData& share, PriceSeries& series) {
+Report ExpandSeries(ShareData& share, PriceSeries& series) {
   series.MarkCount = 1;
   series.MarkText[1] = "Closed";
   std::memset(series.SlotMark, 0, sizeof series.SlotMark);
@@ -287,7 +287,8 @@ void ExpandSeries(ShareData& share, PriceSeries& series) {
   }
   series.LastSlot = static_cast<std::uint16_t>(k);
   series.SeriesValid = true;
-  if (sequenceErrors > 0) ReportSequenceErrors(share, sequenceErrors, listed);
+  if (sequenceErrors > 0) return SequenceErrorsReport(share, sequenceErrors, listed);
+  return {};
 }
 
 void BuildDefaultCalendar(ShareData& share, PriceSeries& series) {
@@ -303,6 +304,7 @@ void BuildDefaultCalendar(ShareData& share, PriceSeries& series) {
   share.Records[2].Price.Set(kDefaultCalendarPrice);
   share.RecordCount = 2;
   share.FilePath.clear();  // the calendar is no file's
-  ExpandSeries(share, series);
+  // Two records on trading days, in order: nothing to report.
+  static_cast<void>(ExpandSeries(share, series));
   series.FirstSlot = 1;
 }

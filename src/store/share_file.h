@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/error_window.h"
 #include "platform/le_int.h"
 #include "platform/pstring.h"
 #include "values/calendar.h"
@@ -108,6 +109,7 @@ void SaveShare(ShareData& share, const std::string& name);
 bool ShareFileWhole(const std::string& path);
 // Builds the series' slots from the share's records (which lose what lies
 // before the six-year window). Records on a weekend or out of order are
-// placed on the next slot and reported together in one window.
-void ExpandSeries(ShareData& share, PriceSeries& series);
+// placed on the next slot and named together in one Warning report for the
+// caller to show (an empty report when there are none).
+[[nodiscard]] Report ExpandSeries(ShareData& share, PriceSeries& series);
 void BuildDefaultCalendar(ShareData& share, PriceSeries& series);

@@ -82,8 +82,8 @@ void SanitiseRoster(int shareCount) {
 
 // The entries whose names no share file may have, in one Warning window:
 // the roster keeps them for the user to drop.
-void WarnUnusableNames(int shareCount) {
-  if (gWeeksCache.NamesWarned) return;
+Report UnusableNamesReport(int shareCount) {
+  if (gWeeksCache.NamesWarned) return {};
   std::vector<std::string> lines;
   int count = 0;
   for (int i = 1; i <= shareCount; ++i) {
@@ -93,7 +93,7 @@ void WarnUnusableNames(int shareCount) {
     if (lines.size() >= 2) continue;
     lines.push_back(" Entry " + std::to_string(i) + ": \"" + PrintableName(name) + "\"");
   }
-  if (count == 0) return;
+  if (count == 0) return {};
   gWeeksCache.NamesWarned = true;
   lines.insert(lines.begin(), FileInfoLine(WeeksCachePath()));
   lines.insert(
@@ -101,13 +101,13 @@ void WarnUnusableNames(int shareCount) {
       ReasonLine(std::to_string(count) + (count == 1 ? " roster name is" : " roster names are") +
                  " not a share file name of the data directory"));
   lines.push_back("No file is read or written for it: drop it from the roster.");
-  ShowErrorLines(svWarning, "reading the Weeks Cache file ", lines);
+  return LinesReport(svWarning, "reading the Weeks Cache file ", lines, 0);
 }
 
-void RefuseCacheFile(ManagedFile& file, const char* reason) {
+// A cache this program cannot read: fatal.
+Report RefuseCacheFile(ManagedFile& file, const char* reason) {
   CloseManaged(file);
-  SetErrorAdvice(3);
-  ShowErrorWindow(svFatal, 0, reason);
+  return TextReport(svFatal, reason, 3);
 }
 
 // The bytes a cache needs for what its header (and, in version 3, its event
@@ -125,7 +125,7 @@ std::uint32_t CacheBytesNeeded(int version, int shareCount, int recordSlots, int
 // A cache that does not hold what it says is never used in part: the fatal
 // window of an unreadable cache, advising the backup a save left when there
 // is one.
-void RefuseDamagedCache(ManagedFile& file, const std::string& reason) {
+Report RefuseDamagedCache(ManagedFile& file, const std::string& reason) {
   CloseManaged(file);
   const std::string name = gProfile.LiveWeeksFileName.Str();
   // The backup a save keeps, or the one an earlier version kept under the
@@ -134,10 +134,10 @@ void RefuseDamagedCache(ManagedFile& file, const std::string& reason) {
   const std::string earlier = name.substr(0, name.rfind('.')) + ".BAK";
   if (!ShareExists(gProfile.LiveDataDirectory.Str() + backup) && !SameTextNoCase(earlier, name))
     backup = earlier;
+  Report report = LinesReport(svFatal, "", {FileInfoLine(file.ReportName), ReasonLine(reason)}, 1);
   if (ShareExists(gProfile.LiveDataDirectory.Str() + backup))
-    gErrorWindow.ErrorAdvice =
-        " Restore " + backup + " (the cache before its last save) as " + name + " ";
-  ShowErrorLines(svFatal, "", {FileInfoLine(file.ReportName), ReasonLine(reason)});
+    report.Advice = " Restore " + backup + " (the cache before its last save) as " + name + " ";
+  return report;
 }
 
 std::string DamagedReason(std::uint32_t size, std::uint32_t needed) {
@@ -204,7 +204,7 @@ Entry EntryAt(const std::string& path) {
 
 // Every directory level of the path that is missing is made; a level that
 // cannot be made is reported in the fatal window with its own name and why.
-void MakeDataDirectory(const std::string& directory) {
+Report MakeDataDirectory(const std::string& directory) {
   for (std::size_t i = 1; i < directory.size(); ++i) {
     if (directory[i] != '\\' && directory[i] != '/') continue;
     if (directory[i - 1] == ':') continue;  // a drive's root
@@ -215,22 +215,25 @@ void MakeDataDirectory(const std::string& directory) {
     if (entry == Entry::Folder) continue;  // there already
     const std::string reason =
         entry == Entry::File ? "a file of that name is in the way" : DosErrorText(result);
-    SetErrorAdvice(2);
-    gErrorWindow.ErrorAdvice = DataDirectoryAdvice();
-    ShowErrorLines(svFatal, "creating the data directory ",
-                   {" Folder   : " + platform::FExpand(level), ReasonLine(reason)});
+    Report refused =
+        LinesReport(svFatal, "creating the data directory ",
+                    {" Folder   : " + platform::FExpand(level), ReasonLine(reason)}, 2);
+    refused.Advice = DataDirectoryAdvice();
+    return refused;
   }
+  return {};
 }
 
 }  // namespace
 
-void CreateWeeksCacheIfNew() {
+Reports CreateWeeksCacheIfNew() {
   std::string path = WeeksCachePath();
   ManagedFile probe;
   OpenManaged(mmRead, probe, path, svSilent);
   std::uint16_t openResult = probe.ErrorCode;
   CloseManaged(probe);
-  if (openResult != platform::kDosFileNotFound && openResult != platform::kDosPathNotFound) return;
+  if (openResult != platform::kDosFileNotFound && openResult != platform::kDosPathNotFound)
+    return {};
 
   std::string directory = gProfile.LiveDataDirectory.Str();
   platform::SearchRec found;
@@ -238,9 +241,9 @@ void CreateWeeksCacheIfNew() {
       platform::FindFirst(directory + "*.SH3", platform::kAttrReadOnly | platform::kAttrArchive,
                           found) == 0;
   platform::FindClose(found);
-  if (hasShares) return;  // the load reports the missing cache
+  if (hasShares) return {};  // the load reports the missing cache
 
-  MakeDataDirectory(directory);
+  if (Report refused = MakeDataDirectory(directory); refused.Severity != svSilent) return {refused};
   RosterBlock& roster = gWeeksCache.Roster;
   std::memset(&roster, 0, sizeof roster);
   roster.Header.Version.Set(3);
@@ -255,11 +258,11 @@ void CreateWeeksCacheIfNew() {
   WriteVersion3(file);
   CloseManaged(file);
   SetErrorAdvice(0);
-  ShowErrorWindow(svInfo, 0, "New weeks cache file created: " + path);
+  return {TextReport(svInfo, "New weeks cache file created: " + path, 0)};
 }
 
-void LoadWeeksCache() {
-  if (gWeeksCache.Loaded) return;
+Reports LoadWeeksCache() {
+  if (gWeeksCache.Loaded) return {};
   SetErrorAdvice(1);
   ManagedFile file;
   OpenManaged(mmRead, file, WeeksCachePath(), svFatal);
@@ -272,18 +275,15 @@ void LoadWeeksCache() {
   std::size_t done = 0;
   ReadWriteManaged(file, &header, kV3HeaderBytes, done);
   if (done < kV3HeaderBytes) {
-    RefuseDamagedCache(file, DamagedReason(size, kV3HeaderBytes));
-    return;
+    return {RefuseDamagedCache(file, DamagedReason(size, kV3HeaderBytes))};
   }
   int version = header.Version.Get();
   int shareCount = header.ShareCount.Get();
   if (version != 3 && version != 4) {
-    RefuseCacheFile(file, "Cache file version not supported by this program");
-    return;
+    return {RefuseCacheFile(file, "Cache file version not supported by this program")};
   }
   if (shareCount > kRosterCapacity) {
-    RefuseCacheFile(file, "Cache file too large for this version of the program");
-    return;
+    return {RefuseCacheFile(file, "Cache file too large for this version of the program")};
   }
   int recordSlots = header.RecordSlots.Get();
   // Version 3 keeps its event count after the roster; the 90 slots it always
@@ -291,8 +291,7 @@ void LoadWeeksCache() {
   std::uint32_t needed = CacheBytesNeeded(version, shareCount, recordSlots,
                                           version == 4 ? header.EventListCount.Get() : 0);
   if (size < needed) {
-    RefuseDamagedCache(file, DamagedReason(size, needed));
-    return;
+    return {RefuseDamagedCache(file, DamagedReason(size, needed))};
   }
 
   RosterBlock& roster = gWeeksCache.Roster;
@@ -326,8 +325,7 @@ void LoadWeeksCache() {
     eventCount = done == 1 ? countByte : 0;
     needed = CacheBytesNeeded(version, shareCount, recordSlots, eventCount);
     if (size < needed) {
-      RefuseDamagedCache(file, DamagedReason(size, needed));
-      return;
+      return {RefuseDamagedCache(file, DamagedReason(size, needed))};
     }
   }
 
@@ -349,9 +347,11 @@ void LoadWeeksCache() {
 
   CloseManaged(file);
   SetErrorAdvice(0);
+  Reports reports;
   if (eventsLost) {
-    WarnEventLoss();
-    SetErrorAdvice(0);
+    reports.push_back(EventLossReport());
+    // The advice goes back to none once the window is shown.
+    reports.push_back(AdviceOnlyReport(0));
   }
   SanitiseRoster(shareCount);
   gWeeksCache.ShareCount = shareCount;
@@ -360,7 +360,8 @@ void LoadWeeksCache() {
   gWeeksCache.ReadSum = sum;
   gWeeksCache.ReadSumKnown = sumKnown;
   gWeeksCache.Loaded = true;
-  WarnUnusableNames(shareCount);
+  reports.push_back(UnusableNamesReport(shareCount));
+  return reports;
 }
 
 namespace {
@@ -455,18 +456,18 @@ void RecoverDataFiles() {
   }
 }
 
-void ReloadWeeksCache() {
+Reports ReloadWeeksCache() {
   gWeeksCache.Loaded = false;
-  LoadWeeksCache();
+  return LoadWeeksCache();
 }
 
-void RenameInCacheFile(const std::string& oldName, const std::string& newName) {
+Reports RenameInCacheFile(const std::string& oldName, const std::string& newName) {
   // The state in memory, with whatever the user has not saved yet, is set
   // aside whole and put back once the file's own roster has taken the name.
   auto kept = std::make_unique<WeeksCacheState>(std::move(gWeeksCache));
   gWeeksCache = WeeksCacheState{};
   gWeeksCache.NamesWarned = kept->NamesWarned;
-  LoadWeeksCache();
+  Reports reports = LoadWeeksCache();
   // The file read here is the one the kept cache came from, or another
   // program changed it since: then the kept cache may not overwrite it later.
   const bool sameFile =
@@ -481,6 +482,7 @@ void RenameInCacheFile(const std::string& oldName, const std::string& newName) {
   kept->LossWarned = kept->LossWarned || gWeeksCache.LossWarned;
   kept->NamesWarned = kept->NamesWarned || gWeeksCache.NamesWarned;
   gWeeksCache = std::move(*kept);
+  return reports;
 }
 
 bool WeeksCacheChangedOnDisk() {
@@ -530,7 +532,7 @@ bool SaveWeeksCache() {
     OpenManaged(mmReplace, file, WeeksCachePath(), svFatal);
     WriteVersion3(file);
     CloseManaged(file);
-    ReloadWeeksCache();
+    ShowReports(ReloadWeeksCache());
     return file.ErrorCode == 0;
   }
   // Once a cache outgrows version 3 it stays version 4.
@@ -542,6 +544,6 @@ bool SaveWeeksCache() {
   OpenManaged(mmReplace, file, WeeksCachePath(), svFatal);
   WriteVersion4(file);
   CloseManaged(file);
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   return file.ErrorCode == 0;
 }

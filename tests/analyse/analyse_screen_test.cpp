@@ -60,7 +60,7 @@ class AnalyseScreenTest : public StoreTest {
   }
   // The roster as the weeks cache file holds it.
   std::vector<Scan> RosterOnDisk() {
-    ReloadWeeksCache();
+    ShowReports(ReloadWeeksCache());
     std::vector<Scan> scans;
     for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
       const RosterEntry& e = gWeeksCache.Entry(i);

@@ -195,7 +195,7 @@ TEST_F(TimeSaverTest, EachSignalIsReportedWithTheStateItLeaves) {
   EXPECT_EQ(recorder.Lines, lines);
   EXPECT_EQ(Roster(), after);
   // What was kept is what the file holds.
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   EXPECT_EQ(Roster(), after);
 }
 
@@ -252,7 +252,7 @@ TEST_F(TimeSaverTest, AResetShareIsScannedFromTheStart) {
   SaveWeeksCache();
   Recorder third;
   Scan(third, false);
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   EXPECT_EQ(Roster()[0].ScannedTo, 1);
 }
 
@@ -268,7 +268,7 @@ TEST_F(TimeSaverTest, AMissingOrDamagedShareIsReportedAndTheScanGoesOn) {
   ASSERT_EQ(recorder.Lines.size(), 5u);
   EXPECT_EQ(recorder.Lines[1], "GONE.SH3 unreadable 2");
   EXPECT_EQ(recorder.Lines[2].substr(0, 19), "BAD.SH3 unreadable ");
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   const std::vector<Entry> roster = Roster();
   EXPECT_EQ(roster[1], (Entry{"GONE.SH3", -500, 600, 1, 2}));
   EXPECT_EQ(roster[2], (Entry{"BAD.SH3", -500, 600, 1, 2}));

@@ -147,7 +147,7 @@ class ChartTest : public store_test::StoreTest {
       s.Records[t + 1].Price.Set(static_cast<std::uint16_t>(priceOf(t)));
     }
     s.RecordCount = static_cast<std::uint16_t>(days);
-    ExpandSeries(s, *series_);
+    ShowReport(ExpandSeries(s, *series_));
   }
 
   DayNo DayOf(int t) const {

@@ -60,7 +60,7 @@ void RollOverIfNotDone(DayNo base) {
   InitWeeksCache();
   InitSharedFileList();
   RecoverDataFiles();
-  LoadWeeksCache();
+  ShowReports(LoadWeeksCache());
   if (gWeeksCache.WeekBase == base) AdvanceWeek();
 }
 
@@ -120,7 +120,7 @@ TEST_F(RosterTest, ACommitWhoseFileCannotBeWrittenKeepsTheWeek) {
   StartWithRoster("{<Esc>}", kThreeShares);
   WriteShares(kThreeShares);
   platform::InjectDosFault({platform::DosCall::Write, platform::kDosWriteFault, 0, "SHELL"});
-  EXPECT_FALSE(CommitShareWeek(2));
+  EXPECT_EQ(CommitShareWeek(2), CommitOutcome::NotSaved);
   EXPECT_EQ(gWeeksCache.Entry(2).DayPrice[0].Get(), 3001);
   EXPECT_EQ(gWeeksCache.Entry(2).DayPrice[4].Get(), 3005);
 }
@@ -149,7 +149,7 @@ TEST_F(RosterTest, ARenamedShareIsNamedSoInTheCacheFileAtOnce) {
   ASSERT_TRUE(RenameShareFiles(2, "SHELLX.SH3"));
   EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[0].Get(), 2999);
   EXPECT_EQ(gWeeksCache.Entry(2).Name.Str(), "SHELLX.SH3");
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[0].Get(), 2001);
   EXPECT_EQ(gWeeksCache.Entry(2).Name.Str(), "SHELLX.SH3");
   EXPECT_TRUE(DataExists("SHELLX.SH3"));
@@ -183,7 +183,7 @@ TEST_F(RosterTest, AYearOfWeeklyRollOversKeepsEveryFileValidAndEveryTypedPrice) 
     SaveWeeksCache();
     ASSERT_TRUE(AdvanceWeek()) << "week " << week;
     // What the next start finds: the cache as its file holds it.
-    ReloadWeeksCache();
+    ShowReports(ReloadWeeksCache());
   }
   EXPECT_EQ(gWeeksCache.WeekBase, base_ + 7 * 52);
   for (const auto& [name, prices] : typed) {

@@ -20,13 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BeginFuzzInput();
     InitWeeksCache();
     InitSharedFileList();
-    CreateWeeksCacheIfNew();
-    LoadWeeksCache();
+    ShowReports(CreateWeeksCacheIfNew());
+    ShowReports(LoadWeeksCache());
     WriteFuzzFile(std::string(kFuzzDataDirectory) + "INDEX.SH3", data, size);
     OpenMood(*mood, "INDEX.SH3");
     const int period = size > 0 ? 1 + data[0] % 200 : 20;
     if (LoadRelativeSeries(period, "CHART.SH3", "INDEX.SH3", *relative) &&
-        LoadAdjustedShare(*share, *series, "INDEX.SH3", ShareLoadReport::Quiet)) {
+        LoadAdjustedShare(*share, *series, "INDEX.SH3", ShareLoadReport::Quiet).Loaded) {
       for (int i = series->FirstSlot; i <= series->LastSlot && i <= kMaxSlots; ++i)
         MoodAllowsBuy(*mood, *share, *series, i);
       AlignRelativeSeries(*relative, *series, *line);

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       LoadShare(*again, "AGAIN.SH3", ShareLoadReport::Quiet);
       FuzzCheck(again->LastIoResult == 0, "a saved share did not load");
       FuzzCheck(SameShare(*share, *again), "a saved share loaded to other records");
-      ExpandSeries(*share, *series);
+      ShowReport(ExpandSeries(*share, *series));
       AdjustSeries(*share, *series);
     }
   } catch (const FuzzRunEnded&) {

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFuzzFile(std::string(kFuzzDataDirectory) + "SHWEEKS3.BIN", data, size);
     InitWeeksCache();
     InitSharedFileList();
-    LoadWeeksCache();
+    ShowReports(LoadWeeksCache());
     const int shareCount = gWeeksCache.ShareCount;
     const DayNo weekBase = gWeeksCache.WeekBase;
     const int eventCount = gWeeksCache.EventCount;

@@ -96,8 +96,8 @@ void ShareSeeds() {
 void WriteCache(int count, int events, int version, const std::vector<std::string>& names = {}) {
   InitWeeksCache();
   InitSharedFileList();
-  CreateWeeksCacheIfNew();
-  LoadWeeksCache();
+  ShowReports(CreateWeeksCacheIfNew());
+  ShowReports(LoadWeeksCache());
   gWeeksCache.ShareCount = count;
   for (int i = 1; i <= count; ++i) {
     RosterEntry& entry = gWeeksCache.Entry(i);

@@ -177,7 +177,7 @@ TEST_F(DamagedFilesTest, AFailedSaveLeavesTheOldFileAloneAndNamesIt) {
   EXPECT_EXIT(
       {
         Start("<Esc>");
-        LoadWeeksCache();
+        ShowReports(LoadWeeksCache());
         platform::InjectDosFault(
             Fault(DosCall::Write, platform::kDosDiskFull, "SHWEEKS3.BIN.TMP", 20));
         platform::AddExitProcedure(PrintWindowRows);

@@ -45,8 +45,8 @@ void StartData() {
   ProfileStartUp();
   InitWeeksCache();
   InitSharedFileList();
-  CreateWeeksCacheIfNew();
-  LoadWeeksCache();
+  ShowReports(CreateWeeksCacheIfNew());
+  ShowReports(LoadWeeksCache());
 }
 
 void AddRosterShare(int entry, const std::string& name, std::uint16_t price) {
@@ -155,7 +155,7 @@ const SavePath kSavePaths[] = {
        WriteShareFile("ABC.SH3");
        AddRosterShare(1, "ABC.SH3", 1200);
      },
-     [] { CommitShareWeek(1); },
+     [] { static_cast<void>(CommitShareWeek(1)); },
      [] { RecoverDataFiles(); }},
     {"new cache of a first start",
      {kCache},
@@ -166,7 +166,7 @@ const SavePath kSavePaths[] = {
        InitWeeksCache();
        InitSharedFileList();
      },
-     [] { CreateWeeksCacheIfNew(); },
+     [] { ShowReports(CreateWeeksCacheIfNew()); },
      [] { RecoverDataFiles(); }},
     // Start Next Week: every share's week written, the cache moved on. Its
     // crash points, with the roll-over run again after each, are tried in

@@ -251,7 +251,7 @@ TEST_F(ShareFileTest, GarbageFilesLoadAndExpandSafely) {
     LoadShare(share, "G.SH3");
     ASSERT_LE(share.RecordCount, kMaxPriceRecords);
     ASSERT_LE(share.Header.Name.Length, 13);
-    ExpandSeries(share, series);
+    ShowReport(ExpandSeries(share, series));
     EXPECT_TRUE(series.SeriesValid);
     EXPECT_GE(series.DataStart, 1);
     EXPECT_LE(series.LastSlot, kMaxSlots);
@@ -276,7 +276,7 @@ TEST_F(ExpandSeriesTest, SlotsFollowTheTradingDays) {
   // Wednesday, Thursday, Friday blank, next Tuesday Closed, next Wednesday.
   SetRecords({{base_ + 3, 500}, {base_ + 4, 510}, {base_ + 9, 1}, {base_ + 10, 530}});
   series.SlotMark[200] = 9;
-  ExpandSeries(share, series);
+  ShowReport(ExpandSeries(share, series));
   EXPECT_EQ(series.SlotDay[1], base_ + 1);
   EXPECT_EQ(series.SlotDay[5], base_ + 5);
   EXPECT_EQ(series.SlotDay[6], base_ + 8);
@@ -318,7 +318,7 @@ TEST_F(ExpandSeriesTest, WhereTheCalendarStarts) {
     SCOPED_TRACE(c.what);
     gWeeksCache.WeekBase = static_cast<DayNo>(base_);
     SetRecords(c.records);
-    ExpandSeries(share, series);
+    ShowReport(ExpandSeries(share, series));
     EXPECT_EQ(series.SlotDay[1], c.slot1Day);
     EXPECT_EQ(series.FirstSlot, c.firstSlot);
     EXPECT_EQ(series.DataStart, c.firstSlot);
@@ -334,7 +334,7 @@ TEST_F(ExpandSeriesTest, OnlySixYearsAreKept) {
   for (int w = 0; w < 8 * 52; ++w) records.push_back({base_ + 1 + 7 * w, 1000 + w});
   SetRecords(records);
   const int last = records.back().Day;
-  ExpandSeries(share, series);
+  ShowReport(ExpandSeries(share, series));
   ASSERT_LT(share.RecordCount, records.size());
   const int first = share.Records[1].Day.Get();
   EXPECT_GT(first, last - 2191);
@@ -358,7 +358,7 @@ TEST_F(ExpandSeriesTest, TheSixYearCutFallsOnTheDay2191DaysBeforeTheLast) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetRecords(c.records);
-    ExpandSeries(share, series);
+    ShowReport(ExpandSeries(share, series));
     EXPECT_EQ(share.RecordCount, 2);
     EXPECT_EQ(share.Records[1].Day.Get(), cut + 1);  // the day after the cut is kept
     EXPECT_EQ(share.Records[2].Day.Get(), last);
@@ -370,7 +370,7 @@ TEST_F(ExpandSeriesTest, TheSixYearCutFallsOnTheDay2191DaysBeforeTheLast) {
 TEST_F(ExpandSeriesTest, AWeekendRecordIsReportedAndPlacedOnTheNextTradingDay) {
   Start("<Esc>");
   SetRecords({{base_ + 5, 400}, {base_ + 6, 410}});  // Friday, Saturday
-  ExpandSeries(share, series);
+  ShowReport(ExpandSeries(share, series));
   char line[64];
   std::snprintf(line, sizeof line, "Data sequence error, dayno=%6d (expected%6d)", base_ + 6,
                 base_ + 8);
@@ -389,7 +389,12 @@ TEST_F(ExpandSeriesTest, AllTheSequenceErrorsOfALoadShowInOneWindowAndOneKey) {
   Start("x<Enter><Esc>");
   gWeeksCache.Loaded = true;
   LoadShare(share, "MOOD.SH3");
-  ExpandSeries(share, series);
+  // The series hands the warning back; the caller's ShowReport draws it.
+  const std::string before = ScreenText(11);
+  const Report warning = ExpandSeries(share, series);
+  EXPECT_EQ(ScreenText(11), before);
+  EXPECT_EQ(warning.Severity, svWarning);
+  ShowReport(warning);
   EXPECT_NE(ScreenText(11).find(" Warning "), std::string::npos);
   EXPECT_NE(RowWith(" File info: C:\\SHARES\\DATA\\MOOD.SH3"), 0);
   EXPECT_NE(RowWith(" Reason   : 100 price records out of order or on a weekend, the first:"), 0);
@@ -411,7 +416,7 @@ TEST_F(ExpandSeriesTest, RecordsOutOfOrderStayInsideTheSlots) {
   Start("<Esc>");
   // A record far in the future, then one back in the first week.
   SetRecords({{base_ + 1, 400}, {base_ + 8000, 410}, {base_ + 2, 420}});
-  ExpandSeries(share, series);
+  ShowReport(ExpandSeries(share, series));
   EXPECT_EQ(series.LastSlot, kMaxSlots);
   EXPECT_EQ(series.SlotPrice[kMaxSlots], 420);
 }

@@ -80,7 +80,7 @@ class DemoInstallation : public TempRootTest {
     AccessProfile('R');
     InitWeeksCache();
     InitSharedFileList();
-    LoadWeeksCache();
+    ShowReports(LoadWeeksCache());
   }
 
   // Loads, expands and adjusts the share as every reader does; a sequence

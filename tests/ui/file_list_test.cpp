@@ -123,6 +123,21 @@ TEST_F(FileListTest, CreateSetsTheDefaultsAndClearsAListThatExists) {
   gFileList->Entry(1000).Mark = 2;
 }
 
+// The shared list is the toolkit's own: made with room for 1000 names, and
+// cleared, not replaced, when made again.
+TEST_F(FileListTest, TheSharedListIsMadeWithItsRoom) {
+  Start("");
+  ResetFileList();
+  InitSharedFileList();
+  ASSERT_NE(gFileList, nullptr);
+  EXPECT_EQ(gFileList->Capacity(), kSharedFileListCapacity);
+  FileList* first = gFileList;
+  gFileList->Count = 3;
+  InitSharedFileList();
+  EXPECT_EQ(gFileList, first);
+  EXPECT_EQ(gFileList->Count, 0);
+}
+
 TEST_F(FileListTest, OnePageDrawsFrameTitleColumnsAndFirstLetters) {
   Start("<Esc>");
   std::vector<std::string> names;
