@@ -50,7 +50,7 @@ void WriteShareFile(const std::string& name, double start, std::uint32_t seed) {
   }
   share->RecordCount = kDays;
   share->Header.Name = name;
-  SaveShare(*share, name);
+  ShowReport(SaveShare(*share, name));
 }
 
 class ChartFixture {

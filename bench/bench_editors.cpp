@@ -48,7 +48,7 @@ void SaveBenchShare(DayNo base) {
     e.Value1.Set(static_cast<std::uint16_t>(1000 + i));
   }
   share->Header.EventCount.Set(60);
-  SaveShare(*share, "ACME.SH3");
+  ShowReport(SaveShare(*share, "ACME.SH3"));
   SaveBenchRoster(base, 1, [](int) { return std::string("ACME.SH3"); });
 }
 

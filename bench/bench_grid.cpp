@@ -58,7 +58,7 @@ void BM_GridEditAndMove(benchmark::State& state) {
     entry.DayPrice[2].Set(1500);
     entry.LastPrice.Set(1500);
   }
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
 
   PlayedKeys played;
   if (!PlayKeysIntoScreen(

@@ -65,7 +65,7 @@ void WriteShare(const std::string& name, DayNo weekBase, const SlotPrices& price
     }
   }
   gShare.RecordCount = static_cast<std::uint16_t>(count);
-  SaveShare(gShare, name);
+  ShowReport(SaveShare(gShare, name));
 }
 
 class IndicatorFixture {

@@ -134,7 +134,7 @@ void WriteShare(const std::string& name, DayNo weekBase, int seed, bool rescalin
     AddEvent(share, i, code, day);
   }
   share.Header.EventCount.Set(kEvents);
-  SaveShare(share, name);
+  ShowReport(SaveShare(share, name));
 }
 
 // The data directory: the roster's share files and a cache whose week holds

@@ -60,5 +60,5 @@ inline void SaveBenchRoster(DayNo weekBase, int count, std::string (*nameOf)(int
   gWeeksCache.ShareCount = count;
   gWeeksCache.WeekBase = weekBase;
   gWeeksCache.EventCount = 0;
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
 }

@@ -44,7 +44,7 @@ void WriteShare(const std::string& name, DayNo weekBase, int seed) {
     }
   }
   share->RecordCount = static_cast<std::uint16_t>(count);
-  SaveShare(*share, name);
+  ShowReport(SaveShare(*share, name));
 }
 
 class RosterFixture {

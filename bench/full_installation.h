@@ -54,7 +54,7 @@ inline void WriteShare(int i) {
     event.Value1.Set(static_cast<std::uint16_t>(event.Code == ekDividend ? 40 + e % 20 : 0));
   }
   share->Header.EventCount.Set(kMaxShareEvents);
-  SaveShare(*share, ShareName(i));
+  ShowReport(SaveShare(*share, ShareName(i)));
 }
 
 // Writes every share file and the weeks cache into the folder's data
@@ -71,7 +71,7 @@ inline void Write() {
     event.Value1.Set(static_cast<std::uint16_t>(e % 90 + 10));
   }
   gWeeksCache.EventCount = gWeeksCache.EventCapacity;
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
   ShowReports(ReloadWeeksCache());
 }
 

@@ -398,7 +398,7 @@ bool WriteShares(const std::vector<DemoShare>& demo) {
   gWeeksCache.Roster.Header.WeekBase.Set(weekBase);
   gWeeksCache.ShareCount = 0;
   gWeeksCache.EventCount = 0;
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
   gWeeksCache.EventCount = 1;  // the list of a new week: index 1 is never filled
 
   for (const DemoShare& s : demo) {
@@ -420,7 +420,7 @@ bool WriteShares(const std::vector<DemoShare>& demo) {
     // typed into the cache. Its roster entry takes them, and the events
     // about the week, from the share with the week laid over it.
     share->RecordCount = static_cast<std::uint16_t>(history);
-    SaveShare(*share, s.FileName);
+    ShowReport(SaveShare(*share, s.FileName));
     if (share->LastIoResult != 0) return false;
     share->RecordCount = static_cast<std::uint16_t>(n);
     const int entry = ++gWeeksCache.ShareCount;
@@ -429,7 +429,7 @@ bool WriteShares(const std::vector<DemoShare>& demo) {
     FillEntryFromShare(*share, entry);
     ShowReport(LinkWeekEvents(*share, entry));
   }
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
   return true;
 }
 

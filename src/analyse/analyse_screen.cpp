@@ -115,7 +115,7 @@ void WriteBackMarks(const FileList& list, const std::vector<std::uint8_t>& marks
       break;
     }
   }
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
 }
 
 void AnalyseScreen(const MoodState& mood) {

@@ -108,6 +108,6 @@ TimeSaverSummary TimeSaverScan(const MoodState& mood, bool save, TimeSaverListen
   }
   listener.AllProcessed();
   summary.Message = TimeSaverMessage(summary.Found);
-  if (save && summary.Scanned) SaveWeeksCache();
+  if (save && summary.Scanned) ShowReports(SaveWeeksCache().Shown);
   return summary;
 }

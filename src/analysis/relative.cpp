@@ -32,7 +32,7 @@ bool WarnIfRelativeUnusable(const std::string& shareName, const std::string& rel
                             RelativeCache& cache) {
   if (!RelativeWanted(shareName, relName)) return false;
   auto share = std::make_unique<ShareData>();
-  LoadShare(*share, relName, ShareLoadReport::Quiet);
+  ShowReport(LoadShare(*share, relName, ShareLoadReport::Quiet));
   if (share->LastIoResult == 0) return false;
   cache.Refused = relName;
   SetErrorAdvice(0);

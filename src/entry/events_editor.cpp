@@ -723,7 +723,7 @@ bool EditEvents(int rosterIndex, RosterEntry& entry) {
   ShareData& share = *state->Share;
   const std::string name = entry.Name.Str();
   // The file's own records: the week's prices stay in the weeks cache.
-  LoadShare(share, name);
+  ShowReport(LoadShare(share, name));
   if (share.LastIoResult != 0) return false;
 
   for (int i = 1; i <= state->Count(); ++i) {
@@ -750,7 +750,7 @@ bool EditEvents(int rosterIndex, RosterEntry& entry) {
       const int at = InsertEvent(share, state->Hidden, 0, static_cast<DayNo>(day - 1));
       if (at > 0) share.Events[at].Day.Set(day);
     }
-    SaveShare(share, name);
+    ShowReport(SaveShare(share, name));
     saved = share.LastIoResult == 0;
     if (saved) {
       MergeWeekIntoShare(share, rosterIndex);

@@ -286,7 +286,7 @@ bool RebuildRecords(HistoryState& state) {
   ShareData& share = *state.Share;
   const PriceSeries& s = *state.Series;
   auto file = std::make_unique<ShareData>();
-  LoadShare(*file, state.Name);
+  ShowReport(LoadShare(*file, state.Name));
   if (file->LastIoResult != 0) return false;
   std::vector<PriceRecord> later;
   const int fileCount = std::min<int>(file->RecordCount, kMaxPriceRecords);
@@ -364,7 +364,7 @@ bool EditHistory(int /*rosterIndex*/, RosterEntry& entry) {
   bool saved = false;
   if (state->SaveWanted) {
     if (RebuildRecords(*state)) {
-      SaveShare(*state->Share, state->Name);
+      ShowReport(SaveShare(*state->Share, state->Name));
       saved = state->Share->LastIoResult == 0;
     }
   }

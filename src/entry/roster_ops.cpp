@@ -133,7 +133,7 @@ bool InsertShare(const std::string& name, int position) {
   auto share = std::make_unique<ShareData>();
   const bool exists = ShareExists(DataPath(entryName));
   if (exists) {
-    LoadShare(*share, entryName);
+    ShowReport(LoadShare(*share, entryName));
     // A file that is there but cannot be read is not followed: every
     // roll-over would stop at it.
     if (share->LastIoResult != 0) return false;
@@ -150,7 +150,7 @@ bool InsertShare(const std::string& name, int position) {
     std::memset(&share->Header, 0, sizeof share->Header);
     share->Header.Name = entryName;
     share->Header.MoodFlag.Set(1);
-    SaveShare(*share, entryName);
+    ShowReport(SaveShare(*share, entryName));
     if (share->LastIoResult != 0) return false;
   }
 
@@ -172,7 +172,7 @@ bool RenameShareFiles(int entry, const std::string& newName) {
   // The file is checked before it moves: a name that is no share file name,
   // or a file that is no share, is left where it is (the load reports why).
   auto share = std::make_unique<ShareData>();
-  LoadShare(*share, oldName);
+  ShowReport(LoadShare(*share, oldName));
   if (share->LastIoResult != 0) return false;
   if (!caseOnly) {
     std::string message;
@@ -183,7 +183,7 @@ bool RenameShareFiles(int entry, const std::string& newName) {
   }
   std::memset(&share->Header.Name, 0, sizeof share->Header.Name);
   share->Header.Name = newName;
-  SaveShare(*share, fileName);
+  ShowReport(SaveShare(*share, fileName));
   RenameInProfile(oldName, newName);
   // The file has its new name on disk now: the cache file learns it at once.
   if (!caseOnly) ShowReports(RenameInCacheFile(oldName, newName));
@@ -208,7 +208,7 @@ bool ImportIntoShare(ShareData& share, int entry) {
     return false;
   }
   ReplaceShareRecords(share, import);
-  SaveShare(share, name);
+  ShowReport(SaveShare(share, name));
   if (share.LastIoResult != 0) return false;
   // The prices typed this week win over the file's for their days.
   FillEntryFromShare(share, entry, TypedWeek::Keep);
@@ -311,7 +311,7 @@ void ImportAscii(PriceEntryState& state) {
   if (picked < 1 || picked > ShareCount()) return;
   const std::string name = gWeeksCache.Entry(picked).Name.Str();
   auto share = std::make_unique<ShareData>();
-  LoadShare(*share, name);
+  ShowReport(LoadShare(*share, name));
   // A file that cannot be read keeps whatever it holds.
   if (share->LastIoResult != 0) return;
   if (share->RecordCount > 0 &&

@@ -336,7 +336,7 @@ void HistoricEditAction(MenuDef& menu) {
   state.QuitRequested = false;
   if (EditHistory(row, EntryAt(row))) {
     SetTimeSaverState(EntryAt(row), tsRescan, 0);
-    SaveWeeksCache();
+    ShowReports(SaveWeeksCache().Shown);
     state.Modified = false;
   }
 }
@@ -392,7 +392,7 @@ int PickRosterEntry(const std::string& verb) {
 }
 
 void SavePricesAndLeave(PriceEntryState& state) {
-  if (state.Modified) SaveWeeksCache();
+  if (state.Modified) ShowReports(SaveWeeksCache().Shown);
   state.Modified = false;
   state.QuitRequested = true;
 }

@@ -34,7 +34,9 @@ void SetWeekBase(DayNo base) {
 }  // namespace
 
 bool CommitWeek(int entry, ShareData& share) {
-  const CommitOutcome outcome = CommitShareWeek(entry, share);
+  const WeekCommit commit = CommitShareWeek(entry, share);
+  ShowReports(commit.Shown);
+  const CommitOutcome outcome = commit.Outcome;
   if (outcome == CommitOutcome::Full)
     CentredNoticeUntilKey(25, "Price file full. Use Historic Edit to delete old prices",
                           kPriceFullAttr);
@@ -63,7 +65,7 @@ bool AdvanceWeek() {
     return false;
   }
   SetWeekBase(static_cast<DayNo>(gWeeksCache.WeekBase + 7));
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
   return true;
 }
 
@@ -93,7 +95,7 @@ DayNo SkipWeeksQuestion() {
 
 void StartNextWeek(PriceEntryState& state) {
   if (state.Modified) {
-    SaveWeeksCache();
+    ShowReports(SaveWeeksCache().Shown);
     state.Modified = false;
   }
   if (AdvanceWeek()) {

@@ -65,7 +65,7 @@ int ChooseShareAndDates(ShareData& share, PriceSeries& series, const DefaultDate
     const std::string name = list.Entry(index).Name.Str();
     HideCursor();
     ShowReports(OpenShareWithWeek(share, name));
-    // A file that cannot be read has been reported by the store.
+    // A file that cannot be read has been reported just now.
     if (share.LastIoResult != 0) continue;
     ShowReport(ExpandSeries(share, series));
     if (!HasDateRange(name, series)) continue;

@@ -16,8 +16,8 @@ struct AdjustedShareLoad {
 };
 
 // OpenShareWithWeek, ExpandSeries and AdjustSeries on the caller's share and
-// series; not Loaded when the file could not be read (reported by the store
-// unless the report is Quiet).
+// series; not Loaded when the file could not be read (with its report in
+// Shown unless the report is Quiet).
 [[nodiscard]] AdjustedShareLoad LoadAdjustedShare(ShareData& share, PriceSeries& series,
                                                   const std::string& name,
                                                   ShareLoadReport report = ShareLoadReport::Report);

@@ -49,7 +49,7 @@ void InitWeeksCache() {
 
 Reports OpenShareWithWeek(ShareData& share, const std::string& name, ShareLoadReport report) {
   Reports reports = LoadWeeksCache();
-  LoadShare(share, name, report);
+  reports.push_back(LoadShare(share, name, report));
   for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
     if (SameTextNoCase(gWeeksCache.Entry(i).Name.View(), name)) {
       MergeWeekIntoShare(share, i);
@@ -165,16 +165,16 @@ Report LinkWeekEvents(const ShareData& share, int entry) {
   return lost;
 }
 
-CommitOutcome CommitShareWeek(int entry) {
+WeekCommit CommitShareWeek(int entry) {
   auto share = std::make_unique<ShareData>();
   return CommitShareWeek(entry, *share);
 }
 
-CommitOutcome CommitShareWeek(int entry, ShareData& share) {
+WeekCommit CommitShareWeek(int entry, ShareData& share) {
   RosterEntry& e = gWeeksCache.Entry(entry);
   std::string name = e.Name.Str();
-  LoadShare(share, name);
-  if (share.LastIoResult != 0) return CommitOutcome::NotRead;
+  WeekCommit commit{CommitOutcome::NotRead, {LoadShare(share, name)}};
+  if (share.LastIoResult != 0) return commit;
   if (MergeWeekIntoShare(share, entry)) {
     int count = share.RecordCount;
     int span = 0;
@@ -182,11 +182,18 @@ CommitOutcome CommitShareWeek(int entry, ShareData& share) {
       int days = share.Records[count].Day.Get() - share.Records[1].Day.Get();
       span = TradingDayIndex(static_cast<std::int16_t>(std::clamp(days, -32768, 32767)));
     }
-    if (span > kHistorySlots) return CommitOutcome::Full;
-    SaveShare(share, name);
+    if (span > kHistorySlots) {
+      commit.Outcome = CommitOutcome::Full;
+      return commit;
+    }
+    commit.Shown.push_back(SaveShare(share, name));
   }
   // A week the file did not take stays in the entry.
-  if (share.LastIoResult != 0) return CommitOutcome::NotSaved;
+  if (share.LastIoResult != 0) {
+    commit.Outcome = CommitOutcome::NotSaved;
+    return commit;
+  }
   for (LeU16& price : e.DayPrice) price.Set(kNoPrice);
-  return CommitOutcome::Committed;
+  commit.Outcome = CommitOutcome::Committed;
+  return commit;
 }

@@ -130,10 +130,15 @@ bool WeeksCacheChangedOnDisk();
 // RecoverReplacedFile). Runs before the cache is first read.
 void RecoverDataFiles();
 // Writes the cache and reads it back. A cache file that changed on disk
-// since it was read is not overwritten: an Error window says so, the cache in
-// memory (with the user's prices) stays as it is, and the result is false.
-// What reading it back reports is shown here too.
-bool SaveWeeksCache();
+// since it was read is not overwritten: the Error report says so, the cache
+// in memory (with the user's prices) stays as it is, and it is not Saved.
+// Shown holds that and what reading it back reported, for the caller to show.
+struct CacheSave {
+  bool Saved = false;
+  Reports Shown;
+  explicit operator bool() const { return Saved; }
+};
+[[nodiscard]] CacheSave SaveWeeksCache();
 // Writes a share's new name into the cache file's own roster (read afresh),
 // leaving the roster in memory, with its unsaved prices and changes, as it
 // is: a renamed share file must not be lost to a cache that names the old
@@ -160,13 +165,18 @@ void FillEntryFromShare(const ShareData& share, int entry, TypedWeek typed = Typ
 [[nodiscard]] Report LinkWeekEvents(const ShareData& share, int entry);
 // What writing a week into its share file came to. Full: the history would
 // span more than the series holds (the caller tells the user to delete old
-// prices); NotRead and NotSaved have been reported by the share file.
+// prices); NotRead and NotSaved: the share file could not be read or written
+// (its managed file has reported a failed transfer, Shown holds the rest).
 enum class CommitOutcome { Committed, NotRead, Full, NotSaved };
+struct WeekCommit {
+  CommitOutcome Outcome;
+  Reports Shown;  // for the caller to show
+};
 // Writes the entry's week into its share file (a copy of its own) and clears
 // the week; unless Committed, the entry keeps its week.
-[[nodiscard]] CommitOutcome CommitShareWeek(int entry);
+[[nodiscard]] WeekCommit CommitShareWeek(int entry);
 // The same, leaving the share as it was committed (with the week) in share.
-[[nodiscard]] CommitOutcome CommitShareWeek(int entry, ShareData& share);
+[[nodiscard]] WeekCommit CommitShareWeek(int entry, ShareData& share);
 // The warning of an event lost to the full event list; once in the run (an
 // empty report after that).
 Report EventLossReport();

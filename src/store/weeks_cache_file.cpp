@@ -475,7 +475,9 @@ Reports RenameInCacheFile(const std::string& oldName, const std::string& newName
   for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
     if (SameTextNoCase(gWeeksCache.Entry(i).Name.Str(), oldName)) {
       gWeeksCache.Entry(i).Name = newName;
-      if (SaveWeeksCache() && sameFile) kept->ReadSum = gWeeksCache.ReadSum;
+      CacheSave save = SaveWeeksCache();
+      reports.insert(reports.end(), save.Shown.begin(), save.Shown.end());
+      if (save && sameFile) kept->ReadSum = gWeeksCache.ReadSum;
       break;
     }
   }
@@ -507,17 +509,17 @@ std::string DataDirectoryBusyText(const std::string& directory, const std::strin
          "; end that run of Stockwright first";
 }
 
-bool SaveWeeksCache() {
+CacheSave SaveWeeksCache() {
+  CacheSave save;
   // Another program wrote the file since it was read (on a folder where the
   // lock does not hold, or by hand): replacing it would lose what it wrote.
   if (WeeksCacheChangedOnDisk()) {
-    gErrorWindow.ErrorAdvice =
-        " Nothing saved: note your changes, leave Stockwright and start it again ";
-    ShowErrorLines(svError, "saving Weeks Cache file ",
-                   {FileInfoLine(platform::FExpand(WeeksCachePath())),
-                    ReasonLine("changed by another program since it was read")});
-    SetErrorAdvice(0);
-    return false;
+    Report changed = LinesReport(svError, "saving Weeks Cache file ",
+                                 {FileInfoLine(platform::FExpand(WeeksCachePath())),
+                                  ReasonLine("changed by another program since it was read")});
+    changed.Advice = " Nothing saved: note your changes, leave Stockwright and start it again ";
+    save.Shown = {changed, AdviceOnlyReport(0)};
+    return save;
   }
 
   RosterHeader& header = gWeeksCache.Roster.Header;
@@ -532,8 +534,9 @@ bool SaveWeeksCache() {
     OpenManaged(mmReplace, file, WeeksCachePath(), svFatal);
     WriteVersion3(file);
     CloseManaged(file);
-    ShowReports(ReloadWeeksCache());
-    return file.ErrorCode == 0;
+    save.Shown = ReloadWeeksCache();
+    save.Saved = file.ErrorCode == 0;
+    return save;
   }
   // Once a cache outgrows version 3 it stays version 4.
   if (header.Version.Get() != 4) {
@@ -544,6 +547,7 @@ bool SaveWeeksCache() {
   OpenManaged(mmReplace, file, WeeksCachePath(), svFatal);
   WriteVersion4(file);
   CloseManaged(file);
-  ShowReports(ReloadWeeksCache());
-  return file.ErrorCode == 0;
+  save.Shown = ReloadWeeksCache();
+  save.Saved = file.ErrorCode == 0;
+  return save;
 }

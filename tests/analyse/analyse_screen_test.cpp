@@ -47,7 +47,7 @@ class AnalyseScreenTest : public StoreTest {
     gWeeksCache.ShareCount = 2;
     SetScan(gWeeksCache.Entry(1), {"BP.SH3", 8000, 8100, 8200, 3});
     SetScan(gWeeksCache.Entry(2), {"TESCO.SH3", -8000, 8100, 8200, 1});
-    SaveWeeksCache();
+    ShowReports(SaveWeeksCache().Shown);
     BuildDefaultProfile(gProfile.ActiveProfile);
     gProfile.SavedProfile = gProfile.ActiveProfile;
   }

@@ -172,7 +172,7 @@ class ChartTest : public store_test::StoreTest {
           static_cast<std::uint16_t>(std::lround(MadeUpPrice(t, 20000.0, 7))));
     }
     index->RecordCount = static_cast<std::uint16_t>(days);
-    SaveShare(*index, name);
+    ShowReport(SaveShare(*index, name));
   }
 
   // Graphics on and the chart opened over the share (its working lines from

@@ -120,7 +120,7 @@ TEST_F(RosterTest, ACommitWhoseFileCannotBeWrittenKeepsTheWeek) {
   StartWithRoster("{<Esc>}", kThreeShares);
   WriteShares(kThreeShares);
   platform::InjectDosFault({platform::DosCall::Write, platform::kDosWriteFault, 0, "SHELL"});
-  EXPECT_EQ(CommitShareWeek(2), CommitOutcome::NotSaved);
+  EXPECT_EQ(CommitShareWeek(2).Outcome, CommitOutcome::NotSaved);
   EXPECT_EQ(gWeeksCache.Entry(2).DayPrice[0].Get(), 3001);
   EXPECT_EQ(gWeeksCache.Entry(2).DayPrice[4].Get(), 3005);
 }
@@ -132,7 +132,7 @@ TEST_F(RosterTest, AnImportWhoseSaveFailsDoesNotSayTheHistoryWasUpdated) {
   const Bytes before = ReadData("BP.SH3");
   std::ofstream(fs::path(root_) / "BP.ASC") << "07FEB92 155\n";
   auto share = std::make_unique<ShareData>();
-  LoadShare(*share, "BP.SH3");
+  ShowReport(LoadShare(*share, "BP.SH3"));
   platform::InjectDosFault({platform::DosCall::Write, platform::kDosDiskFull, 0, "BP"});
   EXPECT_FALSE(ImportIntoShare(*share, 1));
   EXPECT_TRUE(ScreenMatchesGolden("failed"));
@@ -180,7 +180,7 @@ TEST_F(RosterTest, AYearOfWeeklyRollOversKeepsEveryFileValidAndEveryTypedPrice) 
         if (price != 0) typed[entry.Name.Str()][base + 1 + d] = price;
       }
     }
-    SaveWeeksCache();
+    ShowReports(SaveWeeksCache().Shown);
     ASSERT_TRUE(AdvanceWeek()) << "week " << week;
     // What the next start finds: the cache as its file holds it.
     ShowReports(ReloadWeeksCache());
@@ -189,7 +189,7 @@ TEST_F(RosterTest, AYearOfWeeklyRollOversKeepsEveryFileValidAndEveryTypedPrice) 
   for (const auto& [name, prices] : typed) {
     SCOPED_TRACE(name);
     auto loaded = std::make_unique<ShareData>();
-    LoadShare(*loaded, name, ShareLoadReport::Quiet);
+    ShowReport(LoadShare(*loaded, name, ShareLoadReport::Quiet));
     ASSERT_EQ(loaded->LastIoResult, 0);
     std::map<int, int> onFile;
     for (int r = 1; r <= loaded->RecordCount; ++r) {

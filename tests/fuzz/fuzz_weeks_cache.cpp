@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      gWeeksCache.Roster.Entries + shareCount);
     std::vector<EventRecord> events(gWeeksCache.EventList.get(),
                                     gWeeksCache.EventList.get() + eventCount + 1);
-    SaveWeeksCache();
+    ShowReports(SaveWeeksCache().Shown);
     FuzzCheck(gWeeksCache.Loaded, "a saved cache did not load again");
     FuzzCheck(gWeeksCache.ShareCount == shareCount && gWeeksCache.WeekBase == weekBase,
               "a saved cache loaded to another roster count or week");

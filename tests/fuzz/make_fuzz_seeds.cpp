@@ -67,7 +67,7 @@ void WriteShare(const std::string& name, int version, int events, int records) {
     day = static_cast<DayNo>(day + (i % 5 == 0 ? 3 : 1));
   }
   share->RecordCount = static_cast<std::uint16_t>(records);
-  SaveShare(*share, name);
+  ShowReport(SaveShare(*share, name));
 }
 
 void ShareSeeds() {
@@ -116,7 +116,7 @@ void WriteCache(int count, int events, int version, const std::vector<std::strin
     event.Value1.Set(static_cast<std::uint16_t>(e));
   }
   gWeeksCache.EventCount = events;
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
 }
 
 void CacheSeeds() {
@@ -158,7 +158,7 @@ void ImportSeeds() {
   BeginFuzzInput();
   WriteShare("SEED.SH3", 3, 0, 300);
   auto share = std::make_unique<ShareData>();
-  LoadShare(*share, "SEED.SH3", ShareLoadReport::Quiet);
+  ShowReport(LoadShare(*share, "SEED.SH3", ShareLoadReport::Quiet));
   std::string asc, csv, newestFirst;
   for (int i = 1; i <= share->RecordCount; ++i) {
     const PriceRecord& record = share->Records[i];

@@ -77,7 +77,7 @@ void WriteShareFile(const std::string& name, bool withEvent = false) {
     event.Value3.Set(4);
     share->Header.EventCount.Set(1);
   }
-  SaveShare(*share, name);
+  ShowReport(SaveShare(*share, name));
 }
 
 // The roster of ABC.SH3 (and XYZ.SH3) with their share files and this
@@ -90,7 +90,7 @@ void StartRoster(bool two, bool withEvent = false) {
     WriteShareFile("XYZ.SH3");
     AddRosterShare(2, "XYZ.SH3", 800);
   }
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
 }
 
 std::string gRoot;  // the test's folder, for the rows that put files beside the program
@@ -140,11 +140,11 @@ const SavePath kSavePaths[] = {
      [] {
        StartData();
        AddRosterShare(1, "ABC.SH3", 1200);
-       SaveWeeksCache();
+       ShowReports(SaveWeeksCache().Shown);
      },
      [] {
        AddRosterShare(2, "XYZ.SH3", 800);
-       SaveWeeksCache();
+       ShowReports(SaveWeeksCache().Shown);
      },
      [] { RecoverDataFiles(); }},
     {"share file with the week",
@@ -155,7 +155,7 @@ const SavePath kSavePaths[] = {
        WriteShareFile("ABC.SH3");
        AddRosterShare(1, "ABC.SH3", 1200);
      },
-     [] { static_cast<void>(CommitShareWeek(1)); },
+     [] { ShowReports(CommitShareWeek(1).Shown); },
      [] { RecoverDataFiles(); }},
     {"new cache of a first start",
      {kCache},
@@ -216,7 +216,7 @@ const SavePath kSavePaths[] = {
      },
      [] {
        auto share = std::make_unique<ShareData>();
-       LoadShare(*share, "ABC.SH3");
+       ShowReport(LoadShare(*share, "ABC.SH3"));
        ImportIntoShare(*share, 1);
      },
      [] { RecoverDataFiles(); },

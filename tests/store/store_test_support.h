@@ -110,7 +110,7 @@ inline void SaveTestRoster(DayNo base, const std::vector<RosterShare>& roster) {
     entry.LastPrice.Set(static_cast<std::uint16_t>(roster[i].LastPrice));
     entry.ScannedTo.Set(static_cast<std::int16_t>(roster[i].ScannedTo));
   }
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
 }
 
 // A fresh root holding the data directory C:\SHARES\DATA\.

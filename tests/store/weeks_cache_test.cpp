@@ -211,7 +211,7 @@ TEST_F(WeeksCacheTest, Version3LoadsAndSavesByteForByte) {
   EXPECT_EQ(gWeeksCache.EventList[5].Day.Get(), base_ + 5);
   EXPECT_EQ(gWeeksCache.EventList[6].Code, 0);
 
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
   EXPECT_EQ(CacheFile(), file);
   EXPECT_TRUE(gWeeksCache.Loaded);
   EXPECT_EQ(gWeeksCache.ShareCount, 3);
@@ -224,14 +224,14 @@ TEST_F(WeeksCacheTest, NinetyEventsStayVersion3AndThe91stMakesItVersion4ForGood)
   ShowReports(LoadWeeksCache());
   ASSERT_EQ(gWeeksCache.EventCount, 90);
   ASSERT_GE(gWeeksCache.EventCapacity, 91);
-  SaveWeeksCache();  // the version-3 list is full, not passed
+  ShowReports(SaveWeeksCache().Shown);  // the version-3 list is full, not passed
   EXPECT_EQ(CacheFile(), full3);
   EXPECT_EQ(gWeeksCache.Roster.Header.Version.Get(), 3);
   ASSERT_EQ(gWeeksCache.EventCount, 90);
 
   const Event added{7, base_ + 40};
   gWeeksCache.EventList[++gWeeksCache.EventCount] = MakeEvent(added);
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
 
   c.Events.push_back(added);
   const Bytes expected = Version4(c);
@@ -243,7 +243,7 @@ TEST_F(WeeksCacheTest, NinetyEventsStayVersion3AndThe91stMakesItVersion4ForGood)
 
   // Back under the version-3 limits, it stays version 4.
   gWeeksCache.EventCount = 5;
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
   c.Events.resize(5);
   EXPECT_EQ(CacheFile(), Version4(c));
 }
@@ -299,7 +299,11 @@ TEST_F(WeeksCacheTest, ASaveNeverOverwritesAFileChangedSinceItWasRead) {
 
   gWeeksCache.Entry(3).DayPrice[3].Set(3015);
   WriteCache(Version3(other));
-  EXPECT_FALSE(SaveWeeksCache());
+  const std::string before = ScreenText(11);
+  const CacheSave refused = SaveWeeksCache();
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(ScreenText(11), before) << "the store draws nothing";
+  ShowReports(refused.Shown);
   EXPECT_EQ(CacheFile(), Version3(other));
   EXPECT_NE(ScreenText(11).find(" Error saving Weeks Cache file"), std::string::npos)
       << ScreenText(11);
@@ -456,7 +460,7 @@ TEST_F(WeeksCacheTest, GarbageCachesLoadSafely) {
       for (const LeU16& event : e.DayEvent) ASSERT_LE(event.Get(), gWeeksCache.EventCount);
     }
     ShowReports(OpenShareWithWeek(share, "NONE.SH3"));
-    SaveWeeksCache();
+    ShowReports(SaveWeeksCache().Shown);
   }
 }
 
@@ -856,7 +860,7 @@ TEST_F(CommitShareWeekTest, WritesTheWeekIntoTheShareFile) {
   WriteData("TESCO.SH3", ShareFileBytes(4, "Tesco", {{1, base_ + 3, 100, 1000, 2500}},
                                         {{base_ - 2, 900}, {base_ + 1, 1}}));
   SetWeek({901, 1, 0, 903, 0});
-  EXPECT_EQ(CommitShareWeek(1), CommitOutcome::Committed);
+  EXPECT_EQ(CommitShareWeek(1).Outcome, CommitOutcome::Committed);
   EXPECT_EQ(ReadData("TESCO.SH3"),
             ShareFileBytes(4, "Tesco", {{1, base_ + 3, 100, 1000, 2500}},
                            {{base_ - 2, 900}, {base_ + 1, 901}, {base_ + 2, 1}, {base_ + 4, 903}}));
@@ -872,7 +876,7 @@ TEST_F(CommitShareWeekTest, AnUnchangedWeekIsNotWritten) {
   fault.Call = platform::DosCall::Create;
   fault.Code = platform::kDosAccessDenied;
   platform::InjectDosFault(fault);
-  EXPECT_EQ(CommitShareWeek(1), CommitOutcome::Committed);
+  EXPECT_EQ(CommitShareWeek(1).Outcome, CommitOutcome::Committed);
   EXPECT_EQ(ReadData("TESCO.SH3"), file);
   EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[0].Get(), 0);
 }
@@ -898,7 +902,7 @@ TEST_F(CommitShareWeekTest, APriceFileSpanningMoreThan1570TradingDaysIsFull) {
     // The store says the file is full and draws nothing; the price entry
     // screen's commit tells the user on row 25.
     const std::string before = ScreenText(25);
-    EXPECT_EQ(CommitShareWeek(1), c.saved ? CommitOutcome::Committed : CommitOutcome::Full);
+    EXPECT_EQ(CommitShareWeek(1).Outcome, c.saved ? CommitOutcome::Committed : CommitOutcome::Full);
     EXPECT_EQ(ScreenText(25), before);
     if (!c.saved) {
       auto share = std::make_unique<ShareData>();
@@ -923,7 +927,9 @@ TEST_F(CommitShareWeekTest, AShareThatCannotBeReadFails) {
   gWeeksCache.ShareCount = 1;
   gWeeksCache.Entry(1).Name = "GONE.SH3";
   SetWeek({901, 0, 0, 0, 0});
-  EXPECT_EQ(CommitShareWeek(1), CommitOutcome::NotRead);
+  const WeekCommit commit = CommitShareWeek(1);
+  EXPECT_EQ(commit.Outcome, CommitOutcome::NotRead);
+  ShowReports(commit.Shown);
   EXPECT_NE(ScreenText(11).find(" Error "), std::string::npos);
   EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[0].Get(), 901);
 }
