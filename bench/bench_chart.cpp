@@ -16,11 +16,11 @@
 #include "chart/chart_graphics.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_render.h"
-#include "core/calendar.h"
 #include "core/profile.h"
 #include "store/adjusted_share.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "values/calendar.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void WriteShareFile(const std::string& name, double start, std::uint32_t seed) {
   }
   share->RecordCount = kDays;
   share->Header.Name = name;
-  SaveShare(*share, name);
+  ShowReport(SaveShare(*share, name));
 }
 
 class ChartFixture {
@@ -71,7 +71,7 @@ class ChartFixture {
   void Build() {
     CloseChart(chart);
     chart = Chart{};
-    LoadAdjustedShare(share, series, "SHARE.SH3");
+    ShowReports(LoadAdjustedShare(share, series, "SHARE.SH3").Shown);
     EnterChartGraphics(session.ChartGraphics);
     OpenChart(chart, session, "SHARE.SH3", "", share, series);
     DrawChart(chart);

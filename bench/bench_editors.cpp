@@ -15,13 +15,13 @@
 
 #include "bench_keys.h"
 #include "bench_support.h"
-#include "core/calendar.h"
 #include "entry/events_editor.h"
 #include "entry/history_editor.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/terminal_backend.h"
 #include "ui/text_scheme.h"
+#include "values/calendar.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void SaveBenchShare(DayNo base) {
     e.Value1.Set(static_cast<std::uint16_t>(1000 + i));
   }
   share->Header.EventCount.Set(60);
-  SaveShare(*share, "ACME.SH3");
+  ShowReport(SaveShare(*share, "ACME.SH3"));
   SaveBenchRoster(base, 1, [](int) { return std::string("ACME.SH3"); });
 }
 

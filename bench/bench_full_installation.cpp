@@ -107,7 +107,7 @@ void BM_FullAnalyseChart(benchmark::State& state) {
   for (auto _ : state) {
     CloseChart(chart);
     chart = Chart{};
-    LoadAdjustedShare(*share, *series, ShareName(kMiddle));
+    ShowReports(LoadAdjustedShare(*share, *series, ShareName(kMiddle)).Shown);
     EnterChartGraphics(session->ChartGraphics);
     OpenChart(chart, *session, ShareName(kMiddle), "", *share, *series);
     DrawChart(chart);

@@ -14,12 +14,12 @@
 
 #include "bench_keys.h"
 #include "bench_support.h"
-#include "core/calendar.h"
 #include "entry/update_prices.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/terminal_backend.h"
 #include "ui/text_scheme.h"
+#include "values/calendar.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void BM_GridEditAndMove(benchmark::State& state) {
     entry.DayPrice[2].Set(1500);
     entry.LastPrice.Set(1500);
   }
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
 
   PlayedKeys played;
   if (!PlayKeysIntoScreen(

@@ -23,11 +23,11 @@
 #include "analysis/mood.h"
 #include "analysis/signals.h"
 #include "bench_support.h"
-#include "core/calendar.h"
 #include "core/profile.h"
 #include "platform/machine.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "values/calendar.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void WriteShare(const std::string& name, DayNo weekBase, const SlotPrices& price
     }
   }
   gShare.RecordCount = static_cast<std::uint16_t>(count);
-  SaveShare(gShare, name);
+  ShowReport(SaveShare(gShare, name));
 }
 
 class IndicatorFixture {

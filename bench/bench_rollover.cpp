@@ -10,9 +10,9 @@
 #include <string>
 
 #include "bench_support.h"
-#include "core/calendar.h"
 #include "entry/week_rollover.h"
 #include "store/ascii_import.h"
+#include "values/calendar.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void WriteShare(const std::string& name, DayNo weekBase, int seed) {
     share->Records[i].Price.Set(static_cast<Price>(1000 + (i * 13 + seed) % 500));
   }
   share->RecordCount = kHistoryDays;
-  SaveShare(*share, name);
+  ShowReport(SaveShare(*share, name));
 }
 
 // The roster's week, its prices different each round so that every share
@@ -48,7 +48,7 @@ void TypeWeek(DayNo weekBase, int round) {
   gWeeksCache.ShareCount = kShares;
   gWeeksCache.WeekBase = weekBase;
   gWeeksCache.EventCount = 0;
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
 }
 
 void BM_StartNextWeek(benchmark::State& state) {

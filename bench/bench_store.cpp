@@ -14,13 +14,13 @@
 #include <string>
 
 #include "bench_support.h"
-#include "core/calendar.h"
 #include "core/profile.h"
 #include "platform/machine.h"
 #include "store/adjusted_share.h"
 #include "store/events.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "values/calendar.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ void WriteShare(const std::string& name, DayNo weekBase, int seed, bool rescalin
     AddEvent(share, i, code, day);
   }
   share.Header.EventCount.Set(kEvents);
-  SaveShare(share, name);
+  ShowReport(SaveShare(share, name));
 }
 
 // The data directory: the roster's share files and a cache whose week holds
@@ -166,7 +166,7 @@ void BM_OneShare(benchmark::State& state) {
   Fixture();
   const std::string name = state.range(0) == 0 ? ShareName(1) : kRescalingShare;
   for (auto _ : state) {
-    LoadAdjustedShare(benchShare, benchSeries, name);
+    ShowReports(LoadAdjustedShare(benchShare, benchSeries, name).Shown);
     benchmark::DoNotOptimize(benchSeries.SlotAdjusted[benchSeries.LastSlot]);
   }
   state.counters["slots"] = benchSeries.LastSlot;
@@ -180,7 +180,7 @@ void BM_Roster(benchmark::State& state) {
   for (int i = 0; i < kRosterShares; ++i) names[i] = ShareName(i + 1);
   for (auto _ : state) {
     for (const std::string& name : names) {
-      LoadAdjustedShare(benchShare, benchSeries, name);
+      ShowReports(LoadAdjustedShare(benchShare, benchSeries, name).Shown);
       benchmark::DoNotOptimize(benchSeries.SlotAdjusted[benchSeries.LastSlot]);
     }
   }

@@ -11,6 +11,7 @@
 #include "platform/machine.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "ui/file_list.h"
 
 // A temporary folder as the root, the snap folder and the data directory,
 // with the store reset and the weeks cache initialised; removed when it goes.
@@ -28,6 +29,7 @@ class BenchDataFolder {
     gProfile.LiveDataDirectory = folder_ + "/";
     gProfile.LiveWeeksFileName = "SHWEEKS3.BIN";
     InitWeeksCache();
+    InitSharedFileList();
   }
   ~BenchDataFolder() {
     std::error_code ignored;
@@ -58,5 +60,5 @@ inline void SaveBenchRoster(DayNo weekBase, int count, std::string (*nameOf)(int
   gWeeksCache.ShareCount = count;
   gWeeksCache.WeekBase = weekBase;
   gWeeksCache.EventCount = 0;
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
 }

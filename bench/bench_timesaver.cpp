@@ -12,9 +12,9 @@
 
 #include "analyse/timesaver_scan.h"
 #include "bench_support.h"
-#include "core/calendar.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "values/calendar.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void WriteShare(const std::string& name, DayNo weekBase, int seed) {
     }
   }
   share->RecordCount = static_cast<std::uint16_t>(count);
-  SaveShare(*share, name);
+  ShowReport(SaveShare(*share, name));
 }
 
 class RosterFixture {

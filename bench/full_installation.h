@@ -10,10 +10,10 @@
 #include <string>
 
 #include "bench_support.h"
-#include "core/calendar.h"
-#include "core/limits.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "values/calendar.h"
+#include "values/limits.h"
 
 namespace full_installation {
 
@@ -54,7 +54,7 @@ inline void WriteShare(int i) {
     event.Value1.Set(static_cast<std::uint16_t>(event.Code == ekDividend ? 40 + e % 20 : 0));
   }
   share->Header.EventCount.Set(kMaxShareEvents);
-  SaveShare(*share, ShareName(i));
+  ShowReport(SaveShare(*share, ShareName(i)));
 }
 
 // Writes every share file and the weeks cache into the folder's data
@@ -71,8 +71,8 @@ inline void Write() {
     event.Value1.Set(static_cast<std::uint16_t>(e % 90 + 10));
   }
   gWeeksCache.EventCount = gWeeksCache.EventCapacity;
-  SaveWeeksCache();
-  ReloadWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
+  ShowReports(ReloadWeeksCache());
 }
 
 }  // namespace full_installation

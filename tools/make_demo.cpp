@@ -22,8 +22,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/calendar.h"
-#include "core/event_record.h"
+#include "core/error_window.h"
 #include "core/profile.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -34,8 +33,11 @@
 #include "store/events.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "ui/file_list.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
+#include "values/calendar.h"
+#include "values/event_record.h"
 
 namespace {
 
@@ -396,7 +398,7 @@ bool WriteShares(const std::vector<DemoShare>& demo) {
   gWeeksCache.Roster.Header.WeekBase.Set(weekBase);
   gWeeksCache.ShareCount = 0;
   gWeeksCache.EventCount = 0;
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
   gWeeksCache.EventCount = 1;  // the list of a new week: index 1 is never filled
 
   for (const DemoShare& s : demo) {
@@ -418,16 +420,16 @@ bool WriteShares(const std::vector<DemoShare>& demo) {
     // typed into the cache. Its roster entry takes them, and the events
     // about the week, from the share with the week laid over it.
     share->RecordCount = static_cast<std::uint16_t>(history);
-    SaveShare(*share, s.FileName);
+    ShowReport(SaveShare(*share, s.FileName));
     if (share->LastIoResult != 0) return false;
     share->RecordCount = static_cast<std::uint16_t>(n);
     const int entry = ++gWeeksCache.ShareCount;
     gWeeksCache.Entry(entry) = RosterEntry{};
     gWeeksCache.Entry(entry).Name = s.FileName;
     FillEntryFromShare(*share, entry);
-    LinkWeekEvents(*share, entry);
+    ShowReport(LinkWeekEvents(*share, entry));
   }
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
   return true;
 }
 
@@ -453,6 +455,7 @@ int main(int argc, char** argv) {
   InitScreen();
   CalendarStartUp();
   InitWeeksCache();
+  InitSharedFileList();
   ResetTextColours();
   if (HoldsInstallation()) platform::Halt(0);
 

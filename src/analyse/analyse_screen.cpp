@@ -4,9 +4,9 @@
 #include <string>
 
 #include "analyse/plot_options_editor.h"
-#include "analyse/popup_menu.h"
 #include "chart/chart.h"
 #include "chart/chart_graphics.h"
+#include "core/error_window.h"
 #include "core/profile.h"
 #include "select/date_range.h"
 #include "select/share_list.h"
@@ -15,6 +15,7 @@
 #include "store/weeks_cache.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
+#include "ui/popup_menu.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
 
@@ -102,7 +103,7 @@ void WriteBackMarks(const FileList& list, const std::vector<std::uint8_t>& marks
   bool anyChanged = false;
   for (int i = 1; i <= list.Count; ++i) anyChanged = anyChanged || changed(i);
   if (!anyChanged) return;
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   for (int i = 1; i <= list.Count; ++i) {
     if (!changed(i)) continue;
     const FileListEntry& entry = list.Entry(i);
@@ -113,7 +114,7 @@ void WriteBackMarks(const FileList& list, const std::vector<std::uint8_t>& marks
       break;
     }
   }
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
 }
 
 void AnalyseScreen(Session& session) {

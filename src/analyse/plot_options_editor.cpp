@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "analyse/popup_menu.h"
 #include "analysis/graph_types.h"
 #include "chart/chart_graphics.h"
-#include "core/limits.h"
 #include "core/profile.h"
-#include "core/text_format.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/video.h"
 #include "ui/fields.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
+#include "ui/popup_menu.h"
 #include "ui/screen.h"
+#include "values/limits.h"
+#include "values/text_format.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "analysis/indicators.h"
 #include "analysis/plot_series.h"
 #include "analysis/signals.h"
+#include "core/error_window.h"
 #include "store/adjusted_share.h"
 #include "store/weeks_cache.h"
 
@@ -81,7 +82,7 @@ std::string TimeSaverSignalLine(const TimeSaverSignal& signal) {
 
 TimeSaverSummary TimeSaverScan(const MoodState& mood, bool save, TimeSaverListener& listener) {
   auto work = std::make_unique<ScanWork>();
-  LoadWeeksCache();
+  ShowReports(LoadWeeksCache());
   TimeSaverSummary summary;
   for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
     RosterEntry& entry = gWeeksCache.Entry(i);
@@ -91,7 +92,10 @@ TimeSaverSummary TimeSaverScan(const MoodState& mood, bool save, TimeSaverListen
     const DayNo lastDay = static_cast<DayNo>(gWeeksCache.WeekBase + n);
     const int scannedTo = entry.ScannedTo.Get();
     if (scannedTo != 1 && ((n == 0 && scannedTo > 1) || (n > 0 && scannedTo == lastDay))) continue;
-    if (!LoadAdjustedShare(work->Share, work->Series, name, ShareLoadReport::Quiet)) {
+    const AdjustedShareLoad load =
+        LoadAdjustedShare(work->Share, work->Series, name, ShareLoadReport::Quiet);
+    ShowReports(load.Shown);
+    if (!load) {
       listener.ShareUnreadable(name, work->Share.LastIoResult);
       continue;
     }
@@ -104,6 +108,6 @@ TimeSaverSummary TimeSaverScan(const MoodState& mood, bool save, TimeSaverListen
   }
   listener.AllProcessed();
   summary.Message = TimeSaverMessage(summary.Found);
-  if (save && summary.Scanned) SaveWeeksCache();
+  if (save && summary.Scanned) ShowReports(SaveWeeksCache().Shown);
   return summary;
 }

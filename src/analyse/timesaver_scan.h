@@ -8,9 +8,9 @@
 #include <string>
 
 #include "analysis/mood.h"
-#include "core/calendar.h"
-#include "core/price.h"
 #include "store/share_file.h"
+#include "values/calendar.h"
+#include "values/price.h"
 
 // The fixed periods of the close and the three averages the scan uses.
 constexpr int kTimeSaverPeriods[4] = {1, 5, 20, 50};

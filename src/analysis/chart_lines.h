@@ -7,10 +7,10 @@
 
 #include "analysis/plot_series.h"
 #include "analysis/relative.h"
-#include "core/limits.h"
 #include "core/profile.h"
 #include "store/share_file.h"
 #include "ui/callback_context.h"
+#include "values/limits.h"
 
 // The chart's series: one per plot line and the scratch series.
 constexpr int kScratchSeries = kPlotLines + 1;

@@ -45,7 +45,9 @@ void LoadMood(MoodState& mood, const std::string& name) {
 
   auto share = std::make_unique<ShareData>();
   auto series = std::make_unique<PriceSeries>();
-  if (!LoadAdjustedShare(*share, *series, name, ShareLoadReport::Quiet)) {
+  const AdjustedShareLoad load = LoadAdjustedShare(*share, *series, name, ShareLoadReport::Quiet);
+  ShowReports(load.Shown);
+  if (!load) {
     // A missing file leaves the filter off; it is looked for again the next
     // time the settings are applied.
     const std::uint16_t result = share->LastIoResult;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "analysis/plot_series.h"
-#include "core/calendar.h"
 #include "store/share_file.h"
+#include "values/calendar.h"
 
 // The slots of the mood file before this many after its first have no mood.
 constexpr int kMoodWarmUp = 20;

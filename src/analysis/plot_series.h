@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/limits.h"
+#include "values/limits.h"
 
 struct PlotSeries {
   std::int16_t First;   // first slot with a valid value

@@ -32,7 +32,7 @@ bool WarnIfRelativeUnusable(const std::string& shareName, const std::string& rel
                             RelativeCache& cache) {
   if (!RelativeWanted(shareName, relName)) return false;
   auto share = std::make_unique<ShareData>();
-  LoadShare(*share, relName, ShareLoadReport::Quiet);
+  ShowReport(LoadShare(*share, relName, ShareLoadReport::Quiet));
   if (share->LastIoResult == 0) return false;
   cache.Refused = relName;
   ShowErrorLines(svWarning, "reading the Relative file ",
@@ -56,7 +56,10 @@ bool LoadRelativeSeries(int period, const std::string& shareName, const std::str
   auto series = std::make_unique<PriceSeries>();
   // A file that exists but cannot be used leaves the cache as it was; the
   // warning before the chart has named it (no window opens over a chart).
-  if (!LoadAdjustedShare(*share, *series, relName, ShareLoadReport::Quiet)) return false;
+  const AdjustedShareLoad load =
+      LoadAdjustedShare(*share, *series, relName, ShareLoadReport::Quiet);
+  ShowReports(load.Shown);
+  if (!load) return false;
   cache.Name = relName;
   cache.BaseDay = series->SlotDay[1];
   ComputeMovingAverage(period, series->FirstSlot, series->LastSlot, series->DataStart, true,

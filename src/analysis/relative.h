@@ -6,9 +6,9 @@
 #include <string>
 
 #include "analysis/plot_series.h"
-#include "core/calendar.h"
 #include "platform/pstring.h"
 #include "store/share_file.h"
+#include "values/calendar.h"
 
 // The relative file's simple moving average, kept while the Analyse screen
 // is open: making it needs a second file load.

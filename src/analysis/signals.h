@@ -6,8 +6,8 @@
 
 #include "analysis/mood.h"
 #include "analysis/plot_series.h"
-#include "core/calendar.h"
 #include "store/share_file.h"
+#include "values/calendar.h"
 
 // The list has 50 places: at most 49 signals and the open end.
 constexpr int kSignalPlaces = 50;

@@ -8,12 +8,12 @@
 #include "chart/chart_export.h"
 #include "chart/chart_graphics.h"
 #include "chart/chart_render.h"
-#include "core/calendar.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "print/screen_dump.h"
 #include "ui/key_reader.h"
+#include "values/calendar.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/calendar.h"
+#include "values/calendar.h"
 
 // The picture's file name: the share file's name without its extension, a
 // dash and the day as YYYY-MM-DD, then ".png" (FTSE.SH3 on 21/08/98 gives

@@ -9,10 +9,10 @@
 #include "analysis/mood.h"
 #include "analysis/signals.h"
 #include "chart/chart_graphics.h"
-#include "core/limits.h"
 #include "core/machine_speed.h"
 #include "print/printer_select.h"
 #include "store/share_file.h"
+#include "values/limits.h"
 
 // One rectangle with its own vertical scale. The pixel of value v at slot i
 // is x = Left + Nearest(SlotWidth) * (i - FirstSlot + 1) - 1 and

@@ -7,8 +7,8 @@
 #include "chart/chart_cursor.h"
 #include "chart/chart_graphics.h"
 #include "chart/chart_signals.h"
-#include "core/calendar.h"
 #include "platform/graph.h"
+#include "values/calendar.h"
 
 namespace {
 

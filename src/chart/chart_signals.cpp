@@ -2,8 +2,8 @@
 
 #include "analysis/graph_types.h"
 #include "chart/chart_render.h"
-#include "core/calendar.h"
 #include "platform/console.h"
+#include "values/calendar.h"
 
 bool HasSignalLines(const Chart& chart) {
   const ChartLines& lines = chart.Lines;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/calendar.h"
 #include "ui/fields.h"
+#include "values/calendar.h"
 
 struct DatePromptColours {
   std::uint8_t Box;      // the framed prompt line

@@ -223,6 +223,36 @@ std::string DosErrorText(int code) {
 
 std::string GraphicsErrorMessage(int code) { return platform::GraphErrorMsg(code); }
 
+Report TextReport(std::uint8_t severity, std::string message, AdviceLine advice) {
+  Report report;
+  report.Severity = severity;
+  report.Message = std::move(message);
+  report.Advice = std::move(advice);
+  return report;
+}
+
+Report LinesReport(std::uint8_t severity, std::string activity, std::vector<std::string> lines,
+                   AdviceLine advice) {
+  Report report;
+  report.Severity = severity;
+  report.Activity = std::move(activity);
+  report.Lines = std::move(lines);
+  report.Advice = std::move(advice);
+  return report;
+}
+
+void ShowReport(const Report& report) {
+  if (report.Severity == svSilent) return;
+  if (report.Lines.empty())
+    ShowErrorWindow(report.Severity, 0, report.Message, report.Advice, report.Activity);
+  else
+    ShowErrorLines(report.Severity, report.Activity, report.Lines, report.Advice);
+}
+
+void ShowReports(const Reports& reports) {
+  for (const Report& report : reports) ShowReport(report);
+}
+
 void ReportGraphicsError(int code) {
   std::string directory = platform::GetCurrentDir().substr(0, 50);
   DrawErrorWindowAndWait(svFatal, code, directory, ErrorAdvice::Customise, {});

@@ -87,3 +87,25 @@ std::string DosErrorText(int code);
 std::string GraphicsErrorMessage(int code);
 // Reports a graphics error with the current directory as a fatal error.
 [[noreturn]] void ReportGraphicsError(int code);
+
+// A report for the error window that code below the screens hands back
+// instead of showing it; the screen that called shows it with ShowReports
+// (a run without a screen then writes it on standard error).
+struct Report {
+  std::uint8_t Severity = svSilent;
+  // The window's activity and detail lines; with no lines, Message is shown
+  // as ShowErrorWindow shows a code-0 text.
+  std::string Activity;
+  std::vector<std::string> Lines;
+  std::string Message;
+  AdviceLine Advice;
+};
+using Reports = std::vector<Report>;
+// A code-0 window's text; one with the caller's activity and detail lines.
+Report TextReport(std::uint8_t severity, std::string message, AdviceLine advice = {});
+Report LinesReport(std::uint8_t severity, std::string activity, std::vector<std::string> lines,
+                   AdviceLine advice = {});
+// Shows each report in turn; a fatal one ends the program, a silent one shows
+// nothing.
+void ShowReport(const Report& report);
+void ShowReports(const Reports& reports);

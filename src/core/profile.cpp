@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/calendar.h"
 #include "core/error_window.h"
 #include "core/managed_file.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/program_version.h"
+#include "values/calendar.h"
 
 ProfileState gProfile;
 

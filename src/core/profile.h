@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/limits.h"
 #include "platform/le_int.h"
 #include "platform/pstring.h"
 #include "ui/text_scheme.h"
+#include "values/limits.h"
 
 enum GraphType : std::uint8_t {
   gtClose = 1,

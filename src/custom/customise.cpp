@@ -5,7 +5,6 @@
 #include <string>
 
 #include "analyse/plot_options_editor.h"
-#include "analyse/popup_menu.h"
 #include "core/error_window.h"
 #include "core/profile.h"
 #include "custom/directories.h"
@@ -20,6 +19,7 @@
 #include "store/share_file.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
+#include "ui/popup_menu.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"

@@ -3,9 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "analyse/popup_menu.h"
 #include "core/profile.h"
-#include "core/text_format.h"
 #include "custom/customise.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -14,8 +12,10 @@
 #include "ui/fields.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
+#include "ui/popup_menu.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
+#include "values/text_format.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "analyse/popup_menu.h"
 #include "analysis/chart_lines.h"
 #include "chart/chart_cursor.h"
 #include "chart/chart_graphics.h"
@@ -13,7 +12,6 @@
 #include "chart/chart_render.h"
 #include "core/error_window.h"
 #include "core/profile.h"
-#include "core/text_format.h"
 #include "custom/sample_share.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -21,8 +19,10 @@
 #include "store/events.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
+#include "ui/popup_menu.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
+#include "values/text_format.h"
 
 namespace {
 
@@ -378,7 +378,7 @@ void RunEgaForm(Session& session) {
   auto share = std::make_unique<ShareData>();
   auto series = std::make_unique<PriceSeries>();
   LoadSampleShare(*share);
-  ExpandSeries(*share, *series);
+  ShowReport(ExpandSeries(*share, *series));
   AdjustSeries(*share, *series);
   EnterChartGraphics(session.ChartGraphics);
   f.CharWidth = platform::TextWidth("M");

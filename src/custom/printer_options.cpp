@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "analyse/popup_menu.h"
 #include "platform/console.h"
 #include "print/printer_kinds.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
+#include "ui/popup_menu.h"
 #include "ui/screen.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "core/event_record.h"
 #include "platform/le_int.h"
 #include "store/share_file.h"
+#include "values/event_record.h"
 
 constexpr int kSampleEvents = 4;
 constexpr int kSampleRecords = 173;

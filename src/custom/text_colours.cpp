@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "analyse/popup_menu.h"
 #include "core/profile.h"
 #include "custom/sample_screens.h"
 #include "platform/console.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
+#include "ui/popup_menu.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
 

@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "analyse/popup_menu.h"
-#include "core/calendar.h"
-#include "core/limits.h"
+#include "core/error_window.h"
 #include "core/notices.h"
-#include "core/text_format.h"
 #include "entry/price_grid.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -22,9 +19,12 @@
 #include "ui/fields.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
+#include "ui/popup_menu.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
+#include "values/calendar.h"
+#include "values/text_format.h"
 
 namespace {
 
@@ -674,7 +674,7 @@ bool EditEvents(int rosterIndex, RosterEntry& entry) {
   ShareData& share = *state->Share;
   const std::string name = entry.Name.Str();
   // The file's own records: the week's prices stay in the weeks cache.
-  LoadShare(share, name);
+  ShowReport(LoadShare(share, name));
   if (share.LastIoResult != 0) return false;
 
   for (int i = 1; i <= state->Count(); ++i) {
@@ -701,11 +701,11 @@ bool EditEvents(int rosterIndex, RosterEntry& entry) {
       const int at = InsertEvent(share, state->Hidden, 0, static_cast<DayNo>(day - 1));
       if (at > 0) share.Events[at].Day.Set(day);
     }
-    SaveShare(share, name);
+    ShowReport(SaveShare(share, name));
     saved = share.LastIoResult == 0;
     if (saved) {
       MergeWeekIntoShare(share, rosterIndex);
-      LinkWeekEvents(share, rosterIndex);
+      ShowReport(LinkWeekEvents(share, rosterIndex));
     }
   }
   ClearArea(1, 1, kScreenColumns, kScreenRows, Background());

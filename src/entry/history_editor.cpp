@@ -6,18 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "analyse/popup_menu.h"
-#include "core/calendar.h"
 #include "core/date_prompt.h"
+#include "core/error_window.h"
 #include "entry/price_grid.h"
 #include "platform/machine.h"
 #include "store/share_file.h"
 #include "ui/fields.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
+#include "ui/popup_menu.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
+#include "values/calendar.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ void MoveCursor(HistoryState& state, std::uint8_t keyClass) {
 bool OpenHistory(HistoryState& state, const std::string& name) {
   ShareData& share = *state.Share;
   PriceSeries& s = state.S();
-  OpenShareWithWeek(share, name);
+  ShowReports(OpenShareWithWeek(share, name));
   if (share.LastIoResult != 0) return false;
   const DayNo weekBase = gWeeksCache.WeekBase;
   int count = std::min<int>(share.RecordCount, kMaxPriceRecords);
@@ -247,7 +248,7 @@ bool OpenHistory(HistoryState& state, const std::string& name) {
   // ExpandSeries drops what lies before the six years; a save would lose it.
   PriceRecord first[kMaxPriceRecords + 1];
   std::memcpy(first, share.Records, sizeof(PriceRecord) * static_cast<std::size_t>(count + 1));
-  ExpandSeries(share, s);
+  ShowReport(ExpandSeries(share, s));
   state.LostRecords = count - share.RecordCount;
   for (int i = 1; i <= state.LostRecords; ++i)
     if (i == 1 || WeekBaseOf(first[i].Day.Get()) != WeekBaseOf(first[i - 1].Day.Get()))
@@ -285,7 +286,7 @@ bool RebuildRecords(HistoryState& state) {
   ShareData& share = *state.Share;
   const PriceSeries& s = *state.Series;
   auto file = std::make_unique<ShareData>();
-  LoadShare(*file, state.Name);
+  ShowReport(LoadShare(*file, state.Name));
   if (file->LastIoResult != 0) return false;
   std::vector<PriceRecord> later;
   const int fileCount = std::min<int>(file->RecordCount, kMaxPriceRecords);
@@ -363,7 +364,7 @@ bool EditHistory(int /*rosterIndex*/, RosterEntry& entry) {
   bool saved = false;
   if (state->SaveWanted) {
     if (RebuildRecords(*state)) {
-      SaveShare(*state->Share, state->Name);
+      ShowReport(SaveShare(*state->Share, state->Name));
       saved = state->Share->LastIoResult == 0;
     }
   }

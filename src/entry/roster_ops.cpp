@@ -4,9 +4,11 @@
 #include <cstring>
 #include <memory>
 
+#include "core/error_window.h"
 #include "core/managed_file.h"
 #include "core/notices.h"
 #include "core/profile.h"
+#include "entry/week_rollover.h"
 #include "platform/console.h"
 #include "store/ascii_import.h"
 #include "store/share_file.h"
@@ -129,7 +131,7 @@ bool InsertShare(const std::string& name, int position) {
   auto share = std::make_unique<ShareData>();
   const bool exists = ShareExists(DataPath(entryName));
   if (exists) {
-    LoadShare(*share, entryName);
+    ShowReport(LoadShare(*share, entryName));
     // A file that is there but cannot be read is not followed: every
     // roll-over would stop at it.
     if (share->LastIoResult != 0) return false;
@@ -146,7 +148,7 @@ bool InsertShare(const std::string& name, int position) {
     std::memset(&share->Header, 0, sizeof share->Header);
     share->Header.Name = entryName;
     share->Header.MoodFlag.Set(1);
-    SaveShare(*share, entryName);
+    ShowReport(SaveShare(*share, entryName));
     if (share->LastIoResult != 0) return false;
   }
 
@@ -155,7 +157,7 @@ bool InsertShare(const std::string& name, int position) {
   SetRosterCount(count + 1);
   gWeeksCache.Entry(position) = entry;
   if (exists) FillEntryFromShare(*share, position);
-  LinkWeekEvents(*share, position);
+  ShowReport(LinkWeekEvents(*share, position));
   return true;
 }
 
@@ -168,7 +170,7 @@ bool RenameShareFiles(int entry, const std::string& newName) {
   // The file is checked before it moves: a name that is no share file name,
   // or a file that is no share, is left where it is (the load reports why).
   auto share = std::make_unique<ShareData>();
-  LoadShare(*share, oldName);
+  ShowReport(LoadShare(*share, oldName));
   if (share->LastIoResult != 0) return false;
   if (!caseOnly) {
     std::string message;
@@ -179,10 +181,10 @@ bool RenameShareFiles(int entry, const std::string& newName) {
   }
   std::memset(&share->Header.Name, 0, sizeof share->Header.Name);
   share->Header.Name = newName;
-  SaveShare(*share, fileName);
+  ShowReport(SaveShare(*share, fileName));
   RenameInProfile(oldName, newName);
   // The file has its new name on disk now: the cache file learns it at once.
-  if (!caseOnly) RenameInCacheFile(oldName, newName);
+  if (!caseOnly) ShowReports(RenameInCacheFile(oldName, newName));
   gWeeksCache.Entry(entry).Name = newName;
   return true;
 }
@@ -204,7 +206,7 @@ bool ImportIntoShare(ShareData& share, int entry) {
     return false;
   }
   ReplaceShareRecords(share, import);
-  SaveShare(share, name);
+  ShowReport(SaveShare(share, name));
   if (share.LastIoResult != 0) return false;
   // The prices typed this week win over the file's for their days.
   FillEntryFromShare(share, entry, TypedWeek::Keep);
@@ -242,7 +244,9 @@ void CreateShare(PriceEntryState& state) {
 void DropShare(PriceEntryState& state) {
   const int a = PickShare("Drop");
   if (a == 0) return;
-  if (!CommitShareWeek(a) && !AskYesNo(" Continue to drop this share ", Colours().Confirmation))
+  auto committed = std::make_unique<ShareData>();
+  if (!CommitWeek(a, *committed) &&
+      !AskYesNo(" Continue to drop this share ", Colours().Confirmation))
     return;
   const int count = ShareCount();
   for (int i = a; i < count; ++i) gWeeksCache.Entry(i) = gWeeksCache.Entry(i + 1);
@@ -305,7 +309,7 @@ void ImportAscii(PriceEntryState& state) {
   if (picked < 1 || picked > ShareCount()) return;
   const std::string name = gWeeksCache.Entry(picked).Name.Str();
   auto share = std::make_unique<ShareData>();
-  LoadShare(*share, name);
+  ShowReport(LoadShare(*share, name));
   // A file that cannot be read keeps whatever it holds.
   if (share->LastIoResult != 0) return;
   if (share->RecordCount > 0 &&

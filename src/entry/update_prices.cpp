@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "analyse/popup_menu.h"
+#include "core/error_window.h"
 #include "core/notices.h"
 #include "entry/events_editor.h"
 #include "entry/history_editor.h"
@@ -20,6 +20,7 @@
 #include "ui/fields.h"
 #include "ui/file_list.h"
 #include "ui/key_reader.h"
+#include "ui/popup_menu.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
@@ -211,7 +212,7 @@ void MoveCursor(PriceEntryState& state, std::uint8_t keyClass) {
 // F2's menu over the grid.
 void RunOptionsMenu(PriceEntryState& state) {
   const int count = ShareCount();
-  if (gFileList->Capacity < count + 1) CreateFileList(gFileList, count + 1);
+  if (gFileList->Capacity() < count + 1) CreateFileList(gFileList, count + 1);
   FileList& list = *gFileList;
   for (int i = 1; i <= count; ++i) list.Entry(i) = {EntryAt(i).Name, 0};
   list.Entry(count + 1).Name = kEndListName;
@@ -335,7 +336,7 @@ void HistoricEditAction(MenuDef& menu) {
   state.QuitRequested = false;
   if (EditHistory(row, EntryAt(row))) {
     SetTimeSaverState(EntryAt(row), tsRescan, 0);
-    SaveWeeksCache();
+    ShowReports(SaveWeeksCache().Shown);
     state.Modified = false;
   }
 }
@@ -391,7 +392,7 @@ int PickRosterEntry(const std::string& verb) {
 }
 
 void SavePricesAndLeave(PriceEntryState& state) {
-  if (state.Modified) SaveWeeksCache();
+  if (state.Modified) ShowReports(SaveWeeksCache().Shown);
   state.Modified = false;
   state.QuitRequested = true;
 }
@@ -405,7 +406,7 @@ void QuitNoSave(PriceEntryState& state) {
         SavePricesAndLeave(state);
         return;
       case AbandonAnswer::Yes:
-        ReloadWeeksCache();
+        ShowReports(ReloadWeeksCache());
         state.Modified = false;
         break;
     }
@@ -425,7 +426,7 @@ void BuildPriceEntryMenu(MenuDef& menu, PriceEntryState& state) {
 }
 
 void UpdatePrices() {
-  LoadWeeksCache();
+  ShowReports(LoadWeeksCache());
   PriceEntryState state;
   state.DayColumns = std::clamp(Today() - gWeeksCache.WeekBase, 0, 5);
   state.CursorDay = std::max(state.DayColumns, 1);

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "core/calendar.h"
 #include "ui/menu.h"
+#include "values/calendar.h"
 
 // What the screen keeps while it is open; the options menu's actions are
 // given it as the menu's context.

@@ -1,11 +1,14 @@
 #include "entry/week_rollover.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
 
 #include "core/date_prompt.h"
+#include "core/error_window.h"
+#include "core/notices.h"
 #include "platform/console.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
@@ -15,6 +18,7 @@
 
 namespace {
 
+constexpr std::uint8_t kPriceFullAttr = 207;  // 0xCF
 constexpr int kProcessingColumn = 50;
 constexpr int kProcessingRow = 24;
 constexpr int kNameWidth = 12;
@@ -38,7 +42,7 @@ void FillWeekFromShareFiles(ShareData& share) {
     RosterEntry& e = gWeeksCache.Entry(i);
     const std::string name = e.Name.Str();
     if (!ShareFileName(name)) continue;
-    LoadShare(share, name);
+    ShowReport(LoadShare(share, name));
     if (share.LastIoResult != 0) continue;
     const Price last = e.LastPrice.Get();
     FillEntryFromShare(share, i);
@@ -50,6 +54,16 @@ void FillWeekFromShareFiles(ShareData& share) {
 
 }  // namespace
 
+bool CommitWeek(int entry, ShareData& share) {
+  const WeekCommit commit = CommitShareWeek(entry, share);
+  ShowReports(commit.Shown);
+  const CommitOutcome outcome = commit.Outcome;
+  if (outcome == CommitOutcome::Full)
+    CentredNoticeUntilKey(25, "Price file full. Use Historic Edit to delete old prices",
+                          kPriceFullAttr);
+  return outcome == CommitOutcome::Committed;
+}
+
 bool AdvanceWeek() {
   gWeeksCache.EventCount = 1;
   auto share = std::make_unique<ShareData>();
@@ -59,21 +73,21 @@ bool AdvanceWeek() {
     name.resize(kNameWidth, ' ');
     WriteAt(kProcessingColumn, kProcessingRow, " Processing  " + name, Colours().Instructions);
     // A share that cannot take its week (reported) does not stop the others.
-    if (!CommitShareWeek(i, *share)) {
+    if (!CommitWeek(i, *share)) {
       allCommitted = false;
       continue;
     }
-    LinkWeekEvents(*share, i);
+    ShowReport(LinkWeekEvents(*share, i));
   }
   if (!allCommitted) {
     // The week stays open: the roster as the file holds it, every entry with
     // its week again (those committed hold the same prices as their files).
-    ReloadWeeksCache();
+    ShowReports(ReloadWeeksCache());
     return false;
   }
   SetWeekBase(static_cast<DayNo>(gWeeksCache.WeekBase + 7));
   FillWeekFromShareFiles(*share);
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
   return true;
 }
 
@@ -108,7 +122,9 @@ void StartNextWeek(PriceEntryState& state) {
   if (state.Modified) {
     // A failed save (reported) rolls nothing over: the typed prices stay in
     // memory, unsaved, and a roll-over that stopped would read them back lost.
-    if (!SaveWeeksCache()) return;
+    const CacheSave saved = SaveWeeksCache();
+    ShowReports(saved.Shown);
+    if (!saved) return;
     state.Modified = false;
   }
   if (AdvanceWeek()) {

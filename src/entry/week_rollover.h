@@ -3,8 +3,14 @@
 // cache has fallen behind.
 #pragma once
 
-#include "core/calendar.h"
 #include "entry/update_prices.h"
+#include "store/share_file.h"
+#include "values/calendar.h"
+
+// Writes the entry's week into its share file (CommitShareWeek, leaving the
+// share in share); a history that would grow past the series is told on row
+// 25 until a key ("Price file full ..."). True when the week was written.
+bool CommitWeek(int entry, ShareData& share);
 
 // Commits every roster entry's week in roster order, then moves the cache on
 // by one week, fills each entry's new week from its share file and saves

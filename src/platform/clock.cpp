@@ -99,8 +99,7 @@ void GetTime(DosTime& time) {
 
 std::uint8_t SetDate(std::uint16_t year, std::uint8_t month, std::uint8_t day) {
   if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1) return 0xFF;
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (day > kMonthLength[month] + ((month == 2 && leap) ? 1 : 0)) return 0xFF;
+  if (day > MonthLength(year, month)) return 0xFF;
   std::int64_t now = NowLocalMs();
   std::int64_t msOfDay = ((now % kMsPerDay) + kMsPerDay) % kMsPerDay;
   std::int64_t wanted = DaysFromCivil(year, month, day) * kMsPerDay + msOfDay;

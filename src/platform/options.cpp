@@ -20,16 +20,13 @@ bool ReadNumber(std::string_view text, int digits, int& value) {
   return true;
 }
 
-bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
 bool ParseDateValue(std::string_view v, int& y, int& m, int& d) {
   if (v.size() != 10 || v[4] != '-' || v[7] != '-') return false;
   if (!ReadNumber(v.substr(0, 4), 4, y) || !ReadNumber(v.substr(5, 2), 2, m) ||
       !ReadNumber(v.substr(8, 2), 2, d))
     return false;
   if (y < 1980 || y > 2099 || m < 1 || m > 12 || d < 1) return false;
-  int last = kMonthLength[m] + ((m == 2 && IsLeapYear(y)) ? 1 : 0);
-  return d <= last;
+  return d <= MonthLength(y, m);
 }
 
 bool ParseTimeValue(std::string_view v, int& h, int& m, int& s) {

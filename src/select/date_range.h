@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/calendar.h"
 #include "store/share_file.h"
+#include "values/calendar.h"
 
 // The remembered default period; 0 = none. Whoever runs the pickers owns it.
 struct DefaultDates {

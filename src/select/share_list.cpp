@@ -34,11 +34,11 @@ bool HasDateRange(const std::string& name, const PriceSeries& series) {
 }  // namespace
 
 void BuildShareList(const std::string& mask) {
-  LoadWeeksCache();
+  ShowReports(LoadWeeksCache());
   LoadFileList(gProfile.LiveDataDirectory.View(), mask, gProfile.LiveWeeksFileName.View(), 0);
   FileList& list = *gFileList;
-  if (list.Capacity == 0) return;
-  if (list.Count < list.Capacity) ++list.Count;
+  if (list.Capacity() == 0) return;
+  if (list.Count < list.Capacity()) ++list.Count;
   FileListEntry& exit = list.Entry(list.Count);
   exit.Name = kShareListExit;
   exit.Mark = 0;
@@ -64,10 +64,10 @@ int ChooseShareAndDates(ShareData& share, PriceSeries& series, const DefaultDate
     if (index <= 0 || index >= list.Count) return 0;
     const std::string name = list.Entry(index).Name.Str();
     HideCursor();
-    OpenShareWithWeek(share, name);
-    // A file that cannot be read has been reported by the store.
+    ShowReports(OpenShareWithWeek(share, name));
+    // A file that cannot be read has been reported just now.
     if (share.LastIoResult != 0) continue;
-    ExpandSeries(share, series);
+    ShowReport(ExpandSeries(share, series));
     if (!HasDateRange(name, series)) continue;
     if (DateRangeDialog(name, series, defaults)) return index;
   }

@@ -29,7 +29,7 @@ int RunExportWithoutScreen(const std::string& name) {
 
   auto share = std::make_unique<ShareData>();
   auto series = std::make_unique<PriceSeries>();
-  OpenShareWithWeek(*share, name, ShareLoadReport::Quiet);
+  ShowReports(OpenShareWithWeek(*share, name, ShareLoadReport::Quiet));
   if (share->LastIoResult != 0) {
     const std::string reason = share->LastIoResult == kShareHeaderIncorrect
                                    ? std::string("not a share file")
@@ -42,7 +42,7 @@ int RunExportWithoutScreen(const std::string& name) {
   // adjusted prices of the days it holds.
   const std::vector<PriceRecord> records(&share->Records[1],
                                          &share->Records[1] + share->RecordCount);
-  ExpandSeries(*share, *series);
+  ShowReport(ExpandSeries(*share, *series));
   AdjustSeries(*share, *series);
 
   std::printf("Date,Close,Adjusted\n");

@@ -1,6 +1,5 @@
 #include "shell/program_reset.h"
 
-#include "core/calendar.h"
 #include "core/error_window.h"
 #include "core/profile.h"
 #include "store/weeks_cache.h"
@@ -9,6 +8,7 @@
 #include "ui/key_reader.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
+#include "values/calendar.h"
 
 void ResetProgramState() {
   ResetScreenState();

@@ -7,7 +7,6 @@
 #include "analyse/timesaver_scan.h"
 #include "analysis/mood.h"
 #include "chart/chart_graphics.h"
-#include "core/calendar.h"
 #include "core/error_window.h"
 #include "core/machine_speed.h"
 #include "core/managed_file.h"
@@ -24,8 +23,10 @@
 #include "shell/main_menu.h"
 #include "shell/title_screen.h"
 #include "store/weeks_cache.h"
+#include "ui/file_list.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
+#include "values/calendar.h"
 
 namespace {
 
@@ -105,9 +106,9 @@ void ApplySettings(Session& session, MenuDef& mainMenu) {
   // the data directory (again once a new one has been made).
   HoldLiveDataDirectory();
   RecoverDataFiles();
-  CreateWeeksCacheIfNew();
+  ShowReports(CreateWeeksCacheIfNew());
   HoldLiveDataDirectory();
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   OpenMood(session.Mood, gProfile.ActiveProfile.MoodFileName.Str());
   BuildMainMenu(mainMenu, session);
 }
@@ -120,6 +121,7 @@ void RunStockwright() {
   InstallRunTimeErrorHandler();
   CalendarStartUp();
   InitWeeksCache();
+  InitSharedFileList();
   ResetTextColours();
   // Error window texts, the date check, and the profile.
   ProfileStartUp();
@@ -156,6 +158,7 @@ void StartWithoutScreen() {
   InstallRunTimeErrorHandler();
   CalendarStartUp();
   InitWeeksCache();
+  InitSharedFileList();
   ResetTextColours();
   ProfileStartUp();
   ApplyTextScheme();
@@ -170,7 +173,7 @@ void StartWithoutScreen() {
     platform::Halt(1);
   }
   RecoverDataFiles();
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
 }
 
 int RunTimeSaverWithoutScreen() {

@@ -3,10 +3,12 @@
 #include "store/events.h"
 #include "store/weeks_cache.h"
 
-bool LoadAdjustedShare(ShareData& share, PriceSeries& series, const std::string& name,
-                       ShareLoadReport report) {
-  OpenShareWithWeek(share, name, report);
-  ExpandSeries(share, series);
+AdjustedShareLoad LoadAdjustedShare(ShareData& share, PriceSeries& series, const std::string& name,
+                                    ShareLoadReport report) {
+  AdjustedShareLoad load;
+  load.Shown = OpenShareWithWeek(share, name, report);
+  load.Shown.push_back(ExpandSeries(share, series));
   AdjustSeries(share, series);
-  return share.LastIoResult == 0;
+  load.Loaded = share.LastIoResult == 0;
+  return load;
 }

@@ -4,10 +4,20 @@
 
 #include <string>
 
+#include "core/error_window.h"
 #include "store/share_file.h"
 
+// What LoadAdjustedShare came to: whether the file was read, and what
+// loading the cache and expanding the series reported, for the caller to show.
+struct AdjustedShareLoad {
+  bool Loaded = false;
+  Reports Shown;
+  explicit operator bool() const { return Loaded; }
+};
+
 // OpenShareWithWeek, ExpandSeries and AdjustSeries on the caller's share and
-// series; false when the file could not be read (reported by the store
-// unless the report is Quiet).
-bool LoadAdjustedShare(ShareData& share, PriceSeries& series, const std::string& name,
-                       ShareLoadReport report = ShareLoadReport::Report);
+// series; not Loaded when the file could not be read (with its report in
+// Shown unless the report is Quiet).
+[[nodiscard]] AdjustedShareLoad LoadAdjustedShare(ShareData& share, PriceSeries& series,
+                                                  const std::string& name,
+                                                  ShareLoadReport report = ShareLoadReport::Report);

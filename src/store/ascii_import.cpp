@@ -189,8 +189,7 @@ DayNo ParseCsvDate(std::string_view text) {
     year = DigitsValue(text.substr(second + 1));
   }
   if (month < 1 || month > 12 || year < 0) return 0;
-  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-  if (day > platform::kMonthLength[month] + (month == 2 && leap ? 1 : 0)) return 0;
+  if (day > platform::MonthLength(year, month)) return 0;
   return DayOf(day, month, year);
 }
 

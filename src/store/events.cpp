@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/text_format.h"
 #include "platform/rounding.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "values/text_format.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/calendar.h"
-#include "core/event_record.h"
 #include "store/share_file.h"
+#include "values/calendar.h"
+#include "values/event_record.h"
 
 // How an event's text shows its values: {a} an amount, {b} a detail.
 enum class EventValues : std::uint8_t {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/array_checks.h"
 #include "core/error_window.h"
 #include "core/managed_file.h"
 #include "core/profile.h"
-#include "core/text_format.h"
 #include "store/weeks_cache.h"
+#include "values/array_checks.h"
+#include "values/text_format.h"
 
 namespace {
 
@@ -33,14 +33,14 @@ constexpr int kListedSequenceErrors = 3;
 
 // The report of a share that cannot be used, with the file (or the name,
 // when no file was opened) and the reason.
-void ReportUnusableShare(const std::string& what, std::uint16_t result) {
-  ShowErrorLines(svError, "reading a share file ",
-                 {FileInfoLine(what), ReasonLine(ShareResultReason(result))});
+Report UnusableShareReport(const std::string& what, std::uint16_t result) {
+  return LinesReport(svError, "reading a share file ",
+                     {FileInfoLine(what), ReasonLine(ShareResultReason(result))});
 }
 
 // A header that does not describe this program's files, or could not be
 // read: nothing of it is kept.
-void RejectShareFile(ShareData& share, ManagedFile& file, ShareLoadReport report) {
+Report RejectShareFile(ShareData& share, ManagedFile& file, ShareLoadReport report) {
   CloseManaged(file);
   std::memset(&share.Header, 0, sizeof share.Header);
   share.RecordCount = 0;
@@ -48,7 +48,8 @@ void RejectShareFile(ShareData& share, ManagedFile& file, ShareLoadReport report
   share.LastIoResult = file.ErrorCode != 0 ? file.ErrorCode : kShareHeaderIncorrect;
   // A read error has been reported by the managed file.
   if (report == ShareLoadReport::Report && file.ErrorCode == 0)
-    ReportUnusableShare(share.FilePath, share.LastIoResult);
+    return UnusableShareReport(share.FilePath, share.LastIoResult);
+  return {};
 }
 
 std::string SequenceErrorLine(DayNo day, DayNo expected) {
@@ -56,10 +57,10 @@ std::string SequenceErrorLine(DayNo day, DayNo expected) {
          RightAligned(expected, 6) + ")";
 }
 
-// One window for all the records a series placed on another day than their
+// One warning for all the records a series placed on another day than their
 // own: the file, how many, and the first of them.
-void ReportSequenceErrors(const ShareData& share, int count,
-                          const std::vector<std::string>& listed) {
+Report SequenceErrorsReport(const ShareData& share, int count,
+                            const std::vector<std::string>& listed) {
   std::string what = share.FilePath.empty() ? share.Header.Name.Str() : share.FilePath;
   std::vector<std::string> lines;
   if (!what.empty()) lines.push_back(FileInfoLine(what));
@@ -68,7 +69,7 @@ void ReportSequenceErrors(const ShareData& share, int count,
                              " out of order or on a weekend" +
                              (count > static_cast<int>(listed.size()) ? ", the first:" : ":")));
   for (const std::string& line : listed) lines.push_back("   " + line);
-  ShowErrorLines(svWarning, "", lines);
+  return LinesReport(svWarning, "", lines);
 }
 
 }  // namespace
@@ -117,7 +118,7 @@ bool ShareExists(const std::string& path) {
   return opened;
 }
 
-void LoadShare(ShareData& share, const std::string& name, ShareLoadReport report) {
+Report LoadShare(ShareData& share, const std::string& name, ShareLoadReport report) {
   std::memset(&share.Header, 0, sizeof share.Header);
   std::memset(share.Events, 0, sizeof share.Events);
   share.RecordCount = 0;
@@ -125,8 +126,9 @@ void LoadShare(ShareData& share, const std::string& name, ShareLoadReport report
   if (!ShareFileName(name)) {
     share.FilePath = PrintableName(name);
     share.LastIoResult = kShareNameRefused;
-    if (report == ShareLoadReport::Report) ReportUnusableShare(share.FilePath, kShareNameRefused);
-    return;
+    if (report == ShareLoadReport::Report)
+      return UnusableShareReport(share.FilePath, kShareNameRefused);
+    return {};
   }
 
   ManagedFile file;
@@ -141,8 +143,7 @@ void LoadShare(ShareData& share, const std::string& name, ShareLoadReport report
     if (done == 2 && version == 4) headerBytes = kShareHeaderBytes;
     if (done == 2 && version == 3) headerBytes = kShareHeaderV3Bytes;
     if (headerBytes == 0) {
-      RejectShareFile(share, file, report);
-      return;
+      return RejectShareFile(share, file, report);
     }
     // The version is already in place; the rest of the header follows it.
     ReadWriteManaged(file, header + 2, static_cast<std::size_t>(headerBytes - 2), done);
@@ -152,8 +153,7 @@ void LoadShare(ShareData& share, const std::string& name, ShareLoadReport report
         file.ErrorCode == 0 && done < static_cast<std::size_t>(headerBytes - 2);
     int eventCount = share.Header.EventCount.Get();
     if (headerShort || eventCount < 0 || eventCount > kMaxShareEvents) {
-      RejectShareFile(share, file, report);
-      return;
+      return RejectShareFile(share, file, report);
     }
     // A name longer than its field would be read past the field by every reader.
     if (share.Header.Name.Length > decltype(share.Header.Name)::Capacity)
@@ -169,15 +169,15 @@ void LoadShare(ShareData& share, const std::string& name, ShareLoadReport report
   share.LastIoResult = file.ErrorCode;
   share.RecordCount = static_cast<std::uint16_t>(done / sizeof(PriceRecord));
   if (share.RecordCount == 0) share.Records[1].Day.Set(0);
+  return {};
 }
 
-void SaveShare(ShareData& share, const std::string& name) {
+Report SaveShare(ShareData& share, const std::string& name) {
   if (!ShareFileName(name)) {
     share.LastIoResult = kShareNameRefused;
-    ShowErrorLines(
+    return LinesReport(
         svError, "writing a share file ",
         {FileInfoLine(PrintableName(name)), ReasonLine(ShareResultReason(kShareNameRefused))});
-    return;
   }
   ManagedFile file;
   OpenManaged(mmReplace, file, DataPath(name), svError);
@@ -205,6 +205,7 @@ void SaveShare(ShareData& share, const std::string& name) {
     ReadWriteManaged(file, &share.Records[1], sizeof(PriceRecord) * recordCount, done);
   CloseManaged(file);
   share.LastIoResult = file.ErrorCode;
+  return {};
 }
 
 bool ShareFileWhole(const std::string& path) {
@@ -227,7 +228,7 @@ bool ShareFileWhole(const std::string& path) {
   return size >= fixed && (size - fixed) % sizeof(PriceRecord) == 0;
 }
 
-void ExpandSeries(ShareData& share, PriceSeries& series) {
+Report ExpandSeries(ShareData& share, PriceSeries& series) {
   series.MarkCount = 1;
   series.MarkText[1] = "Closed";
   std::memset(series.SlotMark, 0, sizeof series.SlotMark);
@@ -287,7 +288,8 @@ void ExpandSeries(ShareData& share, PriceSeries& series) {
   }
   series.LastSlot = static_cast<std::uint16_t>(k);
   series.SeriesValid = true;
-  if (sequenceErrors > 0) ReportSequenceErrors(share, sequenceErrors, listed);
+  if (sequenceErrors > 0) return SequenceErrorsReport(share, sequenceErrors, listed);
+  return {};
 }
 
 void BuildDefaultCalendar(ShareData& share, PriceSeries& series) {
@@ -303,6 +305,7 @@ void BuildDefaultCalendar(ShareData& share, PriceSeries& series) {
   share.Records[2].Price.Set(kDefaultCalendarPrice);
   share.RecordCount = 2;
   share.FilePath.clear();  // the calendar is no file's
-  ExpandSeries(share, series);
+  // Two records on trading days, in order: nothing to report.
+  static_cast<void>(ExpandSeries(share, series));
   series.FirstSlot = 1;
 }

@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/calendar.h"
-#include "core/event_record.h"
-#include "core/limits.h"
-#include "core/price.h"
+#include "core/error_window.h"
 #include "platform/le_int.h"
 #include "platform/pstring.h"
+#include "values/calendar.h"
+#include "values/event_record.h"
+#include "values/limits.h"
+#include "values/price.h"
 
 constexpr int kShareHeaderBytes = 128;
 constexpr int kShareHeaderV3Bytes = 20;
@@ -66,8 +67,9 @@ std::string ShareResultReason(std::uint16_t result);
 // How a load reports a file it cannot use.
 enum class ShareLoadReport : std::uint8_t {
   // The " Error " window naming the file and the reason, for a file that
-  // cannot be read, a damaged header or a refused name; the caller stops
-  // what it was doing with the share and the program goes on.
+  // cannot be read, a damaged header or a refused name (the last two as the
+  // load's report, which the caller shows); the caller stops what it was
+  // doing with the share and the program goes on.
   Report,
   // Nothing: LastIoResult tells the caller.
   Quiet,
@@ -96,18 +98,22 @@ std::string UpperName(const std::string& text);
 bool ShareExists(const std::string& path);
 // Reads the share file of the data directory into share; LastIoResult holds
 // the file's error code (0 when all went well). A name that is not a share's
-// file name is refused without touching any file.
-void LoadShare(ShareData& share, const std::string& name,
-               ShareLoadReport report = ShareLoadReport::Report);
+// file name is refused without touching any file. A file that cannot be read
+// is reported by its managed file; a refused name or a damaged header gives
+// the Error report returned (with Report; an empty one with Quiet).
+[[nodiscard]] Report LoadShare(ShareData& share, const std::string& name,
+                               ShareLoadReport report = ShareLoadReport::Report);
 // Writes the share through the safe replacement; a name that is not a
-// share's file name is refused (reported, kShareNameRefused) and nothing is
-// written.
-void SaveShare(ShareData& share, const std::string& name);
+// share's file name is refused (kShareNameRefused, and the Error report
+// returned) and nothing is written. A failed write is reported by its
+// managed file.
+[[nodiscard]] Report SaveShare(ShareData& share, const std::string& name);
 // Whether the file under a full path holds a whole share file: a header of
 // this program's versions, its events and whole price records.
 bool ShareFileWhole(const std::string& path);
 // Builds the series' slots from the share's records (which lose what lies
 // before the six-year window). Records on a weekend or out of order are
-// placed on the next slot and reported together in one window.
-void ExpandSeries(ShareData& share, PriceSeries& series);
+// placed on the next slot and named together in one Warning report for the
+// caller to show (an empty report when there are none).
+[[nodiscard]] Report ExpandSeries(ShareData& share, PriceSeries& series);
 void BuildDefaultCalendar(ShareData& share, PriceSeries& series);

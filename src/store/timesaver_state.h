@@ -3,8 +3,8 @@
 // roster operations.
 #pragma once
 
-#include "core/calendar.h"
 #include "store/weeks_cache.h"
+#include "values/calendar.h"
 
 // The kinds of change a caller reports.
 enum TimeSaverChange : int {

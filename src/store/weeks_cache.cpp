@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "core/error_window.h"
-#include "core/notices.h"
 #include "core/profile.h"
 #include "store/share_file.h"
-#include "ui/file_list.h"
 
 WeeksCacheState gWeeksCache;
 
 namespace {
 
-// Room for the roster and a data directory of many share files.
-constexpr int kFileListCapacity = 1000;
-constexpr std::uint8_t kPriceFullAttr = 207;  // 0xCF
 // Events up to this many days before the week's Sunday and before the day
 // four weeks after it bear on the week.
 constexpr int kEventWindowBefore = -8;
@@ -25,10 +20,11 @@ constexpr int kEventWindowAfter = 28;
 // A suspension that trading has ended lies outside that window.
 constexpr int kSuspensionEnded = -10;
 
-// Appends a copy of a share event to the event list; 0 when the list is full.
-int AppendToEventList(const EventRecord& event) {
+// Appends a copy of a share event to the event list; 0 when the list is
+// full, with the report of the loss (once in the run) in lost.
+int AppendToEventList(const EventRecord& event, Report& lost) {
   if (!gWeeksCache.EventList || gWeeksCache.EventCount >= gWeeksCache.EventCapacity) {
-    WarnEventLoss();
+    if (lost.Severity == svSilent) lost = EventLossReport();
     return 0;
   }
   ++gWeeksCache.EventCount;
@@ -40,27 +36,27 @@ int AppendToEventList(const EventRecord& event) {
 
 void ResetWeeksCache() { gWeeksCache = WeeksCacheState{}; }
 
-void WarnEventLoss() {
-  if (gWeeksCache.LossWarned) return;
+Report EventLossReport() {
+  if (gWeeksCache.LossWarned) return {};
   gWeeksCache.LossWarned = true;
-  ShowErrorWindow(svWarning, 0, "Loosing adjustments", ErrorAdvice::ContactAuthor);
+  return TextReport(svWarning, "Loosing adjustments", ErrorAdvice::ContactAuthor);
 }
 
 void InitWeeksCache() {
   gWeeksCache.Loaded = false;
   gWeeksCache.EventCount = 1;
-  CreateFileList(gFileList, kFileListCapacity);
 }
 
-void OpenShareWithWeek(ShareData& share, const std::string& name, ShareLoadReport report) {
-  LoadWeeksCache();
-  LoadShare(share, name, report);
+Reports OpenShareWithWeek(ShareData& share, const std::string& name, ShareLoadReport report) {
+  Reports reports = LoadWeeksCache();
+  reports.push_back(LoadShare(share, name, report));
   for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
     if (SameTextNoCase(gWeeksCache.Entry(i).Name.View(), name)) {
       MergeWeekIntoShare(share, i);
-      return;
+      break;
     }
   }
+  return reports;
 }
 
 bool MergeWeekIntoShare(ShareData& share, int entry) {
@@ -133,7 +129,7 @@ void FillEntryFromShare(const ShareData& share, int entry, TypedWeek typed) {
   e.LastPrice.Set(last);
 }
 
-void LinkWeekEvents(const ShareData& share, int entry) {
+Report LinkWeekEvents(const ShareData& share, int entry) {
   RosterEntry& e = gWeeksCache.Entry(entry);
   int eventCount = std::clamp<int>(share.Header.EventCount.Get(), 0, kMaxShareEvents);
   int recordCount = std::min<int>(share.RecordCount, kMaxPriceRecords);
@@ -160,22 +156,25 @@ void LinkWeekEvents(const ShareData& share, int entry) {
   }
 
   int x = 0;
+  Report lost;
   for (int j = 1; j <= 5; ++j) {
-    if (shown[j] != shown[j - 1]) x = shown[j] == 0 ? 0 : AppendToEventList(share.Events[shown[j]]);
+    if (shown[j] != shown[j - 1])
+      x = shown[j] == 0 ? 0 : AppendToEventList(share.Events[shown[j]], lost);
     e.DayEvent[j - 1].Set(static_cast<std::uint16_t>(x));
   }
+  return lost;
 }
 
-bool CommitShareWeek(int entry) {
+WeekCommit CommitShareWeek(int entry) {
   auto share = std::make_unique<ShareData>();
   return CommitShareWeek(entry, *share);
 }
 
-bool CommitShareWeek(int entry, ShareData& share) {
+WeekCommit CommitShareWeek(int entry, ShareData& share) {
   RosterEntry& e = gWeeksCache.Entry(entry);
   std::string name = e.Name.Str();
-  LoadShare(share, name);
-  if (share.LastIoResult != 0) return false;
+  WeekCommit commit{CommitOutcome::NotRead, {LoadShare(share, name)}};
+  if (share.LastIoResult != 0) return commit;
   if (MergeWeekIntoShare(share, entry)) {
     int count = share.RecordCount;
     int span = 0;
@@ -184,14 +183,17 @@ bool CommitShareWeek(int entry, ShareData& share) {
       span = TradingDayIndex(static_cast<std::int16_t>(std::clamp(days, -32768, 32767)));
     }
     if (span > kHistorySlots) {
-      CentredNoticeUntilKey(25, "Price file full. Use Historic Edit to delete old prices",
-                            kPriceFullAttr);
-      return false;
+      commit.Outcome = CommitOutcome::Full;
+      return commit;
     }
-    SaveShare(share, name);
+    commit.Shown.push_back(SaveShare(share, name));
   }
   // A week the file did not take stays in the entry.
-  if (share.LastIoResult != 0) return false;
+  if (share.LastIoResult != 0) {
+    commit.Outcome = CommitOutcome::NotSaved;
+    return commit;
+  }
   for (LeU16& price : e.DayPrice) price.Set(kNoPrice);
-  return true;
+  commit.Outcome = CommitOutcome::Committed;
+  return commit;
 }

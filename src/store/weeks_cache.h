@@ -6,13 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "core/calendar.h"
-#include "core/event_record.h"
-#include "core/limits.h"
+#include "core/error_window.h"
 #include "platform/dos.h"
 #include "platform/le_int.h"
 #include "platform/pstring.h"
 #include "store/share_file.h"
+#include "values/calendar.h"
+#include "values/event_record.h"
+#include "values/limits.h"
 
 struct RosterEntry {
   PString<12> Name;
@@ -90,18 +91,21 @@ void ResetWeeksCache();
 void InitWeeksCache();
 // A new installation: when the weeks cache file is missing and the data
 // directory holds no share files, creates the directory if need be and an
-// empty cache for the current week, and says so in an Info window. A folder
-// that cannot be made, and a cache that cannot be written, are fatal; the
-// cache is written through .TMP, so a failure leaves no cache file.
-void CreateWeeksCacheIfNew();
-// Loads the cache unless it is loaded. A missing or unreadable cache, and one
-// shorter than its header says (damaged, never loaded in part), are fatal.
-// Roster entries whose names are not share file names (a folder, "..", the
-// cache's own name) are kept as the file holds them, so that the user can
-// drop them, and named in one Warning window, once in the run; every load and
-// save of a share refuses them.
-void LoadWeeksCache();
-void ReloadWeeksCache();
+// empty cache for the current week, and returns the Info report that says
+// so. A folder that cannot be made is a fatal report (nothing is written),
+// a cache that cannot be written fatal in its managed file; the cache is
+// written through .TMP, so a failure leaves no cache file.
+[[nodiscard]] Reports CreateWeeksCacheIfNew();
+// Loads the cache unless it is loaded, and returns what the caller shows. A
+// missing or unreadable cache is fatal in its managed file; one of another
+// version, too large, or shorter than its header says (damaged, never loaded
+// in part) is a fatal report, and the cache stays unloaded. Roster entries
+// whose names are not share file names (a folder, "..", the cache's own name)
+// are kept as the file holds them, so that the user can drop them, and named
+// in one Warning report, once in the run; every load and save of a share
+// refuses them. Events past the event list's room give the loss's warning.
+[[nodiscard]] Reports LoadWeeksCache();
+[[nodiscard]] Reports ReloadWeeksCache();
 // A cache file that holds all its header says.
 bool WeeksCacheFileWhole(const std::string& path);
 // One run at a time works on a data directory: a run holds the lock file
@@ -126,19 +130,26 @@ bool WeeksCacheChangedOnDisk();
 // RecoverReplacedFile). Runs before the cache is first read.
 void RecoverDataFiles();
 // Writes the cache and reads it back. A cache file that changed on disk
-// since it was read is not overwritten: an Error window says so, the cache in
-// memory (with the user's prices) stays as it is, and the result is false.
-bool SaveWeeksCache();
+// since it was read is not overwritten: the Error report says so, the cache
+// in memory (with the user's prices) stays as it is, and it is not Saved.
+// Shown holds that and what reading it back reported, for the caller to show.
+struct CacheSave {
+  bool Saved = false;
+  Reports Shown;
+  explicit operator bool() const { return Saved; }
+};
+[[nodiscard]] CacheSave SaveWeeksCache();
 // Writes a share's new name into the cache file's own roster (read afresh),
 // leaving the roster in memory, with its unsaved prices and changes, as it
 // is: a renamed share file must not be lost to a cache that names the old
 // file after Quit (no save) or a crash. Nothing is written when the file's
-// roster has no entry of that name.
-void RenameInCacheFile(const std::string& oldName, const std::string& newName);
+// roster has no entry of that name. Returns what reading the file reported.
+[[nodiscard]] Reports RenameInCacheFile(const std::string& oldName, const std::string& newName);
 // Loads the share and lays the current week's prices of its roster entry (if
-// it has one) over it.
-void OpenShareWithWeek(ShareData& share, const std::string& name,
-                       ShareLoadReport report = ShareLoadReport::Report);
+// it has one) over it; returns what loading the cache (if it was not loaded)
+// reported.
+[[nodiscard]] Reports OpenShareWithWeek(ShareData& share, const std::string& name,
+                                        ShareLoadReport report = ShareLoadReport::Report);
 // The week of roster entry into the share's records: its prices replace the
 // records of the week's five days, and the records before and after the week
 // stay. True when that changed them.
@@ -149,13 +160,23 @@ enum class TypedWeek { Replace, Keep };
 // that already holds a price (or Closed) keeps it.
 void FillEntryFromShare(const ShareData& share, int entry, TypedWeek typed = TypedWeek::Replace);
 // The share's events that bear on the week into the event list and the
-// entry's day events.
-void LinkWeekEvents(const ShareData& share, int entry);
+// entry's day events; an event the full list cannot take gives the loss's
+// warning (once in the run) for the caller to show.
+[[nodiscard]] Report LinkWeekEvents(const ShareData& share, int entry);
+// What writing a week into its share file came to. Full: the history would
+// span more than the series holds (the caller tells the user to delete old
+// prices); NotRead and NotSaved: the share file could not be read or written
+// (its managed file has reported a failed transfer, Shown holds the rest).
+enum class CommitOutcome { Committed, NotRead, Full, NotSaved };
+struct WeekCommit {
+  CommitOutcome Outcome;
+  Reports Shown;  // for the caller to show
+};
 // Writes the entry's week into its share file (a copy of its own) and clears
-// the week; false when the file could not be read, is full or failed to save,
-// and the entry then keeps its week.
-bool CommitShareWeek(int entry);
+// the week; unless Committed, the entry keeps its week.
+[[nodiscard]] WeekCommit CommitShareWeek(int entry);
 // The same, leaving the share as it was committed (with the week) in share.
-bool CommitShareWeek(int entry, ShareData& share);
-// The event list is full and an event is lost: warns once in the run.
-void WarnEventLoss();
+[[nodiscard]] WeekCommit CommitShareWeek(int entry, ShareData& share);
+// The warning of an event lost to the full event list; once in the run (an
+// empty report after that).
+Report EventLossReport();

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/array_checks.h"
 #include "core/error_window.h"
 #include "core/managed_file.h"
 #include "core/profile.h"
@@ -15,6 +14,7 @@
 #include "platform/file_lock.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "values/array_checks.h"
 
 namespace {
 
@@ -84,8 +84,8 @@ void SanitiseRoster(int shareCount) {
 
 // The entries whose names no share file may have, in one Warning window:
 // the roster keeps them for the user to drop.
-void WarnUnusableNames(int shareCount) {
-  if (gWeeksCache.NamesWarned) return;
+Report UnusableNamesReport(int shareCount) {
+  if (gWeeksCache.NamesWarned) return {};
   std::vector<std::string> lines;
   int count = 0;
   for (int i = 1; i <= shareCount; ++i) {
@@ -95,7 +95,7 @@ void WarnUnusableNames(int shareCount) {
     if (lines.size() >= 2) continue;
     lines.push_back(" Entry " + std::to_string(i) + ": \"" + PrintableName(name) + "\"");
   }
-  if (count == 0) return;
+  if (count == 0) return {};
   gWeeksCache.NamesWarned = true;
   lines.insert(lines.begin(), FileInfoLine(WeeksCachePath()));
   lines.insert(
@@ -103,12 +103,13 @@ void WarnUnusableNames(int shareCount) {
       ReasonLine(std::to_string(count) + (count == 1 ? " roster name is" : " roster names are") +
                  " not a share file name of the data directory"));
   lines.push_back("No file is read or written for it: drop it from the roster.");
-  ShowErrorLines(svWarning, "reading the Weeks Cache file ", lines);
+  return LinesReport(svWarning, "reading the Weeks Cache file ", lines);
 }
 
-void RefuseCacheFile(ManagedFile& file, const char* reason) {
+// A cache this program cannot read: fatal.
+Report RefuseCacheFile(ManagedFile& file, const char* reason) {
   CloseManaged(file);
-  ShowErrorWindow(svFatal, 0, reason, ErrorAdvice::ContactAuthor);
+  return TextReport(svFatal, reason, ErrorAdvice::ContactAuthor);
 }
 
 // The bytes a cache needs for what its header (and, in version 3, its event
@@ -126,7 +127,7 @@ std::uint32_t CacheBytesNeeded(int version, int shareCount, int recordSlots, int
 // A cache that does not hold what it says is never used in part: the fatal
 // window of an unreadable cache, advising the backup a save left when there
 // is one.
-void RefuseDamagedCache(ManagedFile& file, const std::string& reason) {
+Report RefuseDamagedCache(ManagedFile& file, const std::string& reason) {
   CloseManaged(file);
   const std::string name = gProfile.LiveWeeksFileName.Str();
   // The backup a save keeps, or the one an earlier version kept under the
@@ -138,8 +139,8 @@ void RefuseDamagedCache(ManagedFile& file, const std::string& reason) {
   const AdviceLine advice = ShareExists(gProfile.LiveDataDirectory.Str() + backup)
                                 ? AdviceLine::RestoreCacheBackup(backup, name)
                                 : AdviceLine(ErrorAdvice::Customise);
-  ShowErrorLines(svFatal, kCacheActivity, {FileInfoLine(file.ReportName), ReasonLine(reason)},
-                 advice);
+  return LinesReport(svFatal, kCacheActivity, {FileInfoLine(file.ReportName), ReasonLine(reason)},
+                     advice);
 }
 
 std::string DamagedReason(std::uint32_t size, std::uint32_t needed) {
@@ -206,7 +207,7 @@ Entry EntryAt(const std::string& path) {
 
 // Every directory level of the path that is missing is made; a level that
 // cannot be made is reported in the fatal window with its own name and why.
-void MakeDataDirectory(const std::string& directory) {
+Report MakeDataDirectory(const std::string& directory) {
   for (std::size_t i = 1; i < directory.size(); ++i) {
     if (directory[i] != '\\' && directory[i] != '/') continue;
     if (directory[i - 1] == ':') continue;  // a drive's root
@@ -217,21 +218,23 @@ void MakeDataDirectory(const std::string& directory) {
     if (entry == Entry::Folder) continue;  // there already
     const std::string reason =
         entry == Entry::File ? "a file of that name is in the way" : DosErrorText(result);
-    ShowErrorLines(svFatal, "creating the data directory ",
-                   {" Folder   : " + platform::FExpand(level), ReasonLine(reason)},
-                   ErrorAdvice::OtherDataDirectory);
+    return LinesReport(svFatal, "creating the data directory ",
+                       {" Folder   : " + platform::FExpand(level), ReasonLine(reason)},
+                       ErrorAdvice::OtherDataDirectory);
   }
+  return {};
 }
 
 }  // namespace
 
-void CreateWeeksCacheIfNew() {
+Reports CreateWeeksCacheIfNew() {
   std::string path = WeeksCachePath();
   ManagedFile probe;
   OpenManaged(mmRead, probe, path, svSilent);
   std::uint16_t openResult = probe.ErrorCode;
   CloseManaged(probe);
-  if (openResult != platform::kDosFileNotFound && openResult != platform::kDosPathNotFound) return;
+  if (openResult != platform::kDosFileNotFound && openResult != platform::kDosPathNotFound)
+    return {};
 
   std::string directory = gProfile.LiveDataDirectory.Str();
   platform::SearchRec found;
@@ -239,9 +242,9 @@ void CreateWeeksCacheIfNew() {
       platform::FindFirst(directory + "*.SH3", platform::kAttrReadOnly | platform::kAttrArchive,
                           found) == 0;
   platform::FindClose(found);
-  if (hasShares) return;  // the load reports the missing cache
+  if (hasShares) return {};  // the load reports the missing cache
 
-  MakeDataDirectory(directory);
+  if (Report refused = MakeDataDirectory(directory); refused.Severity != svSilent) return {refused};
   RosterBlock& roster = gWeeksCache.Roster;
   std::memset(&roster, 0, sizeof roster);
   roster.Header.Version.Set(3);
@@ -254,11 +257,11 @@ void CreateWeeksCacheIfNew() {
   OpenManaged(mmReplace, file, path, svFatal, ErrorAdvice::Customise, kCacheActivity);
   WriteVersion3(file);
   CloseManaged(file);
-  ShowErrorWindow(svInfo, 0, "New weeks cache file created: " + path);
+  return {TextReport(svInfo, "New weeks cache file created: " + path)};
 }
 
-void LoadWeeksCache() {
-  if (gWeeksCache.Loaded) return;
+Reports LoadWeeksCache() {
+  if (gWeeksCache.Loaded) return {};
   ManagedFile file;
   OpenManaged(mmRead, file, WeeksCachePath(), svFatal, ErrorAdvice::Customise, kCacheActivity);
   const std::uint32_t size = ManagedFileSize(file);
@@ -270,18 +273,15 @@ void LoadWeeksCache() {
   std::size_t done = 0;
   ReadWriteManaged(file, &header, kV3HeaderBytes, done);
   if (done < kV3HeaderBytes) {
-    RefuseDamagedCache(file, DamagedReason(size, kV3HeaderBytes));
-    return;
+    return {RefuseDamagedCache(file, DamagedReason(size, kV3HeaderBytes))};
   }
   int version = header.Version.Get();
   int shareCount = header.ShareCount.Get();
   if (version != 3 && version != 4) {
-    RefuseCacheFile(file, "Cache file version not supported by this program");
-    return;
+    return {RefuseCacheFile(file, "Cache file version not supported by this program")};
   }
   if (shareCount > kRosterCapacity) {
-    RefuseCacheFile(file, "Cache file too large for this version of the program");
-    return;
+    return {RefuseCacheFile(file, "Cache file too large for this version of the program")};
   }
   int recordSlots = header.RecordSlots.Get();
   // Version 3 keeps its event count after the roster; the 90 slots it always
@@ -289,8 +289,7 @@ void LoadWeeksCache() {
   std::uint32_t needed = CacheBytesNeeded(version, shareCount, recordSlots,
                                           version == 4 ? header.EventListCount.Get() : 0);
   if (size < needed) {
-    RefuseDamagedCache(file, DamagedReason(size, needed));
-    return;
+    return {RefuseDamagedCache(file, DamagedReason(size, needed))};
   }
 
   RosterBlock& roster = gWeeksCache.Roster;
@@ -324,8 +323,7 @@ void LoadWeeksCache() {
     eventCount = done == 1 ? countByte : 0;
     needed = CacheBytesNeeded(version, shareCount, recordSlots, eventCount);
     if (size < needed) {
-      RefuseDamagedCache(file, DamagedReason(size, needed));
-      return;
+      return {RefuseDamagedCache(file, DamagedReason(size, needed))};
     }
   }
 
@@ -346,7 +344,8 @@ void LoadWeeksCache() {
   gWeeksCache.EventCount = eventCount;
 
   CloseManaged(file);
-  if (eventsLost) WarnEventLoss();
+  Reports reports;
+  if (eventsLost) reports.push_back(EventLossReport());
   SanitiseRoster(shareCount);
   gWeeksCache.ShareCount = shareCount;
   gWeeksCache.WeekBase = roster.Header.WeekBase.Get();
@@ -354,7 +353,8 @@ void LoadWeeksCache() {
   gWeeksCache.ReadSum = sum;
   gWeeksCache.ReadSumKnown = sumKnown;
   gWeeksCache.Loaded = true;
-  WarnUnusableNames(shareCount);
+  reports.push_back(UnusableNamesReport(shareCount));
+  return reports;
 }
 
 namespace {
@@ -449,18 +449,18 @@ void RecoverDataFiles() {
   }
 }
 
-void ReloadWeeksCache() {
+Reports ReloadWeeksCache() {
   gWeeksCache.Loaded = false;
-  LoadWeeksCache();
+  return LoadWeeksCache();
 }
 
-void RenameInCacheFile(const std::string& oldName, const std::string& newName) {
+Reports RenameInCacheFile(const std::string& oldName, const std::string& newName) {
   // The state in memory, with whatever the user has not saved yet, is set
   // aside whole and put back once the file's own roster has taken the name.
   auto kept = std::make_unique<WeeksCacheState>(std::move(gWeeksCache));
   gWeeksCache = WeeksCacheState{};
   gWeeksCache.NamesWarned = kept->NamesWarned;
-  LoadWeeksCache();
+  Reports reports = LoadWeeksCache();
   // The file read here is the one the kept cache came from, or another
   // program changed it since: then the kept cache may not overwrite it later.
   const bool sameFile =
@@ -468,13 +468,16 @@ void RenameInCacheFile(const std::string& oldName, const std::string& newName) {
   for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
     if (SameTextNoCase(gWeeksCache.Entry(i).Name.Str(), oldName)) {
       gWeeksCache.Entry(i).Name = newName;
-      if (SaveWeeksCache() && sameFile) kept->ReadSum = gWeeksCache.ReadSum;
+      CacheSave save = SaveWeeksCache();
+      reports.insert(reports.end(), save.Shown.begin(), save.Shown.end());
+      if (save && sameFile) kept->ReadSum = gWeeksCache.ReadSum;
       break;
     }
   }
   kept->LossWarned = kept->LossWarned || gWeeksCache.LossWarned;
   kept->NamesWarned = kept->NamesWarned || gWeeksCache.NamesWarned;
   gWeeksCache = std::move(*kept);
+  return reports;
 }
 
 bool WeeksCacheChangedOnDisk() {
@@ -499,15 +502,16 @@ std::string DataDirectoryBusyText(const std::string& directory, const std::strin
          "; end that run of Stockwright first";
 }
 
-bool SaveWeeksCache() {
+CacheSave SaveWeeksCache() {
+  CacheSave save;
   // Another program wrote the file since it was read (on a folder where the
   // lock does not hold, or by hand): replacing it would lose what it wrote.
   if (WeeksCacheChangedOnDisk()) {
-    ShowErrorLines(svError, "saving Weeks Cache file ",
-                   {FileInfoLine(platform::FExpand(WeeksCachePath())),
-                    ReasonLine("changed by another program since it was read")},
-                   ErrorAdvice::RestartToSave);
-    return false;
+    save.Shown = {LinesReport(svError, "saving Weeks Cache file ",
+                              {FileInfoLine(platform::FExpand(WeeksCachePath())),
+                               ReasonLine("changed by another program since it was read")},
+                              ErrorAdvice::RestartToSave)};
+    return save;
   }
 
   RosterHeader& header = gWeeksCache.Roster.Header;
@@ -522,8 +526,9 @@ bool SaveWeeksCache() {
     OpenManaged(mmReplace, file, WeeksCachePath(), svFatal);
     WriteVersion3(file);
     CloseManaged(file);
-    ReloadWeeksCache();
-    return file.ErrorCode == 0;
+    save.Shown = ReloadWeeksCache();
+    save.Saved = file.ErrorCode == 0;
+    return save;
   }
   // Once a cache outgrows version 3 it stays version 4.
   if (header.Version.Get() != 4) {
@@ -534,6 +539,7 @@ bool SaveWeeksCache() {
   OpenManaged(mmReplace, file, WeeksCachePath(), svFatal);
   WriteVersion4(file);
   CloseManaged(file);
-  ReloadWeeksCache();
-  return file.ErrorCode == 0;
+  save.Shown = ReloadWeeksCache();
+  save.Saved = file.ErrorCode == 0;
+  return save;
 }

@@ -1,10 +1,11 @@
 #include "ui/file_list.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -24,7 +25,7 @@ constexpr int kSortStackPairs = 14;
 constexpr std::size_t kPatternItemLength = 12;
 
 // Entries the list holds names for; Count never reaches past the block.
-int UsedCount(const FileList& list) { return std::min<int>(list.Count, list.Capacity); }
+int UsedCount(const FileList& list) { return std::min<int>(list.Count, list.Capacity()); }
 
 // The first item of a comma-separated list, and the list without it.
 std::string_view FirstItem(std::string_view list) { return list.substr(0, list.find(',')); }
@@ -180,21 +181,27 @@ bool MeetsPattern(std::string_view name, std::string_view pattern) {
 // The record
 
 void ReleaseFileList(FileList*& list) {
-  std::free(list);
+  delete list;
   list = nullptr;
 }
 
 void ResetFileList() { ReleaseFileList(gFileList); }
 
+void InitSharedFileList() { CreateFileList(gFileList, kSharedFileListCapacity); }
+
 bool CreateFileList(FileList*& list, int capacity) {
   capacity = std::clamp(capacity, 0, kFileListMaxCapacity);
-  std::size_t size = FileListBytes(capacity);
-  if (list != nullptr && list->AllocatedBytes < size) ReleaseFileList(list);
-  void* block = list;
-  if (block == nullptr) block = std::malloc(size);
-  if (block == nullptr) return false;
-  std::memset(block, 0, size);
-  list = new (block) FileList{};
+  try {
+    if (list == nullptr) list = new FileList{};
+    // The names' room is kept: a list made again keeps its vector.
+    std::vector<FileListEntry> entries = std::move(list->Entries);
+    entries.assign(static_cast<std::size_t>(capacity), FileListEntry{});
+    *list = FileList{};
+    list->Entries = std::move(entries);
+  } catch (const std::bad_alloc&) {
+    ReleaseFileList(list);
+    return false;
+  }
   list->Current = 1;
   list->FirstVisible = 0;
   list->LeftColumn = 3;
@@ -204,8 +211,6 @@ bool CreateFileList(FileList*& list, int capacity) {
   list->Rows = 20;
   list->PageSize = 100;
   list->Title = kFileListDefaultTitle;
-  list->AllocatedBytes = static_cast<std::uint16_t>(size);
-  list->Capacity = static_cast<std::uint16_t>(capacity);
   return true;
 }
 
@@ -334,7 +339,7 @@ void LoadFileList(std::string_view directory, std::string_view includes, std::st
   platform::SearchRec rec;
   std::uint16_t rc = platform::FindFirst(std::string(directory) + pattern,
                                          attributes == 0 ? kDefaultAttributes : attributes, rec);
-  while (rc == platform::kDosOk && list.Count < list.Capacity) {
+  while (rc == platform::kDosOk && list.Count < list.Capacity()) {
     std::string name = UpperCopy(rec.Name);
     if (name.size() <= PString<12>::Capacity) {
       FileListEntry& entry = list.Entry(list.Count + 1);
@@ -362,7 +367,7 @@ void LoadFileList(std::string_view directory, std::string_view includes, std::st
       if (list.Entry(k).Mark == 1) list.Entry(++kept) = list.Entry(k);
     list.Count = static_cast<std::uint16_t>(kept);
   }
-  for (int k = 1; k <= list.Capacity; ++k) list.Entry(k).Mark = 0;
+  for (int k = 1; k <= list.Capacity(); ++k) list.Entry(k).Mark = 0;
   SortFileList(list);
 }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <type_traits>
+#include <vector>
 
 #include "platform/pstring.h"
 #include "ui/callback_context.h"
@@ -42,8 +42,8 @@ constexpr int kFileListMaxCapacity = 1000;
 constexpr const char* kFileListDefaultTitle =
     " Use Cursor Keys (and ENTER) to select required File ";
 
-// The list record: one heap block, this fixed part followed directly by
-// Capacity entries. Create it only through CreateFileList.
+// The list: its layout, colours and texts, and its names in a vector of
+// Capacity() entries, Count of them in use. Create it through CreateFileList.
 struct FileList {
   std::int16_t Current;       // highlighted entry (from 1); preset by the caller
   std::int16_t FirstVisible;  // entry in the first slot; 0 = nothing drawn yet
@@ -58,41 +58,30 @@ struct FileList {
   std::uint8_t Colours[8];      // slot 0 = 0: not loaded yet
   PString<255> Title;
   PString<255> StatusPrefix;  // shown with the highlighted name when not empty
-  std::uint16_t AllocatedBytes;
-  std::uint16_t Capacity;
-  std::uint16_t Count;  // entries in use, 1 .. Count
+  std::uint16_t Count;        // entries in use, 1 .. Count
+  std::vector<FileListEntry> Entries;
 
-  // The entries follow the fixed part; index counts from 1 to Capacity.
-  FileListEntry* Entries() {
-    return reinterpret_cast<FileListEntry*>(reinterpret_cast<unsigned char*>(this) +
-                                            sizeof(FileList));
+  int Capacity() const { return static_cast<int>(Entries.size()); }
+  // Index counts from 1 to Capacity().
+  FileListEntry& Entry(int index) { return Entries[static_cast<std::size_t>(index - 1)]; }
+  const FileListEntry& Entry(int index) const {
+    return Entries[static_cast<std::size_t>(index - 1)];
   }
-  const FileListEntry* Entries() const {
-    return reinterpret_cast<const FileListEntry*>(reinterpret_cast<const unsigned char*>(this) +
-                                                  sizeof(FileList));
-  }
-  FileListEntry& Entry(int index) { return Entries()[index - 1]; }
-  const FileListEntry& Entry(int index) const { return Entries()[index - 1]; }
 };
-static_assert(std::is_trivially_copyable_v<FileList>);
-static_assert(std::is_trivially_destructible_v<FileList>);
 
-// Bytes of the block that holds a list of the given capacity.
-constexpr std::size_t FileListBytes(int capacity) {
-  return sizeof(FileList) + sizeof(FileListEntry) * static_cast<std::size_t>(capacity);
-}
-static_assert(FileListBytes(kFileListMaxCapacity) <= 0xFFFF);
-
-// The shared list; created at start-up with CreateFileList(gFileList, ...).
+// The shared list; created at start-up by InitSharedFileList.
 extern FileList* gFileList;
+// Room in the shared list for the roster and a data directory of many share files.
+constexpr int kSharedFileListCapacity = kFileListMaxCapacity;
+// Creates the shared list with that room (once more clears it).
+void InitSharedFileList();
 
 // Releases the shared list (tests, and a fresh start).
 void ResetFileList();
 
 // Makes list a cleared list of the capacity (cut to 0 .. 1000) with the
-// default layout, title and colours. A block that is large enough is kept;
-// a smaller one is released and a new one allocated. False, with list null,
-// when no memory could be had.
+// default layout, title and colours; a list that exists is cleared in place.
+// False, with list null, when no memory could be had.
 bool CreateFileList(FileList*& list, int capacity);
 // Releases a list made by CreateFileList and clears the pointer.
 void ReleaseFileList(FileList*& list);

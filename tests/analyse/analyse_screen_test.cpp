@@ -48,7 +48,7 @@ class AnalyseScreenTest : public StoreTest {
     gWeeksCache.ShareCount = 2;
     SetScan(gWeeksCache.Entry(1), {"BP.SH3", 8000, 8100, 8200, 3});
     SetScan(gWeeksCache.Entry(2), {"TESCO.SH3", -8000, 8100, 8200, 1});
-    SaveWeeksCache();
+    ShowReports(SaveWeeksCache().Shown);
     BuildDefaultProfile(gProfile.ActiveProfile);
     gProfile.SavedProfile = gProfile.ActiveProfile;
   }
@@ -61,7 +61,7 @@ class AnalyseScreenTest : public StoreTest {
   }
   // The roster as the weeks cache file holds it.
   std::vector<Scan> RosterOnDisk() {
-    ReloadWeeksCache();
+    ShowReports(ReloadWeeksCache());
     std::vector<Scan> scans;
     for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
       const RosterEntry& e = gWeeksCache.Entry(i);

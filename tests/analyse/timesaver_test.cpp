@@ -93,7 +93,7 @@ class TimeSaverTest : public StoreTest {
     gWeeksCache.WeekBase = base_;
     gWeeksCache.EventCount = 0;
     gWeeksCache.ShareCount = 0;
-    SaveWeeksCache();
+    ShowReports(SaveWeeksCache().Shown);
   }
   // A share file of that shape and its roster entry.
   void Add(const Entry& e, Shape shape) {
@@ -134,7 +134,7 @@ TEST(TimeSaverMessageTest, CountsAndPlural) {
 
 TEST_F(TimeSaverTest, SlotOfDayCountsTradingDaysAndStartsAtTheFirstSlot) {
   Add({"A.SH3"}, Shape::Rising);
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
   ASSERT_TRUE(LoadAdjustedShare(share, series, "A.SH3"));
   const DayNo first = series.SlotDay[series.FirstSlot];
   EXPECT_EQ(SlotOfDay(series, 0), series.FirstSlot);
@@ -195,7 +195,7 @@ TEST_F(TimeSaverTest, EachSignalIsReportedWithTheStateItLeaves) {
   EXPECT_EQ(recorder.Lines, lines);
   EXPECT_EQ(Roster(), after);
   // What was kept is what the file holds.
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   EXPECT_EQ(Roster(), after);
 }
 
@@ -203,7 +203,7 @@ TEST_F(TimeSaverTest, ASecondRunFindsNothingNewAndDoesNotSave) {
   Add({"A.SH3"}, Shape::Rising);
   Add({"B.SH3"}, Shape::Bought);
   gWeeksCache.Entry(2).DayPrice[0].Set(1005);  // Monday of the cache week
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
   Recorder first;
   EXPECT_EQ(Scan(first).Found, 2);
   const std::vector<Entry> scanned = Roster();
@@ -249,10 +249,10 @@ TEST_F(TimeSaverTest, AResetShareIsScannedFromTheStart) {
   // Without the save the state still changes in memory, but the file keeps
   // the reset.
   SetTimeSaverState(gWeeksCache.Entry(1), tsRescan, 0);
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
   Recorder third;
   Scan(third, false);
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   EXPECT_EQ(Roster()[0].ScannedTo, 1);
 }
 
@@ -268,7 +268,7 @@ TEST_F(TimeSaverTest, AMissingOrDamagedShareIsReportedAndTheScanGoesOn) {
   ASSERT_EQ(recorder.Lines.size(), 5u);
   EXPECT_EQ(recorder.Lines[1], "GONE.SH3 unreadable 2");
   EXPECT_EQ(recorder.Lines[2].substr(0, 19), "BAD.SH3 unreadable ");
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   const std::vector<Entry> roster = Roster();
   EXPECT_EQ(roster[1], (Entry{"GONE.SH3", -500, 600, 1, 2}));
   EXPECT_EQ(roster[2], (Entry{"BAD.SH3", -500, 600, 1, 2}));
@@ -285,7 +285,7 @@ TEST_F(TimeSaverTest, ProgressWindowAndResult) {
   AddEntry({"GONE.SH3"});
   Add({"SELL.SH3"}, Shape::Sold);
   Add({"LAST.SH3"}, Shape::Falling);
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
   TimeSaverScreen(MoodState{});
   EXPECT_TRUE(ScreenMatchesGolden("progress"));
   // The key that ended the result is left for the caller.
@@ -298,7 +298,7 @@ TEST_F(TimeSaverTest, ProgressWindowAndResult) {
 TEST_F(TimeSaverTest, ProgressWindowScrollsAndTheSecondRunFindsNothing) {
   Begin("<snap many><Space><snap again><Space>");
   for (int i = 1; i <= 18; ++i) Add({"S" + std::to_string(i) + ".SH3"}, Shape::Rising);
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
   TimeSaverScreen(MoodState{});
   EXPECT_TRUE(ScreenMatchesGolden("many"));
   std::uint8_t key = 0, keyClass = 0;

@@ -94,7 +94,7 @@ class ChartLinesTest : public StoreTest {
 
   // The charted share, loaded and adjusted as the Analyse screen leaves it.
   void Chart(const std::string& name, int firstSlot = 0) {
-    LoadAdjustedShare(share, series, name);
+    ShowReports(LoadAdjustedShare(share, series, name).Shown);
     if (firstSlot > 0) series.FirstSlot = static_cast<std::uint16_t>(firstSlot);
     chart.ShareName = name;
   }

@@ -40,7 +40,7 @@ TEST_F(ChartEntryTest, RunChartShowsTheRangeAndComesBackInTextMode) {
   SetLines(SignalLines());
   MakeShare(1200);
   share_->Header.Name = "Test Company";
-  SaveShare(*share_, "TESTCO.SH3");
+  ShowReport(SaveShare(*share_, "TESTCO.SH3"));
   auto share = std::make_unique<ShareData>();
   auto series = std::make_unique<PriceSeries>();
   ASSERT_TRUE(LoadAdjustedShare(*share, *series, "TESTCO.SH3"));

@@ -17,7 +17,6 @@
 #include "chart/chart_layout.h"
 #include "chart/chart_render.h"
 #include "chart/session.h"
-#include "core/calendar.h"
 #include "core/profile.h"
 #include "e2e/golden_snapshots.h"
 #include "platform/graph.h"
@@ -26,6 +25,7 @@
 #include "store/events.h"
 #include "store/share_file.h"
 #include "store/store_test_support.h"
+#include "values/calendar.h"
 
 namespace chart_test {
 
@@ -148,7 +148,7 @@ class ChartTest : public store_test::StoreTest {
       s.Records[t + 1].Price.Set(static_cast<std::uint16_t>(priceOf(t)));
     }
     s.RecordCount = static_cast<std::uint16_t>(days);
-    ExpandSeries(s, *series_);
+    ShowReport(ExpandSeries(s, *series_));
   }
 
   DayNo DayOf(int t) const {
@@ -173,7 +173,7 @@ class ChartTest : public store_test::StoreTest {
           static_cast<std::uint16_t>(std::lround(MadeUpPrice(t, 20000.0, 7))));
     }
     index->RecordCount = static_cast<std::uint16_t>(days);
-    SaveShare(*index, name);
+    ShowReport(SaveShare(*index, name));
   }
 
   // Graphics on and the chart opened over the share (its working lines from

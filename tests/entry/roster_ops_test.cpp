@@ -58,8 +58,9 @@ const std::vector<Share> kThreeShares = {{"BP.SH3", {2001, 2002, 2003, 2004, 200
 void RollOverIfNotDone(DayNo base) {
   ResetWeeksCache();
   InitWeeksCache();
+  InitSharedFileList();
   RecoverDataFiles();
-  LoadWeeksCache();
+  ShowReports(LoadWeeksCache());
   if (gWeeksCache.WeekBase == base) AdvanceWeek();
 }
 
@@ -127,7 +128,7 @@ TEST_F(RosterTest, ARollOverTakesTheNewWeekFromTheShareFilesAndKeepsTheTimeSaver
   bp.insert(bp.end(), {{base_ + 8, 2101}, {base_ + 10, 1}, {base_ + 12, 2105}, {base_ + 15, 2200}});
   WriteData("BP.SH3", ShareFileBytes(3, "BP.SH3", {}, bp));
   ASSERT_TRUE(AdvanceWeek());
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   ASSERT_EQ(gWeeksCache.WeekBase, base_ + 7);
   const RosterEntry& b = gWeeksCache.Entry(1);
   const RosterEntry& s = gWeeksCache.Entry(2);
@@ -165,7 +166,7 @@ TEST_F(RosterTest, ACommitWhoseFileCannotBeWrittenKeepsTheWeek) {
   StartWithRoster("{<Esc>}", kThreeShares);
   WriteShares(kThreeShares);
   platform::InjectDosFault({platform::DosCall::Write, platform::kDosWriteFault, 0, "SHELL"});
-  EXPECT_FALSE(CommitShareWeek(2));
+  EXPECT_EQ(CommitShareWeek(2).Outcome, CommitOutcome::NotSaved);
   EXPECT_EQ(gWeeksCache.Entry(2).DayPrice[0].Get(), 3001);
   EXPECT_EQ(gWeeksCache.Entry(2).DayPrice[4].Get(), 3005);
 }
@@ -177,7 +178,7 @@ TEST_F(RosterTest, AnImportWhoseSaveFailsDoesNotSayTheHistoryWasUpdated) {
   const Bytes before = ReadData("BP.SH3");
   std::ofstream(fs::path(root_) / "BP.ASC") << "07FEB92 155\n";
   auto share = std::make_unique<ShareData>();
-  LoadShare(*share, "BP.SH3");
+  ShowReport(LoadShare(*share, "BP.SH3"));
   platform::InjectDosFault({platform::DosCall::Write, platform::kDosDiskFull, 0, "BP"});
   EXPECT_FALSE(ImportIntoShare(*share, 1));
   EXPECT_TRUE(ScreenMatchesGolden("failed"));
@@ -194,7 +195,7 @@ TEST_F(RosterTest, ARenamedShareIsNamedSoInTheCacheFileAtOnce) {
   ASSERT_TRUE(RenameShareFiles(2, "SHELLX.SH3"));
   EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[0].Get(), 2999);
   EXPECT_EQ(gWeeksCache.Entry(2).Name.Str(), "SHELLX.SH3");
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[0].Get(), 2001);
   EXPECT_EQ(gWeeksCache.Entry(2).Name.Str(), "SHELLX.SH3");
   EXPECT_TRUE(DataExists("SHELLX.SH3"));
@@ -225,16 +226,16 @@ TEST_F(RosterTest, AYearOfWeeklyRollOversKeepsEveryFileValidAndEveryTypedPrice) 
         if (price != 0) typed[entry.Name.Str()][base + 1 + d] = price;
       }
     }
-    SaveWeeksCache();
+    ShowReports(SaveWeeksCache().Shown);
     ASSERT_TRUE(AdvanceWeek()) << "week " << week;
     // What the next start finds: the cache as its file holds it.
-    ReloadWeeksCache();
+    ShowReports(ReloadWeeksCache());
   }
   EXPECT_EQ(gWeeksCache.WeekBase, base_ + 7 * 52);
   for (const auto& [name, prices] : typed) {
     SCOPED_TRACE(name);
     auto loaded = std::make_unique<ShareData>();
-    LoadShare(*loaded, name, ShareLoadReport::Quiet);
+    ShowReport(LoadShare(*loaded, name, ShareLoadReport::Quiet));
     ASSERT_EQ(loaded->LastIoResult, 0);
     std::map<int, int> onFile;
     for (int r = 1; r <= loaded->RecordCount; ++r) {

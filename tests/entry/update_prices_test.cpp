@@ -27,7 +27,7 @@ class PriceEntryTest : public RosterWeekTest {
  protected:
   // A day's prices of the roster as the cache file holds it.
   static std::vector<int> DayOnDisk(int day) {
-    ReloadWeeksCache();
+    ShowReports(ReloadWeeksCache());
     return DayInMemory(day);
   }
   static std::vector<int> DayInMemory(int day) {
@@ -142,7 +142,7 @@ TEST_F(PriceEntryTest, APriceOnOrBeforeTheScannedDayMakesTimeSaverScanAfresh) {
   StartWithRoster("150<Enter>150<Enter>" + kSaveGrid,
                   {{"A.SH3", {}, 1500, base_ + 2}, {"B.SH3", {}, 1500, base_ + 5}});
   UpdatePrices();
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   EXPECT_EQ(gWeeksCache.Entry(1).ScannedTo.Get(), base_ + 2);
   EXPECT_EQ(gWeeksCache.Entry(2).ScannedTo.Get(), 1);
 }

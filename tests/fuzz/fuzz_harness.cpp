@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/calendar.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "shell/program_reset.h"
+#include "values/calendar.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <memory>
 
-#include "core/calendar.h"
 #include "fuzz/fuzz_harness.h"
 #include "store/ascii_import.h"
 #include "store/share_file.h"
+#include "values/calendar.h"
 
 inline void FuzzImportFile(const char* fileName, const std::uint8_t* data, std::size_t size) {
   auto share = std::make_unique<ShareData>();
@@ -41,9 +41,9 @@ inline void FuzzImportFile(const char* fileName, const std::uint8_t* data, std::
     share->Header.Version.Set(3);
     share->Header.Name = "FUZZ.SH3";
     ReplaceShareRecords(*share, import);
-    SaveShare(*share, "FUZZ.SH3");
+    ShowReport(SaveShare(*share, "FUZZ.SH3"));
     FuzzCheck(share->LastIoResult == 0, "an imported share could not be saved");
-    LoadShare(*again, "FUZZ.SH3", ShareLoadReport::Quiet);
+    ShowReport(LoadShare(*again, "FUZZ.SH3", ShareLoadReport::Quiet));
     FuzzCheck(again->LastIoResult == 0, "an imported share did not load");
     FuzzCheck(again->RecordCount == import.Records.size() &&
                   std::equal(import.Records.begin(), import.Records.end(), &again->Records[1],

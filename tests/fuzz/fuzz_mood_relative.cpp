@@ -8,6 +8,7 @@
 #include "fuzz/fuzz_harness.h"
 #include "store/adjusted_share.h"
 #include "store/weeks_cache.h"
+#include "ui/file_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto mood = std::make_unique<MoodState>();
@@ -18,13 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     BeginFuzzInput();
     InitWeeksCache();
-    CreateWeeksCacheIfNew();
-    LoadWeeksCache();
+    InitSharedFileList();
+    ShowReports(CreateWeeksCacheIfNew());
+    ShowReports(LoadWeeksCache());
     WriteFuzzFile(std::string(kFuzzDataDirectory) + "INDEX.SH3", data, size);
     OpenMood(*mood, "INDEX.SH3");
     const int period = size > 0 ? 1 + data[0] % 200 : 20;
     if (LoadRelativeSeries(period, "CHART.SH3", "INDEX.SH3", *relative) &&
-        LoadAdjustedShare(*share, *series, "INDEX.SH3", ShareLoadReport::Quiet)) {
+        LoadAdjustedShare(*share, *series, "INDEX.SH3", ShareLoadReport::Quiet).Loaded) {
       for (int i = series->FirstSlot; i <= series->LastSlot && i <= kMaxSlots; ++i)
         MoodAllowsBuy(*mood, *share, *series, i);
       AlignRelativeSeries(*relative, *series, *line);

@@ -27,14 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     BeginFuzzInput();
     WriteFuzzFile(std::string(kFuzzDataDirectory) + "FUZZ.SH3", data, size);
-    LoadShare(*share, "FUZZ.SH3", ShareLoadReport::Quiet);
+    ShowReport(LoadShare(*share, "FUZZ.SH3", ShareLoadReport::Quiet));
     if (share->LastIoResult == 0) {
-      SaveShare(*share, "AGAIN.SH3");
+      ShowReport(SaveShare(*share, "AGAIN.SH3"));
       FuzzCheck(share->LastIoResult == 0, "a share that loaded could not be saved");
-      LoadShare(*again, "AGAIN.SH3", ShareLoadReport::Quiet);
+      ShowReport(LoadShare(*again, "AGAIN.SH3", ShareLoadReport::Quiet));
       FuzzCheck(again->LastIoResult == 0, "a saved share did not load");
       FuzzCheck(SameShare(*share, *again), "a saved share loaded to other records");
-      ExpandSeries(*share, *series);
+      ShowReport(ExpandSeries(*share, *series));
       AdjustSeries(*share, *series);
     }
   } catch (const FuzzRunEnded&) {

@@ -10,13 +10,15 @@
 #include "platform/pstring.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "ui/file_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     BeginFuzzInput();
     WriteFuzzFile(std::string(kFuzzDataDirectory) + "SHWEEKS3.BIN", data, size);
     InitWeeksCache();
-    LoadWeeksCache();
+    InitSharedFileList();
+    ShowReports(LoadWeeksCache());
     const int shareCount = gWeeksCache.ShareCount;
     const DayNo weekBase = gWeeksCache.WeekBase;
     const int eventCount = gWeeksCache.EventCount;
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      gWeeksCache.Roster.Entries + shareCount);
     std::vector<EventRecord> events(gWeeksCache.EventList.get(),
                                     gWeeksCache.EventList.get() + eventCount + 1);
-    SaveWeeksCache();
+    ShowReports(SaveWeeksCache().Shown);
     FuzzCheck(gWeeksCache.Loaded, "a saved cache did not load again");
     FuzzCheck(gWeeksCache.ShareCount == shareCount && gWeeksCache.WeekBase == weekBase,
               "a saved cache loaded to another roster count or week");

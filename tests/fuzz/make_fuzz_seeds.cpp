@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "core/calendar.h"
 #include "core/profile.h"
 #include "fuzz/fuzz_harness.h"
 #include "platform/dos.h"
 #include "store/ascii_import.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "ui/file_list.h"
+#include "values/calendar.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void WriteShare(const std::string& name, int version, int events, int records) {
     day = static_cast<DayNo>(day + (i % 5 == 0 ? 3 : 1));
   }
   share->RecordCount = static_cast<std::uint16_t>(records);
-  SaveShare(*share, name);
+  ShowReport(SaveShare(*share, name));
 }
 
 void ShareSeeds() {
@@ -94,8 +95,9 @@ void ShareSeeds() {
 // entries take the names given.
 void WriteCache(int count, int events, int version, const std::vector<std::string>& names = {}) {
   InitWeeksCache();
-  CreateWeeksCacheIfNew();
-  LoadWeeksCache();
+  InitSharedFileList();
+  ShowReports(CreateWeeksCacheIfNew());
+  ShowReports(LoadWeeksCache());
   gWeeksCache.ShareCount = count;
   for (int i = 1; i <= count; ++i) {
     RosterEntry& entry = gWeeksCache.Entry(i);
@@ -114,7 +116,7 @@ void WriteCache(int count, int events, int version, const std::vector<std::strin
     event.Value1.Set(static_cast<std::uint16_t>(e));
   }
   gWeeksCache.EventCount = events;
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
 }
 
 void CacheSeeds() {
@@ -156,7 +158,7 @@ void ImportSeeds() {
   BeginFuzzInput();
   WriteShare("SEED.SH3", 3, 0, 300);
   auto share = std::make_unique<ShareData>();
-  LoadShare(*share, "SEED.SH3", ShareLoadReport::Quiet);
+  ShowReport(LoadShare(*share, "SEED.SH3", ShareLoadReport::Quiet));
   std::string asc, csv, newestFirst;
   for (int i = 1; i <= share->RecordCount; ++i) {
     const PriceRecord& record = share->Records[i];

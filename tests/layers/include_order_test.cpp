@@ -1,6 +1,6 @@
 // The layers of the program, bottom to top: a file includes only headers of
-// its own folder and of the folders below it. A new folder gets its place in
-// the table; a folder the table does not know fails the test.
+// its own folder and of the folders below it. The order is the build's own
+// layer list; a folder the list does not know fails the test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/temp_folders.h"
@@ -16,10 +17,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program's folders in layer order; main.cpp sits above them all.
-const std::vector<std::string> kLayers = {"platform", "ui",       "core",   "store",
-                                          "select",   "analysis", "print",  "chart",
-                                          "analyse",  "entry",    "custom", "shell"};
+// The program's folders in layer order, from the build's list "platform,values,...";
+// main.cpp sits above them all.
+std::vector<std::string> SplitLayers(std::string_view list) {
+  std::vector<std::string> layers;
+  while (!list.empty()) {
+    const std::size_t comma = std::min(list.find(','), list.size());
+    layers.emplace_back(list.substr(0, comma));
+    list.remove_prefix(std::min(comma + 1, list.size()));
+  }
+  return layers;
+}
+const std::vector<std::string> kLayers = SplitLayers(STOCKWRIGHT_LAYER_LIST);
 constexpr int kTopLayer = 100;
 
 // The layer of a folder; -1 for one the table does not know.
@@ -73,21 +82,38 @@ TEST(IncludeOrderTest, TheProgramIncludesOnlyDownwards) {
   EXPECT_TRUE(violations.empty()) << "includes against the layer order:\n" << report;
 }
 
+// The list the build passes starts at the platform and knows every folder of
+// the sources once: a folder added without its place in the list is caught
+// here by name rather than as "has no layer" lines.
+TEST(IncludeOrderTest, TheLayerListNamesEveryFolderOnce) {
+  ASSERT_FALSE(kLayers.empty());
+  EXPECT_EQ(kLayers.front(), "platform");
+  std::vector<std::string> folders;
+  for (const auto& entry : fs::directory_iterator(STOCKWRIGHT_SOURCE_DIR "/src"))
+    if (entry.is_directory()) folders.push_back(entry.path().filename().string());
+  std::vector<std::string> listed = kLayers;
+  std::sort(folders.begin(), folders.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, folders);
+}
+
 TEST(IncludeOrderTest, UpwardIncludesAndUnknownFoldersAreFound) {
   const fs::path root = MakeTempFolder();
   WriteFile(root / "platform/a.h", "#include \"platform/b.h\"\n#include <vector>\n");
   WriteFile(root / "ui/menu.cpp", "#include \"platform/a.h\"\n#include \"ui/menu.h\"\n");
   WriteFile(root / "core/x.cpp", "  #  include \"store/share_file.h\"  // upward\n");
-  WriteFile(root / "store/y.h", "#include \"shell/startup.h\"\n#include \"core/limits.h\"\n");
+  WriteFile(root / "store/y.h", "#include \"shell/startup.h\"\n#include \"values/limits.h\"\n");
   WriteFile(root / "shell/z.cpp", "#include \"chart/chart_graphics.h\"\n");
   WriteFile(root / "main.cpp", "#include \"shell/startup.h\"\n");
   WriteFile(root / "extra/w.cpp", "#include \"platform/a.h\"\n");
   WriteFile(root / "analysis/v.cpp", "#include \"extra/w.h\"\n");
+  WriteFile(root / "values/u.h", "#include \"platform/a.h\"\n#include \"ui/menu.h\"\n");
   const std::vector<std::string> expected = {
       "analysis/v.cpp:1: #include \"extra/w.h\"",
       "core/x.cpp:1:   #  include \"store/share_file.h\"  // upward",
       "extra/w.cpp: folder 'extra' has no layer",
       "store/y.h:1: #include \"shell/startup.h\"",
+      "values/u.h:2: #include \"ui/menu.h\"",
   };
   EXPECT_EQ(LayerViolations(root), expected);
 }

@@ -36,7 +36,7 @@ class DateRangeTest : public StoreTest {
       share.Records[i + 1].Price.Set(static_cast<std::uint16_t>(records[i].Price));
     }
     share.RecordCount = static_cast<std::uint16_t>(records.size());
-    ExpandSeries(share, series);
+    ShowReport(ExpandSeries(share, series));
     return DateRangeDialog("TESCO.SH3", series, defaults);
   }
   DayNo FirstDay() const { return series.SlotDay[series.FirstSlot]; }

@@ -47,7 +47,7 @@ class ShareListTest : public StoreTest {
       entry.SignalRef.Set(static_cast<std::int16_t>(shares[i].SignalRef));
       entry.DayPrice[0].Set(static_cast<std::uint16_t>(shares[i].MondayPrice));
     }
-    SaveWeeksCache();
+    ShowReports(SaveWeeksCache().Shown);
   }
   // A share with prices on the weekdays of the 60 weeks before this one.
   void WriteShare(const std::string& name, int records = 300) {

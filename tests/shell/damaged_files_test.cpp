@@ -155,12 +155,12 @@ TEST_F(DamagedFilesTest, AFailedSaveLeavesTheOldFileAloneAndNamesIt) {
   Write("SHARES/DATA/TESCO.SH3", share);
   before = Files();
   ShareData data{};
-  LoadShare(data, "TESCO.SH3");
+  ShowReport(LoadShare(data, "TESCO.SH3"));
   // The header gets out, the record only half.
   platform::DosFault halfRecord = Fault(DosCall::Write, 0, "TESCO", 1);
   halfRecord.ShortBy = 2;
   platform::InjectDosFault(halfRecord);
-  SaveShare(data, "TESCO.SH3");
+  ShowReport(SaveShare(data, "TESCO.SH3"));
   EXPECT_EQ(data.LastIoResult, platform::kDosDiskFull);
   EXPECT_NE(ScreenText(13).find(" File info: C:\\SHARES\\DATA\\TESCO.SH3 "), std::string::npos);
   EXPECT_EQ(Files(), before);
@@ -173,11 +173,11 @@ TEST_F(DamagedFilesTest, AFailedSaveLeavesTheOldFileAloneAndNamesIt) {
   EXPECT_EXIT(
       {
         Start("<Esc>");
-        LoadWeeksCache();
+        ShowReports(LoadWeeksCache());
         platform::InjectDosFault(
             Fault(DosCall::Write, platform::kDosDiskFull, "SHWEEKS3.BIN.TMP", 20));
         platform::AddExitProcedure(PrintWindowRows);
-        SaveWeeksCache();
+        ShowReports(SaveWeeksCache().Shown);
         std::exit(0);
       },
       ::testing::ExitedWithCode(1),

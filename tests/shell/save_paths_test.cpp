@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "core/calendar.h"
 #include "core/error_window.h"
 #include "core/profile.h"
 #include "entry/events_editor.h"
@@ -32,6 +31,8 @@
 #include "store/weeks_cache.h"
 #include "support/crash_points.h"
 #include "support/test_machine.h"
+#include "ui/file_list.h"
+#include "values/calendar.h"
 
 namespace {
 
@@ -43,8 +44,9 @@ void StartData() {
   CalendarStartUp();
   ProfileStartUp();
   InitWeeksCache();
-  CreateWeeksCacheIfNew();
-  LoadWeeksCache();
+  InitSharedFileList();
+  ShowReports(CreateWeeksCacheIfNew());
+  ShowReports(LoadWeeksCache());
 }
 
 void AddRosterShare(int entry, const std::string& name, std::uint16_t price) {
@@ -75,7 +77,7 @@ void WriteShareFile(const std::string& name, bool withEvent = false) {
     event.Value3.Set(4);
     share->Header.EventCount.Set(1);
   }
-  SaveShare(*share, name);
+  ShowReport(SaveShare(*share, name));
 }
 
 // The roster of ABC.SH3 (and XYZ.SH3) with their share files and this
@@ -88,7 +90,7 @@ void StartRoster(bool two, bool withEvent = false) {
     WriteShareFile("XYZ.SH3");
     AddRosterShare(2, "XYZ.SH3", 800);
   }
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
 }
 
 std::string gRoot;  // the test's folder, for the rows that put files beside the program
@@ -138,11 +140,11 @@ const SavePath kSavePaths[] = {
      [] {
        StartData();
        AddRosterShare(1, "ABC.SH3", 1200);
-       SaveWeeksCache();
+       ShowReports(SaveWeeksCache().Shown);
      },
      [] {
        AddRosterShare(2, "XYZ.SH3", 800);
-       SaveWeeksCache();
+       ShowReports(SaveWeeksCache().Shown);
      },
      [] { RecoverDataFiles(); }},
     {"share file with the week",
@@ -153,7 +155,7 @@ const SavePath kSavePaths[] = {
        WriteShareFile("ABC.SH3");
        AddRosterShare(1, "ABC.SH3", 1200);
      },
-     [] { CommitShareWeek(1); },
+     [] { ShowReports(CommitShareWeek(1).Shown); },
      [] { RecoverDataFiles(); }},
     {"new cache of a first start",
      {kCache},
@@ -162,8 +164,9 @@ const SavePath kSavePaths[] = {
        CalendarStartUp();
        ProfileStartUp();
        InitWeeksCache();
+       InitSharedFileList();
      },
-     [] { CreateWeeksCacheIfNew(); },
+     [] { ShowReports(CreateWeeksCacheIfNew()); },
      [] { RecoverDataFiles(); }},
     // Start Next Week: every share's week written, the cache moved on. Its
     // crash points, with the roll-over run again after each, are tried in
@@ -213,7 +216,7 @@ const SavePath kSavePaths[] = {
      },
      [] {
        auto share = std::make_unique<ShareData>();
-       LoadShare(*share, "ABC.SH3");
+       ShowReport(LoadShare(*share, "ABC.SH3"));
        ImportIntoShare(*share, 1);
      },
      [] { RecoverDataFiles(); },

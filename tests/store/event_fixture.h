@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "core/calendar.h"
-#include "core/event_record.h"
 #include "store/share_file.h"
+#include "values/calendar.h"
+#include "values/event_record.h"
 
 inline EventRecord MakeEvent(std::uint8_t code, DayNo day, std::uint16_t value1 = 0,
                              std::int16_t value2 = 0, std::int16_t value3 = 0) {

@@ -63,7 +63,7 @@ TEST_F(ShareFileTest, BothVersionsLoadAndSaveByteForByte) {
     Bytes file = ShareFileBytes(c.version, "Tesco", c.events, records);
     ASSERT_EQ(file.size(), c.size);
     WriteData("TESCO.SH3", file);
-    LoadShare(share, "TESCO.SH3");
+    ShowReport(LoadShare(share, "TESCO.SH3"));
     EXPECT_EQ(share.LastIoResult, 0);
     EXPECT_EQ(share.Header.Version.Get(), c.version);
     EXPECT_EQ(share.Header.MoodFlag.Get(), 1);
@@ -81,7 +81,7 @@ TEST_F(ShareFileTest, BothVersionsLoadAndSaveByteForByte) {
       const auto* header = reinterpret_cast<const std::uint8_t*>(&share.Header);
       for (int i = kShareHeaderV3Bytes; i < kShareHeaderBytes; ++i) ASSERT_EQ(header[i], 0) << i;
     }
-    SaveShare(share, "TESCO.SH3");
+    ShowReport(SaveShare(share, "TESCO.SH3"));
     EXPECT_EQ(share.LastIoResult, 0);
     EXPECT_EQ(ReadData("TESCO.SH3"), file);
     EXPECT_FALSE(DataExists("TESCO.BAK"));
@@ -94,14 +94,14 @@ TEST_F(ShareFileTest, LoadTakesWholeRecordsAndAtMostTheCapacity) {
   Bytes file = ShareFileBytes(3, "A", {}, WeekdayRecords(base, 10));
   file.insert(file.end(), {1, 2, 3});  // a part-record
   WriteData("A.SH3", file);
-  LoadShare(share, "A.SH3");
+  ShowReport(LoadShare(share, "A.SH3"));
   EXPECT_EQ(share.RecordCount, 10);
 
   // 1600 records: only the first 1576 are read, and a save keeps those.
   WriteData("BIG.SH3", ShareFileBytes(3, "Big", {}, WeekdayRecords(base - 7 * 330, 1600)));
-  LoadShare(share, "BIG.SH3");
+  ShowReport(LoadShare(share, "BIG.SH3"));
   ASSERT_EQ(share.RecordCount, kMaxPriceRecords);
-  SaveShare(share, "BIG.SH3");
+  ShowReport(SaveShare(share, "BIG.SH3"));
   EXPECT_EQ(ReadData("BIG.SH3").size(), 20u + 4u * kMaxPriceRecords);
 }
 
@@ -112,7 +112,7 @@ TEST_F(ShareFileTest, SavingANeverWrittenShareWritesAVersion3HeaderWithTheName) 
   share.Records[1].Day.Set(static_cast<DayNo>(base + 1));
   share.Records[1].Price.Set(1234);
   share.RecordCount = 1;
-  SaveShare(share, "ABCDEFGHIJ.SH3");
+  ShowReport(SaveShare(share, "ABCDEFGHIJ.SH3"));
   Bytes expected = ShareFileBytes(3, "ABCDEFGHIJ.SH", {}, {{base + 1, 1234}}, 0);
   EXPECT_EQ(ReadData("ABCDEFGHIJ.SH3"), expected);
 }
@@ -120,9 +120,9 @@ TEST_F(ShareFileTest, SavingANeverWrittenShareWritesAVersion3HeaderWithTheName) 
 TEST_F(ShareFileTest, AFileThatCannotBeOpenedIsReportedAndLeavesAnEmptyShare) {
   Start("<Esc>");
   WriteData("OTHER.SH3", ShareFileBytes(3, "X", {}, WeekdayRecords(BaseOfJune1992(), 3)));
-  LoadShare(share, "OTHER.SH3");
+  ShowReport(LoadShare(share, "OTHER.SH3"));
   ASSERT_EQ(share.RecordCount, 3);
-  LoadShare(share, "GONE.SH3");
+  ShowReport(LoadShare(share, "GONE.SH3"));
   EXPECT_EQ(share.LastIoResult, platform::kDosFileNotFound);
   EXPECT_EQ(share.RecordCount, 0);
   EXPECT_EQ(share.Records[1].Day.Get(), 0);
@@ -152,7 +152,7 @@ TEST_F(ShareFileTest, AQuietLoadReportsNothingAndSaysWhyInTheResult) {
     SCOPED_TRACE(c.what);
     fs::remove(DataDir() / "Q.SH3");
     if (!c.file.empty()) WriteData("Q.SH3", c.file);
-    LoadShare(share, "Q.SH3", ShareLoadReport::Quiet);
+    ShowReport(LoadShare(share, "Q.SH3", ShareLoadReport::Quiet));
     EXPECT_EQ(share.LastIoResult, c.result);
     EXPECT_EQ(share.RecordCount, c.result == 0 ? 2 : 0);
     EXPECT_EQ(share.FilePath, "C:\\SHARES\\DATA\\Q.SH3");
@@ -180,7 +180,7 @@ TEST_F(ShareFileTest, DamagedHeadersAreReportedWithTheFileAndTheProgramGoesOn) {
     SCOPED_TRACE(c.what);
     WriteData("BAD.SH3", c.file);
     Start("<Esc>");
-    LoadShare(share, "BAD.SH3");
+    ShowReport(LoadShare(share, "BAD.SH3"));
     EXPECT_EQ(share.LastIoResult, kShareHeaderIncorrect);
     EXPECT_EQ(share.RecordCount, 0);
     EXPECT_GT(RowWith("Error reading a share file"), 0);
@@ -202,12 +202,12 @@ TEST_F(ShareFileTest, NamesThatAreNoShareFileNameTouchNoFile) {
                            "SHWEEKS3.TMP", "SHWEEKS3.BIN.TMP", "SWCUSTOM.PRF", "swcustom.bak"}) {
     SCOPED_TRACE(name);
     Start("<Esc><Esc>");
-    LoadShare(share, name, ShareLoadReport::Quiet);
+    ShowReport(LoadShare(share, name, ShareLoadReport::Quiet));
     EXPECT_EQ(share.LastIoResult, kShareNameRefused);
     EXPECT_EQ(share.RecordCount, 0);
     share.Header.Version.Set(3);
     share.RecordCount = 0;
-    SaveShare(share, name);
+    ShowReport(SaveShare(share, name));
     EXPECT_EQ(share.LastIoResult, kShareNameRefused);
     EXPECT_GT(RowWith("not a share file name of the data directory"), 0);
   }
@@ -248,15 +248,15 @@ TEST_F(ShareFileTest, GarbageFilesLoadAndExpandSafely) {
     Start("<Esc>");  // at most one sequence error window a load
     gWeeksCache.WeekBase = static_cast<DayNo>(base);
     WriteData("G.SH3", files[f]);
-    LoadShare(share, "G.SH3");
+    ShowReport(LoadShare(share, "G.SH3"));
     ASSERT_LE(share.RecordCount, kMaxPriceRecords);
     ASSERT_LE(share.Header.Name.Length, 13);
-    ExpandSeries(share, series);
+    ShowReport(ExpandSeries(share, series));
     EXPECT_TRUE(series.SeriesValid);
     EXPECT_GE(series.DataStart, 1);
     EXPECT_LE(series.LastSlot, kMaxSlots);
     EXPECT_LE(series.DataStart, series.LastSlot);
-    SaveShare(share, "G.SH3");
+    ShowReport(SaveShare(share, "G.SH3"));
   }
 }
 
@@ -276,7 +276,7 @@ TEST_F(ExpandSeriesTest, SlotsFollowTheTradingDays) {
   // Wednesday, Thursday, Friday blank, next Tuesday Closed, next Wednesday.
   SetRecords({{base_ + 3, 500}, {base_ + 4, 510}, {base_ + 9, 1}, {base_ + 10, 530}});
   series.SlotMark[200] = 9;
-  ExpandSeries(share, series);
+  ShowReport(ExpandSeries(share, series));
   EXPECT_EQ(series.SlotDay[1], base_ + 1);
   EXPECT_EQ(series.SlotDay[5], base_ + 5);
   EXPECT_EQ(series.SlotDay[6], base_ + 8);
@@ -318,7 +318,7 @@ TEST_F(ExpandSeriesTest, WhereTheCalendarStarts) {
     SCOPED_TRACE(c.what);
     gWeeksCache.WeekBase = static_cast<DayNo>(base_);
     SetRecords(c.records);
-    ExpandSeries(share, series);
+    ShowReport(ExpandSeries(share, series));
     EXPECT_EQ(series.SlotDay[1], c.slot1Day);
     EXPECT_EQ(series.FirstSlot, c.firstSlot);
     EXPECT_EQ(series.DataStart, c.firstSlot);
@@ -334,7 +334,7 @@ TEST_F(ExpandSeriesTest, OnlySixYearsAreKept) {
   for (int w = 0; w < 8 * 52; ++w) records.push_back({base_ + 1 + 7 * w, 1000 + w});
   SetRecords(records);
   const int last = records.back().Day;
-  ExpandSeries(share, series);
+  ShowReport(ExpandSeries(share, series));
   ASSERT_LT(share.RecordCount, records.size());
   const int first = share.Records[1].Day.Get();
   EXPECT_GT(first, last - 2191);
@@ -358,7 +358,7 @@ TEST_F(ExpandSeriesTest, TheSixYearCutFallsOnTheDay2191DaysBeforeTheLast) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetRecords(c.records);
-    ExpandSeries(share, series);
+    ShowReport(ExpandSeries(share, series));
     EXPECT_EQ(share.RecordCount, 2);
     EXPECT_EQ(share.Records[1].Day.Get(), cut + 1);  // the day after the cut is kept
     EXPECT_EQ(share.Records[2].Day.Get(), last);
@@ -370,7 +370,7 @@ TEST_F(ExpandSeriesTest, TheSixYearCutFallsOnTheDay2191DaysBeforeTheLast) {
 TEST_F(ExpandSeriesTest, AWeekendRecordIsReportedAndPlacedOnTheNextTradingDay) {
   Start("<Esc>");
   SetRecords({{base_ + 5, 400}, {base_ + 6, 410}});  // Friday, Saturday
-  ExpandSeries(share, series);
+  ShowReport(ExpandSeries(share, series));
   char line[64];
   std::snprintf(line, sizeof line, "Data sequence error, dayno=%6d (expected%6d)", base_ + 6,
                 base_ + 8);
@@ -388,8 +388,13 @@ TEST_F(ExpandSeriesTest, AllTheSequenceErrorsOfALoadShowInOneWindowAndOneKey) {
   WriteData("MOOD.SH3", ShareFileBytes(3, "Mood", {}, records));
   Start("x<Enter><Esc>");
   gWeeksCache.Loaded = true;
-  LoadShare(share, "MOOD.SH3");
-  ExpandSeries(share, series);
+  ShowReport(LoadShare(share, "MOOD.SH3"));
+  // The series hands the warning back; the caller's ShowReport draws it.
+  const std::string before = ScreenText(11);
+  const Report warning = ExpandSeries(share, series);
+  EXPECT_EQ(ScreenText(11), before);
+  EXPECT_EQ(warning.Severity, svWarning);
+  ShowReport(warning);
   EXPECT_NE(ScreenText(11).find(" Warning "), std::string::npos);
   EXPECT_NE(RowWith(" File info: C:\\SHARES\\DATA\\MOOD.SH3"), 0);
   EXPECT_NE(RowWith(" Reason   : 100 price records out of order or on a weekend, the first:"), 0);
@@ -411,7 +416,7 @@ TEST_F(ExpandSeriesTest, RecordsOutOfOrderStayInsideTheSlots) {
   Start("<Esc>");
   // A record far in the future, then one back in the first week.
   SetRecords({{base_ + 1, 400}, {base_ + 8000, 410}, {base_ + 2, 420}});
-  ExpandSeries(share, series);
+  ShowReport(ExpandSeries(share, series));
   EXPECT_EQ(series.LastSlot, kMaxSlots);
   EXPECT_EQ(series.SlotPrice[kMaxSlots], 420);
 }

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "core/calendar.h"
 #include "core/error_window.h"
 #include "core/profile.h"
 #include "e2e/file_bytes.h"
@@ -23,7 +22,9 @@
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
 #include "support/test_machine.h"
+#include "ui/file_list.h"
 #include "ui/text_scheme.h"
+#include "values/calendar.h"
 
 namespace store_test {
 
@@ -109,7 +110,7 @@ inline void SaveTestRoster(DayNo base, const std::vector<RosterShare>& roster) {
     entry.LastPrice.Set(static_cast<std::uint16_t>(roster[i].LastPrice));
     entry.ScannedTo.Set(static_cast<std::int16_t>(roster[i].ScannedTo));
   }
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
 }
 
 // A fresh root holding the data directory C:\SHARES\DATA\.
@@ -125,6 +126,7 @@ class StoreTest : public TempRootTest {
     gProfile.LiveWeeksFileName = "SHWEEKS3.BIN";
     gCalendar.Today = DateToDayNo(1, 7, 92);  // a Wednesday
     InitWeeksCache();
+    InitSharedFileList();
   }
 
   fs::path DataDir() const { return fs::path(root_) / "SHARES" / "DATA"; }

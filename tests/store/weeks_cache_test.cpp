@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/error_window.h"
+#include "entry/week_rollover.h"
 #include "store/share_file.h"
 #include "store_test_support.h"
 #include "support/test_machine.h"
@@ -103,7 +105,7 @@ class WeeksCacheTest : public StoreTest {
     Cache c;
     c.WeekBase = base_;
     WriteCache(Version3(c));
-    LoadWeeksCache();
+    ShowReports(LoadWeeksCache());
   }
 };
 
@@ -122,10 +124,72 @@ void ExpectEntry(const Share& s, int index) {
   EXPECT_EQ(e.SignalKind, s.SignalKind);
 }
 
-TEST_F(WeeksCacheTest, InitCreatesTheSharedFileList) {
-  ASSERT_NE(gFileList, nullptr);
+TEST_F(WeeksCacheTest, InitLeavesTheCacheUnloaded) {
   EXPECT_EQ(gWeeksCache.EventCount, 1);
   EXPECT_FALSE(gWeeksCache.Loaded);
+}
+
+// The load and the first start hand their reports back and draw nothing: the
+// script is empty (a wait for a key would end the test machine) and the
+// screen stays as it was. A refused cache stays unloaded.
+TEST_F(WeeksCacheTest, LoadAndFirstStartReturnTheirReportsWithoutDrawing) {
+  Cache unusable = ThreeShares(5);
+  unusable.Shares[1].Name = "..";
+  const Bytes v3 = Version3(ThreeShares(5));
+  struct Case {
+    const char* what;
+    Bytes file;
+    bool loaded;
+    std::uint8_t severity;
+    std::string shown;  // the message, or the detail lines joined with '|'
+    ErrorAdvice advice;
+  } cases[] = {
+      {"a whole cache", v3, true, svSilent, "", ErrorAdvice::None},
+      {"version 5", ByteWriter{}.U16(5).U16(base_).U16(5).Zeros(1000).Data, false, svFatal,
+       "Cache file version not supported by this program", ErrorAdvice::ContactAuthor},
+      {"damaged", Bytes(v3.begin(), v3.begin() + 40), false, svFatal,
+       " File info: C:\\SHARES\\DATA\\SHWEEKS3.BIN| Reason   : the file is damaged: 40 bytes, "
+       "its header needs 48",
+       ErrorAdvice::Customise},
+      {"a roster name that is no file name", Version3(unusable), true, svWarning,
+       " File info: C:\\SHARES\\DATA\\SHWEEKS3.BIN| Reason   : 1 roster name is not a share "
+       "file name of the data directory| Entry 2: \"..\"|No file is read or written for it: drop "
+       "it from the roster.",
+       ErrorAdvice::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start("");
+    WriteCache(c.file);
+    const std::string before = ScreenText(11) + ScreenText(13);
+    const Reports reports = LoadWeeksCache();
+    EXPECT_EQ(ScreenText(11) + ScreenText(13), before);
+    EXPECT_EQ(gWeeksCache.Loaded, c.loaded);
+    std::uint8_t severity = svSilent;
+    std::string shown;
+    ErrorAdvice advice = ErrorAdvice::None;
+    for (const Report& r : reports) {
+      if (r.Severity == svSilent) continue;
+      severity = r.Severity;
+      advice = r.Advice.Kind;
+      shown = r.Message;
+      for (const std::string& line : r.Lines) shown += (shown.empty() ? "" : "|") + line;
+    }
+    EXPECT_EQ(severity, c.severity);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(advice, c.advice);
+  }
+
+  // A new installation: the cache is written and the Info report handed back.
+  Start("");
+  fs::remove(DataDir() / "SHWEEKS3.BIN");
+  const std::string before = ScreenText(11) + ScreenText(13);
+  const Reports created = CreateWeeksCacheIfNew();
+  EXPECT_EQ(ScreenText(11) + ScreenText(13), before);
+  EXPECT_TRUE(DataExists("SHWEEKS3.BIN"));
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0].Severity, svInfo);
+  EXPECT_EQ(created[0].Message.rfind("New weeks cache file created: ", 0), 0u);
 }
 
 TEST_F(WeeksCacheTest, Version3LoadsAndSavesByteForByte) {
@@ -133,7 +197,7 @@ TEST_F(WeeksCacheTest, Version3LoadsAndSavesByteForByte) {
   const Bytes file = Version3(c);
   ASSERT_EQ(file.size(), 1195u);
   WriteCache(file);
-  LoadWeeksCache();
+  ShowReports(LoadWeeksCache());
   ASSERT_TRUE(gWeeksCache.Loaded);
   EXPECT_EQ(gWeeksCache.ShareCount, 3);
   EXPECT_EQ(gWeeksCache.WeekBase, base_);
@@ -148,7 +212,7 @@ TEST_F(WeeksCacheTest, Version3LoadsAndSavesByteForByte) {
   EXPECT_EQ(gWeeksCache.EventList[5].Day.Get(), base_ + 5);
   EXPECT_EQ(gWeeksCache.EventList[6].Code, 0);
 
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
   EXPECT_EQ(CacheFile(), file);
   EXPECT_TRUE(gWeeksCache.Loaded);
   EXPECT_EQ(gWeeksCache.ShareCount, 3);
@@ -158,17 +222,17 @@ TEST_F(WeeksCacheTest, NinetyEventsStayVersion3AndThe91stMakesItVersion4ForGood)
   Cache c = ThreeShares(90);
   const Bytes full3 = Version3(c);
   WriteCache(full3);
-  LoadWeeksCache();
+  ShowReports(LoadWeeksCache());
   ASSERT_EQ(gWeeksCache.EventCount, 90);
   ASSERT_GE(gWeeksCache.EventCapacity, 91);
-  SaveWeeksCache();  // the version-3 list is full, not passed
+  ShowReports(SaveWeeksCache().Shown);  // the version-3 list is full, not passed
   EXPECT_EQ(CacheFile(), full3);
   EXPECT_EQ(gWeeksCache.Roster.Header.Version.Get(), 3);
   ASSERT_EQ(gWeeksCache.EventCount, 90);
 
   const Event added{7, base_ + 40};
   gWeeksCache.EventList[++gWeeksCache.EventCount] = MakeEvent(added);
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
 
   c.Events.push_back(added);
   const Bytes expected = Version4(c);
@@ -180,7 +244,7 @@ TEST_F(WeeksCacheTest, NinetyEventsStayVersion3AndThe91stMakesItVersion4ForGood)
 
   // Back under the version-3 limits, it stays version 4.
   gWeeksCache.EventCount = 5;
-  SaveWeeksCache();
+  ShowReports(SaveWeeksCache().Shown);
   c.Events.resize(5);
   EXPECT_EQ(CacheFile(), Version4(c));
 }
@@ -190,7 +254,7 @@ TEST_F(WeeksCacheTest, SpareRecordSlotsAreSkipped) {
   c.Shares.resize(2);
   c.RecordSlots = 10;
   WriteCache(Version3(c, Bytes(48, 0xEE)));
-  LoadWeeksCache();
+  ShowReports(LoadWeeksCache());
   EXPECT_EQ(gWeeksCache.ShareCount, 2);
   EXPECT_EQ(gWeeksCache.EventCount, 5);
   EXPECT_EQ(gWeeksCache.EventList[5].Day.Get(), base_ + 5);
@@ -198,7 +262,7 @@ TEST_F(WeeksCacheTest, SpareRecordSlotsAreSkipped) {
 
   c.RecordSlots = 4;
   WriteCache(Version4(c, Bytes(65, 0xEE)));
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   EXPECT_EQ(gWeeksCache.ShareCount, 2);
   EXPECT_EQ(gWeeksCache.EventCount, 5);
   EXPECT_EQ(gWeeksCache.EventList[5].Day.Get(), base_ + 5);
@@ -208,13 +272,13 @@ TEST_F(WeeksCacheTest, SpareRecordSlotsAreSkipped) {
 
 TEST_F(WeeksCacheTest, ReloadThrowsAwayChangesAndLoadIsFreeWhenLoaded) {
   WriteCache(Version3(ThreeShares(5)));
-  LoadWeeksCache();
+  ShowReports(LoadWeeksCache());
   gWeeksCache.Entry(1).DayPrice[0].Set(999);
   WriteCache(Bytes{});  // not read again while loaded
-  LoadWeeksCache();
+  ShowReports(LoadWeeksCache());
   EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[0].Get(), 999);
   WriteCache(Version3(ThreeShares(5)));
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[0].Get(), 1020);
 }
 
@@ -228,7 +292,7 @@ TEST_F(WeeksCacheTest, ASaveNeverOverwritesAFileChangedSinceItWasRead) {
 
   // The same bytes written again (a copy put back) are the file that was read.
   WriteCache(Version3(read));
-  LoadWeeksCache();
+  ShowReports(LoadWeeksCache());
   gWeeksCache.Entry(3).DayPrice[4].Set(3020);
   WriteCache(Version3(read));
   EXPECT_TRUE(SaveWeeksCache());
@@ -236,7 +300,11 @@ TEST_F(WeeksCacheTest, ASaveNeverOverwritesAFileChangedSinceItWasRead) {
 
   gWeeksCache.Entry(3).DayPrice[3].Set(3015);
   WriteCache(Version3(other));
-  EXPECT_FALSE(SaveWeeksCache());
+  const std::string before = ScreenText(11);
+  const CacheSave refused = SaveWeeksCache();
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(ScreenText(11), before) << "the store draws nothing";
+  ShowReports(refused.Shown);
   EXPECT_EQ(CacheFile(), Version3(other));
   EXPECT_NE(ScreenText(11).find(" Error saving Weeks Cache file"), std::string::npos)
       << ScreenText(11);
@@ -251,10 +319,10 @@ TEST_F(WeeksCacheTest, ASaveNeverOverwritesAFileChangedSinceItWasRead) {
 
 TEST_F(WeeksCacheTest, ARenameInTheFileKeepsTheCacheInMemoryFreeToSave) {
   WriteCache(Version3(ThreeShares(5)));
-  LoadWeeksCache();
+  ShowReports(LoadWeeksCache());
   gWeeksCache.Entry(3).DayPrice[4].Set(3020);
   gWeeksCache.Entry(3).Name = "SHELL.SH3";
-  RenameInCacheFile("BP.SH3", "SHELL.SH3");
+  ShowReports(RenameInCacheFile("BP.SH3", "SHELL.SH3"));
   EXPECT_FALSE(WeeksCacheChangedOnDisk());
   EXPECT_TRUE(SaveWeeksCache());
   Cache saved = ThreeShares(5);
@@ -287,7 +355,7 @@ TEST_F(WeeksCacheDeathTest, FilesThisProgramCannotHoldAreFatal) {
         {
           Start("<Esc>");
           platform::AddExitProcedure(ReportWindowAtExit);
-          LoadWeeksCache();
+          ShowReports(LoadWeeksCache());
           std::exit(0);
         },
         ::testing::ExitedWithCode(1), std::string("Fatal Error .*") + c.message);
@@ -339,7 +407,7 @@ TEST_F(WeeksCacheDeathTest, ACacheShorterThanItsHeaderIsDamaged) {
             Start("<Esc>");
             gProfile.CustomAdvice = " stockwright CUSTOM ";
             platform::AddExitProcedure(ReportWindowAtExit);
-            LoadWeeksCache();
+            ShowReports(LoadWeeksCache());
             std::exit(0);
           },
           ::testing::ExitedWithCode(1),
@@ -383,7 +451,7 @@ TEST_F(WeeksCacheTest, GarbageCachesLoadSafely) {
     SCOPED_TRACE(f);
     Start("<Esc><Esc><Esc>");
     WriteCache(files[f]);
-    LoadWeeksCache();
+    ShowReports(LoadWeeksCache());
     ASSERT_TRUE(gWeeksCache.Loaded);
     ASSERT_LE(gWeeksCache.ShareCount, kRosterCapacity);
     ASSERT_LE(gWeeksCache.EventCount, gWeeksCache.EventCapacity);
@@ -392,20 +460,20 @@ TEST_F(WeeksCacheTest, GarbageCachesLoadSafely) {
       ASSERT_LE(e.Name.Length, 12);
       for (const LeU16& event : e.DayEvent) ASSERT_LE(event.Get(), gWeeksCache.EventCount);
     }
-    OpenShareWithWeek(share, "NONE.SH3");
-    SaveWeeksCache();
+    ShowReports(OpenShareWithWeek(share, "NONE.SH3"));
+    ShowReports(SaveWeeksCache().Shown);
   }
 }
 
 TEST_F(WeeksCacheTest, TheEventListKeepsTheRoomOfTheFirstLoad) {
   Start("<Esc>");
   WriteCache(Version3(ThreeShares(5)));
-  LoadWeeksCache();
+  ShowReports(LoadWeeksCache());
   ASSERT_EQ(gWeeksCache.EventCapacity, 55);
   Cache more = ThreeShares(90);
   more.Shares[0].DayEvent[0] = 80;  // past the room
   WriteCache(Version3(more));
-  ReloadWeeksCache();
+  ShowReports(ReloadWeeksCache());
   EXPECT_EQ(gWeeksCache.EventCapacity, 55);
   EXPECT_EQ(gWeeksCache.EventCount, 55);
   EXPECT_EQ(gWeeksCache.EventList[55].Day.Get(), base_ + 55);
@@ -413,13 +481,13 @@ TEST_F(WeeksCacheTest, TheEventListKeepsTheRoomOfTheFirstLoad) {
   EXPECT_EQ(gWeeksCache.Entry(2).DayEvent[0].Get(), 4);
   EXPECT_NE(ScreenText(11).find(" Warning "), std::string::npos);
   EXPECT_NE(ScreenText(13).find("Loosing adjustments"), std::string::npos);
-  ReloadWeeksCache();  // warned once in the run: no second window (no key left)
+  ShowReports(ReloadWeeksCache());  // warned once in the run: no second window (no key left)
 }
 
 TEST_F(WeeksCacheTest, ANewInstallationGetsAnEmptyCache) {
   Start("<Esc>");
   gCalendar.Today = static_cast<DayNo>(base_ + 3);
-  CreateWeeksCacheIfNew();
+  ShowReports(CreateWeeksCacheIfNew());
   Cache empty;
   empty.WeekBase = base_;
   const Bytes expected = Version3(empty);
@@ -427,17 +495,17 @@ TEST_F(WeeksCacheTest, ANewInstallationGetsAnEmptyCache) {
   EXPECT_EQ(CacheFile(), expected);
   EXPECT_NE(ScreenText(11).find(" Info "), std::string::npos);
   EXPECT_NE(ScreenText(13).find("SHWEEKS3.BIN"), std::string::npos);
-  LoadWeeksCache();
+  ShowReports(LoadWeeksCache());
   EXPECT_TRUE(gWeeksCache.Loaded);
   EXPECT_EQ(gWeeksCache.ShareCount, 0);
   EXPECT_EQ(gWeeksCache.WeekBase, base_);
 
   // An existing cache is left alone, and so is a directory of shares without one.
-  CreateWeeksCacheIfNew();  // no window: the script is used up
+  ShowReports(CreateWeeksCacheIfNew());  // no window: the script is used up
   EXPECT_EQ(CacheFile(), expected);
   fs::remove(DataDir() / "SHWEEKS3.BIN");
   WriteData("ftse.sh3", ShareFileBytes(3, "FTSE", {}, {}));
-  CreateWeeksCacheIfNew();
+  ShowReports(CreateWeeksCacheIfNew());
   EXPECT_FALSE(DataExists("SHWEEKS3.BIN"));
 }
 
@@ -456,7 +524,7 @@ TEST_F(WeeksCacheDeathTest, ANewCacheThatCannotBeWrittenLeavesNothing) {
         fault.Skip = 9;  // the header, seven records and the count byte get out
         platform::InjectDosFault(fault);
         platform::AddExitProcedure(ReportWindowAtExit);
-        CreateWeeksCacheIfNew();
+        ShowReports(CreateWeeksCacheIfNew());
         std::exit(0);
       },
       ::testing::ExitedWithCode(1),
@@ -466,7 +534,7 @@ TEST_F(WeeksCacheDeathTest, ANewCacheThatCannotBeWrittenLeavesNothing) {
 
   Start("<Esc>");
   gCalendar.Today = static_cast<DayNo>(base_ + 3);
-  CreateWeeksCacheIfNew();
+  ShowReports(CreateWeeksCacheIfNew());
   EXPECT_EQ(CacheFile().size(), 48u * 8 + 1 + 810);
 }
 
@@ -504,7 +572,7 @@ TEST_F(WeeksCacheDeathTest, ADataDirectoryThatCannotBeMadeIsNamedWithTheReason) 
             platform::InjectDosFault(fault);
           }
           platform::AddExitProcedure(ReportWindowAtExit);
-          CreateWeeksCacheIfNew();
+          ShowReports(CreateWeeksCacheIfNew());
           std::exit(0);
         },
         ::testing::ExitedWithCode(1),
@@ -624,14 +692,14 @@ TEST_F(WeekMergeTest, OpenShareWithWeekLaysTheWeekOverTheFile) {
   WriteCache(Version3(c));
   const Bytes file = ShareFileBytes(3, "FTSE", {}, {{base_ - 3, 24000}, {base_ + 1, 1}});
   WriteData("FTSE.SH3", file);
-  OpenShareWithWeek(share, "Ftse.Sh3");
+  ShowReports(OpenShareWithWeek(share, "Ftse.Sh3"));
   ASSERT_TRUE(gWeeksCache.Loaded);
   EXPECT_EQ(Records(),
             (std::vector<Rec>{{base_ - 3, 24000}, {base_ + 1, 25000}, {base_ + 2, 25100}}));
   EXPECT_EQ(ReadData("FTSE.SH3"), file);  // nothing is written
 
   WriteData("OTHER.SH3", file);  // not on the roster: the file as it is
-  OpenShareWithWeek(share, "OTHER.SH3");
+  ShowReports(OpenShareWithWeek(share, "OTHER.SH3"));
   EXPECT_EQ(share.RecordCount, 2);
 }
 
@@ -756,7 +824,7 @@ TEST_F(LinkWeekEventsTest, TheEventsShownOnEachDay) {
     gWeeksCache.EventCount = 1;
     SetEvents(c.events);
     SetRecords(c.records);
-    LinkWeekEvents(share, 1);
+    ShowReport(LinkWeekEvents(share, 1));
     EXPECT_EQ(DayEvents(), c.days);
     ASSERT_EQ(gWeeksCache.EventCount, 1 + static_cast<int>(c.copied.size()));
     for (std::size_t i = 0; i < c.copied.size(); ++i) {
@@ -777,7 +845,7 @@ TEST_F(LinkWeekEventsTest, AFullListDropsTheEventAndWarnsOnce) {
   gWeeksCache.WeekBase = static_cast<DayNo>(base_);
   gWeeksCache.EventCount = gWeeksCache.EventCapacity - 1;
   SetEvents({{7, base_ + 2}, {8, base_ + 4}});
-  LinkWeekEvents(share, 1);
+  ShowReport(LinkWeekEvents(share, 1));
   const int last = gWeeksCache.EventCapacity;
   EXPECT_EQ(DayEvents(), (std::vector<int>{0, last, last, 0, 0}));
   EXPECT_EQ(gWeeksCache.EventCount, last);
@@ -787,7 +855,7 @@ TEST_F(LinkWeekEventsTest, AFullListDropsTheEventAndWarnsOnce) {
   // The warning's advice is its own: the next window shows none.
   ShowErrorWindow(svWarning, 2, "C:\\TESCO.SH3");
   EXPECT_EQ(ScreenText(18, 2, 79).find_first_not_of(' '), std::string::npos);
-  LinkWeekEvents(share, 1);  // no second warning: the script is used up
+  ShowReport(LinkWeekEvents(share, 1));  // no second warning: the script is used up
   EXPECT_EQ(DayEvents(), (std::vector<int>{0, 0, 0, 0, 0}));
 }
 
@@ -797,7 +865,7 @@ TEST_F(CommitShareWeekTest, WritesTheWeekIntoTheShareFile) {
   WriteData("TESCO.SH3", ShareFileBytes(4, "Tesco", {{1, base_ + 3, 100, 1000, 2500}},
                                         {{base_ - 2, 900}, {base_ + 1, 1}}));
   SetWeek({901, 1, 0, 903, 0});
-  EXPECT_TRUE(CommitShareWeek(1));
+  EXPECT_EQ(CommitShareWeek(1).Outcome, CommitOutcome::Committed);
   EXPECT_EQ(ReadData("TESCO.SH3"),
             ShareFileBytes(4, "Tesco", {{1, base_ + 3, 100, 1000, 2500}},
                            {{base_ - 2, 900}, {base_ + 1, 901}, {base_ + 2, 1}, {base_ + 4, 903}}));
@@ -813,7 +881,7 @@ TEST_F(CommitShareWeekTest, AnUnchangedWeekIsNotWritten) {
   fault.Call = platform::DosCall::Create;
   fault.Code = platform::kDosAccessDenied;
   platform::InjectDosFault(fault);
-  EXPECT_TRUE(CommitShareWeek(1));
+  EXPECT_EQ(CommitShareWeek(1).Outcome, CommitOutcome::Committed);
   EXPECT_EQ(ReadData("TESCO.SH3"), file);
   EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[0].Get(), 0);
 }
@@ -836,11 +904,17 @@ TEST_F(CommitShareWeekTest, APriceFileSpanningMoreThan1570TradingDaysIsFull) {
     const Bytes file = ShareFileBytes(3, "Tesco", {}, {{base_ + 1 - 7 * c.weeksBefore, 900}});
     WriteData("TESCO.SH3", file);
     SetWeek(c.week);
-    EXPECT_EQ(CommitShareWeek(1), c.saved);
-    const bool full = ScreenText(25).find(
-                          "Price file full. Use Historic Edit to delete old "
-                          "prices") != std::string::npos;
-    EXPECT_EQ(full, !c.saved);
+    // The store says the file is full and draws nothing; the price entry
+    // screen's commit tells the user on row 25.
+    const std::string before = ScreenText(25);
+    EXPECT_EQ(CommitShareWeek(1).Outcome, c.saved ? CommitOutcome::Committed : CommitOutcome::Full);
+    EXPECT_EQ(ScreenText(25), before);
+    if (!c.saved) {
+      auto share = std::make_unique<ShareData>();
+      EXPECT_FALSE(CommitWeek(1, *share));
+      EXPECT_NE(ScreenText(25).find("Price file full. Use Historic Edit to delete old prices"),
+                std::string::npos);
+    }
     if (c.saved) {
       EXPECT_NE(ReadData("TESCO.SH3"), file);
       EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[4].Get(), 0);
@@ -858,7 +932,9 @@ TEST_F(CommitShareWeekTest, AShareThatCannotBeReadFails) {
   gWeeksCache.ShareCount = 1;
   gWeeksCache.Entry(1).Name = "GONE.SH3";
   SetWeek({901, 0, 0, 0, 0});
-  EXPECT_FALSE(CommitShareWeek(1));
+  const WeekCommit commit = CommitShareWeek(1);
+  EXPECT_EQ(commit.Outcome, CommitOutcome::NotRead);
+  ShowReports(commit.Shown);
   EXPECT_NE(ScreenText(11).find(" Error "), std::string::npos);
   EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[0].Get(), 901);
 }

@@ -20,7 +20,6 @@
 #include "analysis/mood.h"
 #include "analysis/relative.h"
 #include "analysis/signals.h"
-#include "core/calendar.h"
 #include "core/profile.h"
 #include "platform/rounding.h"
 #include "store/adjusted_share.h"
@@ -29,6 +28,8 @@
 #include "store/weeks_cache.h"
 #include "support/temp_folders.h"
 #include "support/test_machine.h"
+#include "ui/file_list.h"
+#include "values/calendar.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ class DemoInstallation : public TempRootTest {
     BuildDefaultProfile(gProfile.DefaultProfile);
     AccessProfile(ProfileAccess::Read);
     InitWeeksCache();
-    LoadWeeksCache();
+    InitSharedFileList();
+    ShowReports(LoadWeeksCache());
   }
 
   // Loads, expands and adjusts the share as every reader does; a sequence

@@ -84,7 +84,7 @@ class FileListTest : public ::testing::Test {
   }
 };
 
-TEST_F(FileListTest, CreateSetsTheDefaultsAndKeepsABlockThatIsLargeEnough) {
+TEST_F(FileListTest, CreateSetsTheDefaultsAndClearsAListThatExists) {
   Start("");
   FileList& list = List();
   EXPECT_EQ(list.Current, 1);
@@ -99,27 +99,43 @@ TEST_F(FileListTest, CreateSetsTheDefaultsAndKeepsABlockThatIsLargeEnough) {
   EXPECT_EQ(list.Colours[0], 0);
   EXPECT_EQ(list.Title.View(), " Use Cursor Keys (and ENTER) to select required File ");
   EXPECT_TRUE(list.StatusPrefix.Empty());
-  EXPECT_EQ(list.Capacity, 1000);
-  EXPECT_EQ(list.AllocatedBytes, FileListBytes(1000));
+  EXPECT_EQ(list.Capacity(), 1000);
   EXPECT_EQ(list.Count, 0);
   EXPECT_EQ(list.Entry(1000).Name.Length, 0);
 
-  // A smaller capacity keeps the block and clears it.
+  // Made again, the list is the same one, cleared, with the new capacity.
   list.Entry(1).Name = "OLD.SH3";
+  list.Entry(1).Mark = 2;
   list.Count = 1;
-  FileList* block = gFileList;
+  list.Title = "Old title";
+  FileList* same = gFileList;
   ASSERT_TRUE(CreateFileList(gFileList, 58));
-  EXPECT_EQ(gFileList, block);
-  EXPECT_EQ(gFileList->Capacity, 58);
-  EXPECT_EQ(gFileList->AllocatedBytes, FileListBytes(58));
+  EXPECT_EQ(gFileList, same);
+  EXPECT_EQ(gFileList->Capacity(), 58);
   EXPECT_EQ(gFileList->Count, 0);
   EXPECT_EQ(gFileList->Entry(1).Name.Length, 0);
+  EXPECT_EQ(gFileList->Entry(1).Mark, 0);
+  EXPECT_EQ(gFileList->Title.View(), kFileListDefaultTitle);
 
-  // A larger one than the block holds gets a new block; the capacity is at most 1000.
+  // The capacity is at most 1000, and every entry up to it is usable.
   ASSERT_TRUE(CreateFileList(gFileList, 5000));
-  EXPECT_EQ(gFileList->Capacity, 1000);
-  EXPECT_EQ(gFileList->AllocatedBytes, FileListBytes(1000));
-  gFileList->Entry(1000).Mark = 2;  // the whole block is usable
+  EXPECT_EQ(gFileList->Capacity(), 1000);
+  gFileList->Entry(1000).Mark = 2;
+}
+
+// The shared list is the toolkit's own: made with room for 1000 names, and
+// cleared, not replaced, when made again.
+TEST_F(FileListTest, TheSharedListIsMadeWithItsRoom) {
+  Start("");
+  ResetFileList();
+  InitSharedFileList();
+  ASSERT_NE(gFileList, nullptr);
+  EXPECT_EQ(gFileList->Capacity(), kSharedFileListCapacity);
+  FileList* first = gFileList;
+  gFileList->Count = 3;
+  InitSharedFileList();
+  EXPECT_EQ(gFileList, first);
+  EXPECT_EQ(gFileList->Count, 0);
 }
 
 TEST_F(FileListTest, OnePageDrawsFrameTitleColumnsAndFirstLetters) {
@@ -417,7 +433,7 @@ TEST_F(LoadFileListTest, IncludeAndExcludePatterns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.includes) + " / " + c.excludes);
     EXPECT_EQ(Load(c.includes, c.excludes), c.expected);
-    for (int k = 1; k <= gFileList->Capacity; ++k) ASSERT_EQ(gFileList->Entry(k).Mark, 0) << k;
+    for (int k = 1; k <= gFileList->Capacity(); ++k) ASSERT_EQ(gFileList->Entry(k).Mark, 0) << k;
   }
 }
 

@@ -1,4 +1,4 @@
-#include "core/calendar.h"
+#include "values/calendar.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +153,18 @@ TEST(Calendar, StartUpTakesTodayFromTheSystemDate) {
   CalendarStartUp();
   EXPECT_EQ(Today(), Dn(22, 12, 126));
   EXPECT_EQ(DateText(Today()), "Tue 22/12/26");
+}
+
+// The one leap-year rule every reader of dates asks: February of each kind of year.
+TEST(LeapYearTest, FebruaryFollowsTheGregorianRule) {
+  const struct {
+    int Year;
+    int February;
+  } kCases[] = {{1960, 29}, {1999, 28}, {2000, 29}, {2024, 29}, {1900, 28}, {2100, 28}, {2400, 29}};
+  for (const auto& c : kCases) {
+    EXPECT_EQ(platform::MonthLength(c.Year, 2), c.February) << c.Year;
+    EXPECT_EQ(platform::MonthLength(c.Year, 3), 31) << c.Year;
+  }
 }
 
 }  // namespace

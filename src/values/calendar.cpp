@@ -1,4 +1,4 @@
-#include "core/calendar.h"
+#include "values/calendar.h"
 
 #include <cstdio>
 
@@ -21,7 +21,7 @@ constexpr int kLastDayNo = 32767;  // 16 September 2049
 int DayCount(int day, int month, int yy) {
   int s = day;
   for (int m = 1; m < month && m <= 12; ++m) s += platform::kMonthLength[m];
-  if (yy % 4 == 0 && month >= 3) ++s;
+  if (platform::IsLeapYear(1900 + yy) && month >= 3) ++s;
   return (yy - 60) * 365 + (yy - 57) / 4 + s;
 }
 
@@ -49,7 +49,7 @@ void DayNoToDate(DayNo n, std::uint8_t& day, std::uint8_t& month, std::uint8_t& 
     }
   }
   yy = static_cast<std::uint8_t>(year);
-  const bool leap = year % 4 == 0;
+  const bool leap = platform::IsLeapYear(1900 + static_cast<int>(year));
   if (leap && r == 60) {
     day = 29;
     month = 2;
@@ -88,7 +88,7 @@ DayNo ParseDate(std::string_view text) {
   if (yy < 50) yy += 100;
   if (month < 1 || month > 12) return -1;
   if (day < 1 || day > 31) return -1;
-  const int length = (month == 2 && yy % 4 == 0) ? 29 : platform::kMonthLength[month];
+  const int length = platform::MonthLength(1900 + yy, month);
   if (day > length) day = length;
   // Dates after the last day number would wrap to negative numbers.
   if (DayCount(day, month, yy) > kLastDayNo) return -1;

@@ -1,4 +1,5 @@
-// Filling a pop-up menu built with InitMenu.
+// Filling a pop-up menu built with InitMenu: the menus of Analyse, the
+// events editor, Update Prices and Customise.
 #pragma once
 
 #include <string>
