@@ -95,9 +95,12 @@ bool ReadPrice(std::string_view text, int& tenths) {
   return tenths <= 65535;
 }
 
-// The day number of a date of 1960 to 2049, or 0 when there is none.
+// The day number of a date of 1960 to 2049, or 0 when there is none (a day
+// past its month's end, such as 31 February, is none: it would land on a day
+// of the next month).
 DayNo DayOf(int day, int month, int year) {
-  if (year < 1960 || month < 1 || month > 12 || day < 1 || day > 31) return 0;
+  if (year < 1960 || month < 1 || month > 12 || day < 1) return 0;
+  if (day > platform::MonthLength(year, month)) return 0;
   const int yy = year - 1900;
   const int d = DateToDayNo(static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month),
                             static_cast<std::uint8_t>(yy));
@@ -188,8 +191,6 @@ DayNo ParseCsvDate(std::string_view text) {
     month = DigitsValue(text.substr(first + 1, second - first - 1));
     year = DigitsValue(text.substr(second + 1));
   }
-  if (month < 1 || month > 12 || year < 0) return 0;
-  if (day > platform::MonthLength(year, month)) return 0;
   return DayOf(day, month, year);
 }
 

@@ -67,8 +67,10 @@ TEST_F(AsciiImportTest, ReadsDatedClosesAsRecords) {
 }
 
 TEST_F(AsciiImportTest, BadLinesAreReportedUpToFourInARun) {
-  const std::string bad[] = {"07FEB59 155",    "07FEB50 155", "07XYZ92 155", "32FEB92 155",
-                             "07FEB92 6553.6", "07FEB92 -5",  "07FEB92 15x", "07FEB92"};
+  // A day past its month's end would land on a day of the next month.
+  const std::string bad[] = {"07FEB59 155", "07FEB50 155", "07XYZ92 155", "32FEB92 155",
+                             "31FEB92 155", "29FEB93 155", "31APR92 155", "07FEB92 6553.6",
+                             "07FEB92 -5",  "07FEB92 15x", "07FEB92"};
   // Every one of them is a format error on its own.
   for (const std::string& line : bad) {
     WriteText("FTSE.ASC", line + "\n");
