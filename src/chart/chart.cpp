@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "analysis/relative.h"
 #include "chart/chart_graphics.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_render.h"
 #include "core/profile.h"
+#include "indicators/relative.h"
 #include "platform/graph.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/graph_types.h"
 #include "chart/chart_export.h"
 #include "chart/chart_graphics.h"
 #include "chart/chart_render.h"
+#include "indicators/graph_types.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"

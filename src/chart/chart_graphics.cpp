@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "analysis/graph_types.h"
 #include "core/error_window.h"
+#include "indicators/graph_types.h"
 #include "platform/graph.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/graph_types.h"
 #include "chart/chart_cursor.h"
 #include "chart/chart_graphics.h"
 #include "chart/chart_signals.h"
+#include "indicators/graph_types.h"
 #include "platform/graph.h"
 #include "values/calendar.h"
 

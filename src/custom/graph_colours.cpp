@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "analysis/chart_lines.h"
 #include "chart/chart_cursor.h"
 #include "chart/chart_graphics.h"
 #include "chart/chart_layout.h"
@@ -13,6 +12,7 @@
 #include "core/error_window.h"
 #include "core/profile.h"
 #include "custom/sample_share.h"
+#include "indicators/chart_lines.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/graph.h"

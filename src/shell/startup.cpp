@@ -5,13 +5,13 @@
 #include <string>
 
 #include "analyse/timesaver_scan.h"
-#include "analysis/mood.h"
 #include "chart/chart_graphics.h"
 #include "core/error_window.h"
 #include "core/machine_speed.h"
 #include "core/managed_file.h"
 #include "core/profile.h"
 #include "core/runtime_errors.h"
+#include "indicators/mood.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "analysis/graph_types.h"
 #include "core/profile.h"
+#include "indicators/graph_types.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
 #include "support/test_machine.h"

@@ -1,9 +1,9 @@
-#include "analysis/signals.h"
+#include "indicators/signals.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "analysis/mood.h"
+#include "indicators/mood.h"
 
 namespace {
 

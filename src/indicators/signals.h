@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "analysis/mood.h"
-#include "analysis/plot_series.h"
+#include "indicators/mood.h"
+#include "indicators/plot_series.h"
 #include "store/share_file.h"
 #include "values/calendar.h"
 

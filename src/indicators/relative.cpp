@@ -1,14 +1,14 @@
-#include "analysis/relative.h"
+#include "indicators/relative.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "analysis/indicators.h"
-#include "analysis/series_values.h"
 #include "core/error_window.h"
 #include "core/profile.h"
+#include "indicators/indicators.h"
+#include "indicators/series_values.h"
 #include "store/adjusted_share.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "analysis/indicators.h"
+#include "indicators/indicators.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "analysis/series_values.h"
+#include "indicators/series_values.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "analysis/mood.h"
+#include "indicators/mood.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "analysis/indicators.h"
 #include "core/error_window.h"
 #include "core/profile.h"
+#include "indicators/indicators.h"
 #include "platform/dos.h"
 #include "store/adjusted_share.h"
 

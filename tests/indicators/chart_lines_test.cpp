@@ -1,4 +1,4 @@
-#include "analysis/chart_lines.h"
+#include "indicators/chart_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/graph_types.h"
-#include "analysis/indicators.h"
 #include "core/profile.h"
+#include "indicators/graph_types.h"
+#include "indicators/indicators.h"
 #include "store/adjusted_share.h"
 #include "store/share_file.h"
 #include "store/store_test_support.h"

@@ -1,4 +1,4 @@
-#include "analysis/indicators.h"
+#include "indicators/indicators.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "analysis/relative.h"
-#include "analysis/series_values.h"
+#include "indicators/relative.h"
+#include "indicators/series_values.h"
 
 namespace {
 

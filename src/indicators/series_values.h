@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "analysis/plot_series.h"
+#include "indicators/plot_series.h"
 #include "platform/rounding.h"
 
 // sum / period rounded, halves away from zero, for the average of period

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "analysis/plot_series.h"
+#include "indicators/plot_series.h"
 #include "platform/pstring.h"
 #include "store/share_file.h"
 #include "values/calendar.h"

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "analysis/plot_series.h"
+#include "indicators/plot_series.h"
 
 // Clears out and sets its header for period over first .. last: first is
 // moved to the first slot that has period values of data from dataStart (one

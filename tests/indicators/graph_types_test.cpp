@@ -1,4 +1,4 @@
-#include "analysis/graph_types.h"
+#include "indicators/graph_types.h"
 
 #include <gtest/gtest.h>
 

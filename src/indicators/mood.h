@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/plot_series.h"
+#include "indicators/plot_series.h"
 #include "store/share_file.h"
 #include "values/calendar.h"
 

@@ -1,4 +1,4 @@
-#include "analysis/mood.h"
+#include "indicators/mood.h"
 
 #include <gtest/gtest.h>
 

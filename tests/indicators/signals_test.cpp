@@ -1,4 +1,4 @@
-#include "analysis/signals.h"
+#include "indicators/signals.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/indicators.h"
-#include "analysis/mood.h"
+#include "indicators/indicators.h"
+#include "indicators/mood.h"
 #include "store/share_file.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The graph type table and what each type computes.
-#include "analysis/graph_types.h"
+#include "indicators/graph_types.h"
 
-#include "analysis/chart_lines.h"
-#include "analysis/indicators.h"
-#include "analysis/series_values.h"
+#include "indicators/chart_lines.h"
+#include "indicators/indicators.h"
+#include "indicators/series_values.h"
 
 namespace {
 

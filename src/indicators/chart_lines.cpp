@@ -1,12 +1,12 @@
 // The per-line dispatch of a chart: each working plot line computed from the
 // charted share's series into its series, and the % Change lines rebased.
-#include "analysis/chart_lines.h"
+#include "indicators/chart_lines.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "analysis/graph_types.h"
-#include "analysis/series_values.h"
+#include "indicators/graph_types.h"
+#include "indicators/series_values.h"
 
 void AllocateChartSeries(ChartLines& chart) {
   chart.Series = std::make_unique<PlotSeries[]>(kScratchSeries + 1);

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "analysis/plot_series.h"
-#include "analysis/relative.h"
 #include "core/profile.h"
+#include "indicators/plot_series.h"
+#include "indicators/relative.h"
 #include "store/share_file.h"
 #include "ui/callback_context.h"
 #include "values/limits.h"
