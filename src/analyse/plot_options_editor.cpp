@@ -11,7 +11,7 @@
 #include "core/profile.h"
 #include "indicators/graph_types.h"
 #include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/video.h"
 #include "ui/fields.h"
 #include "ui/key_reader.h"

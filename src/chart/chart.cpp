@@ -7,7 +7,7 @@
 #include "chart/chart_render.h"
 #include "core/profile.h"
 #include "indicators/relative.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 
 namespace {
 

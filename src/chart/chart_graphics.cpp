@@ -4,7 +4,7 @@
 
 #include "core/error_window.h"
 #include "indicators/graph_types.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "chart/chart_graphics.h"
 #include "chart/chart_signals.h"
 #include "indicators/graph_types.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "values/calendar.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/error_window.h"
 #include "core/profile.h"
 #include "indicators/indicators.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "store/adjusted_share.h"
 
 namespace {

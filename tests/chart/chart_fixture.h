@@ -19,7 +19,7 @@
 #include "core/profile.h"
 #include "e2e/golden_snapshots.h"
 #include "indicators/graph_types.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/machine.h"
 #include "store/event_fixture.h"
 #include "store/events.h"

@@ -7,7 +7,7 @@
 
 #include "core/profile.h"
 #include "indicators/graph_types.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/machine.h"
 #include "support/test_machine.h"
 
