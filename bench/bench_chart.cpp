@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "analysis/graph_types.h"
 #include "bench_support.h"
 #include "chart/chart_cursor.h"
 #include "chart/chart_graphics.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_render.h"
 #include "core/profile.h"
+#include "indicators/graph_types.h"
 #include "store/adjusted_share.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"

@@ -19,7 +19,7 @@
 #include "entry/history_editor.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/backend.h"
 #include "ui/text_scheme.h"
 #include "values/calendar.h"
 

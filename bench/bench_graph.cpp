@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/machine.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "entry/update_prices.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/backend.h"
 #include "ui/text_scheme.h"
 #include "values/calendar.h"
 

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/chart_lines.h"
-#include "analysis/graph_types.h"
-#include "analysis/indicators.h"
-#include "analysis/mood.h"
-#include "analysis/signals.h"
 #include "bench_support.h"
 #include "core/profile.h"
+#include "indicators/chart_lines.h"
+#include "indicators/graph_types.h"
+#include "indicators/indicators.h"
+#include "indicators/mood.h"
+#include "indicators/signals.h"
 #include "platform/machine.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"

@@ -16,7 +16,7 @@
 
 #include "platform/backend.h"
 #include "platform/machine.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/backend.h"
 
 inline double CpuSeconds() {
   timespec t{};

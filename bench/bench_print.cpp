@@ -2,7 +2,7 @@
 // screen drawn full of runs and scattered pixels.
 #include <benchmark/benchmark.h>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/machine.h"
 #include "platform/printer_port.h"
 #include "print/printer_kinds.h"

@@ -22,11 +22,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/graphics_screen.h"
 #include "platform/machine.h"
-#include "platform/terminal_backend.h"
-#include "platform/terminal_graphics.h"
+#include "platform/terminal/backend.h"
+#include "platform/terminal/graphics.h"
 
 namespace {
 

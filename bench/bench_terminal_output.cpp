@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal_backend.h"
+#include "platform/terminal/backend.h"
 #include "platform/video.h"
 
 namespace {

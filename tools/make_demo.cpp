@@ -25,7 +25,7 @@
 #include "core/error_window.h"
 #include "core/profile.h"
 #include "platform/cp437.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/rounding.h"

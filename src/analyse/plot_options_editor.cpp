@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/graph_types.h"
 #include "chart/chart_graphics.h"
 #include "core/profile.h"
+#include "indicators/graph_types.h"
 #include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/video.h"
 #include "ui/fields.h"
 #include "ui/key_reader.h"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "analysis/indicators.h"
-#include "analysis/plot_series.h"
-#include "analysis/signals.h"
 #include "core/error_window.h"
+#include "indicators/indicators.h"
+#include "indicators/plot_series.h"
+#include "indicators/signals.h"
 #include "store/adjusted_share.h"
 #include "store/weeks_cache.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/mood.h"
+#include "indicators/mood.h"
 #include "store/share_file.h"
 #include "values/calendar.h"
 #include "values/price.h"

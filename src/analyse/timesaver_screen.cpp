@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "analyse/timesaver_scan.h"
-#include "analysis/signals.h"
 #include "core/notices.h"
+#include "indicators/signals.h"
 #include "platform/console.h"
 #include "ui/key_reader.h"
 #include "ui/screen.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/mood.h"
+#include "indicators/mood.h"
 
 // Runs the scan in the progress window, saves the weeks cache when a share
 // was scanned, and shows how many new signals were found.

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "analysis/relative.h"
 #include "chart/chart_graphics.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_render.h"
 #include "core/profile.h"
-#include "platform/graph.h"
+#include "indicators/relative.h"
+#include "platform/graph/graph.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/graph_types.h"
 #include "chart/chart_export.h"
 #include "chart/chart_graphics.h"
 #include "chart/chart_render.h"
-#include "platform/clock.h"
-#include "platform/graph.h"
+#include "indicators/graph_types.h"
+#include "platform/dos/clock.h"
+#include "platform/graph/graph.h"
 #include "platform/keyboard.h"
 #include "print/screen_dump.h"
 #include "ui/key_reader.h"

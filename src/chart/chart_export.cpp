@@ -6,8 +6,8 @@
 
 #include "core/error_window.h"
 #include "core/managed_file.h"
-#include "platform/dos.h"
-#include "platform/graph.h"
+#include "platform/dos/files.h"
+#include "platform/graph/graph.h"
 
 std::string ChartPictureName(const std::string& shareName, DayNo day) {
   std::string base = shareName.substr(shareName.find_last_of("\\/:") + 1);

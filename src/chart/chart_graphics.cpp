@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "analysis/graph_types.h"
 #include "core/error_window.h"
-#include "platform/graph.h"
+#include "indicators/graph_types.h"
+#include "platform/graph/graph.h"
 
 namespace {
 

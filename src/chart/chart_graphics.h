@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/chart_lines.h"
 #include "core/profile.h"
+#include "indicators/chart_lines.h"
 
 // The chart colours, in the order of the profile's graph colour tables.
 enum ChartColourIndex : int {

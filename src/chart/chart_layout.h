@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "analysis/chart_lines.h"
-#include "analysis/mood.h"
-#include "analysis/signals.h"
 #include "chart/chart_graphics.h"
 #include "core/machine_speed.h"
+#include "indicators/chart_lines.h"
+#include "indicators/mood.h"
+#include "indicators/signals.h"
 #include "print/printer_select.h"
 #include "store/share_file.h"
 #include "values/limits.h"

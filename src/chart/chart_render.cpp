@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/graph_types.h"
 #include "chart/chart_cursor.h"
 #include "chart/chart_graphics.h"
 #include "chart/chart_signals.h"
-#include "platform/graph.h"
+#include "indicators/graph_types.h"
+#include "platform/graph/graph.h"
 #include "values/calendar.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "chart/chart_signals.h"
 
-#include "analysis/graph_types.h"
 #include "chart/chart_render.h"
+#include "indicators/graph_types.h"
 #include "platform/console.h"
 #include "values/calendar.h"
 

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "analysis/mood.h"
 #include "chart/chart_graphics.h"
 #include "core/machine_speed.h"
+#include "indicators/mood.h"
 #include "print/printer_select.h"
 
 struct Session {

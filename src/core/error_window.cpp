@@ -6,8 +6,8 @@
 
 #include "core/profile.h"
 #include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/graph.h"
+#include "platform/dos/files.h"
+#include "platform/graph/graph.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/output_text.h"

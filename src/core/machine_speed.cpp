@@ -1,6 +1,6 @@
 #include "core/machine_speed.h"
 
-#include "platform/clock.h"
+#include "platform/dos/clock.h"
 
 std::int32_t TimeOfDayHundredths() {
   platform::DosTime t;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/error_window.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 
 enum ManagedMode : std::uint8_t {
   mmRead = 0,            // read-only access

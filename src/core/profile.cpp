@@ -6,7 +6,7 @@
 #include "core/error_window.h"
 #include "core/managed_file.h"
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "platform/program_version.h"
 #include "values/calendar.h"
 

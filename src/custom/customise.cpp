@@ -12,7 +12,7 @@
 #include "custom/printer_options.h"
 #include "custom/text_colours.h"
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "platform/machine.h"
 #include "platform/video.h"
 #include "print/printer_select.h"

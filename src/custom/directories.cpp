@@ -6,7 +6,7 @@
 #include "core/profile.h"
 #include "custom/customise.h"
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
 #include "ui/fields.h"

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "analysis/chart_lines.h"
 #include "chart/chart_cursor.h"
 #include "chart/chart_graphics.h"
 #include "chart/chart_layout.h"
@@ -13,9 +12,10 @@
 #include "core/error_window.h"
 #include "core/profile.h"
 #include "custom/sample_share.h"
+#include "indicators/chart_lines.h"
 #include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/graph.h"
+#include "platform/dos/files.h"
+#include "platform/graph/graph.h"
 #include "store/events.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"

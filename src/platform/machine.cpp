@@ -10,14 +10,14 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/headless_backend.h"
+#include "platform/dos/clock.h"
+#include "platform/graph/graph.h"
+#include "platform/headless/backend.h"
 #include "platform/keyboard.h"
 #include "platform/output_text.h"
 #include "platform/printer_port.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/backend.h"
 #include "platform/video.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/keyboard.h"
 #include "platform/pc_keys.h"
 #include "print/printer_select.h"

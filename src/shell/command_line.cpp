@@ -7,7 +7,7 @@
 #include "core/error_window.h"
 #include "core/profile.h"
 #include "custom/customise.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "platform/machine.h"
 #include "platform/output_text.h"
 #include "platform/pstring.h"

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/dos/clock.h"
 #include "platform/keyboard.h"
 #include "platform/program_version.h"
 

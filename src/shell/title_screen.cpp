@@ -7,7 +7,7 @@
 #include "chart/chart_graphics.h"
 #include "core/error_window.h"
 #include "core/profile.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/program_version.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/error_window.h"
 #include "core/managed_file.h"
 #include "platform/csv_fields.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "platform/month_lengths.h"
 #include "platform/pstring.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/error_window.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "platform/le_int.h"
 #include "platform/pstring.h"
 #include "store/share_file.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "ui/key_reader.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/dos/clock.h"
 #include "platform/video.h"
 
 ScreenState gScreen;

@@ -6,8 +6,8 @@
 
 #include "analyse/timesaver_scan.h"
 #include "analyse/timesaver_screen.h"
-#include "analysis/signals.h"
 #include "core/profile.h"
+#include "indicators/signals.h"
 #include "store/adjusted_share.h"
 #include "store/store_test_support.h"
 #include "store/timesaver_state.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/chart_lines.h"
 #include "chart/chart_fixture.h"
+#include "indicators/chart_lines.h"
 #include "platform/graphics_screen.h"
 #include "platform/rounding.h"
 

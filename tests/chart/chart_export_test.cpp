@@ -9,7 +9,7 @@
 #include <string>
 
 #include "chart/chart_fixture.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 
 namespace {
 

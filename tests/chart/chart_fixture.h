@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/graph_types.h"
 #include "chart/chart_graphics.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_render.h"
 #include "chart/session.h"
 #include "core/profile.h"
 #include "e2e/golden_snapshots.h"
-#include "platform/graph.h"
+#include "indicators/graph_types.h"
+#include "platform/graph/graph.h"
 #include "platform/machine.h"
 #include "store/event_fixture.h"
 #include "store/events.h"

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "analysis/graph_types.h"
 #include "core/profile.h"
-#include "platform/graph.h"
+#include "indicators/graph_types.h"
+#include "platform/graph/graph.h"
 #include "platform/machine.h"
 #include "support/test_machine.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chart/chart_fixture.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/backend.h"
 
 namespace {
 

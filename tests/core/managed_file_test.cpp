@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/error_window.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "platform/machine.h"
 #include "support/temp_folders.h"
 #include "support/test_machine.h"

@@ -11,7 +11,7 @@
 
 #include "core/error_window.h"
 #include "e2e/file_bytes.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "platform/machine.h"
 #include "support/test_machine.h"
 

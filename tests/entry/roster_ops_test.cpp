@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "entry/week_rollover.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "store/store_test_support.h"
 #include "store/weeks_cache.h"
 #include "support/crash_points.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "platform/machine.h"
 #include "shell/program_reset.h"
 #include "values/calendar.h"

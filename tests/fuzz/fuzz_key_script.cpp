@@ -10,8 +10,8 @@
 
 #include "core/profile.h"
 #include "fuzz/fuzz_harness.h"
-#include "platform/dos.h"
-#include "platform/key_script.h"
+#include "platform/dos/files.h"
+#include "platform/headless/key_script.h"
 #include "platform/machine.h"
 #include "shell/startup.h"
 

@@ -3,9 +3,9 @@
 // same file.
 #include <memory>
 
-#include "analysis/mood.h"
-#include "analysis/relative.h"
 #include "fuzz/fuzz_harness.h"
+#include "indicators/mood.h"
+#include "indicators/relative.h"
 #include "store/adjusted_share.h"
 #include "store/weeks_cache.h"
 #include "ui/file_list.h"

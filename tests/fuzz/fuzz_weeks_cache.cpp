@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_harness.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "platform/pstring.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"

@@ -16,7 +16,7 @@
 
 #include "core/profile.h"
 #include "fuzz/fuzz_harness.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "store/ascii_import.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"

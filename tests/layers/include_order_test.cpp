@@ -106,12 +106,15 @@ TEST(IncludeOrderTest, UpwardIncludesAndUnknownFoldersAreFound) {
   WriteFile(root / "shell/z.cpp", "#include \"chart/chart_graphics.h\"\n");
   WriteFile(root / "main.cpp", "#include \"shell/startup.h\"\n");
   WriteFile(root / "extra/w.cpp", "#include \"platform/a.h\"\n");
-  WriteFile(root / "analysis/v.cpp", "#include \"extra/w.h\"\n");
+  WriteFile(root / "indicators/v.cpp", "#include \"extra/w.h\"\n");
   WriteFile(root / "values/u.h", "#include \"platform/a.h\"\n#include \"ui/menu.h\"\n");
+  WriteFile(root / "platform/graph/c.cpp",
+            "#include \"platform/dos/d.h\"\n#include \"ui/menu.h\"\n");
   const std::vector<std::string> expected = {
-      "analysis/v.cpp:1: #include \"extra/w.h\"",
       "core/x.cpp:1:   #  include \"store/share_file.h\"  // upward",
       "extra/w.cpp: folder 'extra' has no layer",
+      "indicators/v.cpp:1: #include \"extra/w.h\"",
+      "platform/graph/c.cpp:2: #include \"ui/menu.h\"",
       "store/y.h:1: #include \"shell/startup.h\"",
       "values/u.h:2: #include \"ui/menu.h\"",
   };

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/headless_backend.h"
+#include "platform/headless/backend.h"
 #include "platform/machine.h"
 #include "platform/video.h"
 #include "support/test_machine.h"

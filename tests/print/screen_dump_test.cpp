@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/graphics_screen.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/backend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/printer_port.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "store/store_test_support.h"
 #include "store/weeks_cache.h"
 #include "support/test_machine.h"

@@ -24,7 +24,7 @@
 #include "entry/history_editor.h"
 #include "entry/roster_ops.h"
 #include "entry/week_rollover.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "platform/machine.h"
 #include "platform/video.h"
 #include "store/share_file.h"

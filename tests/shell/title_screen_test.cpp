@@ -7,7 +7,7 @@
 
 #include "chart/chart_graphics.h"
 #include "core/profile.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/graphics_screen.h"
 #include "support/test_machine.h"
 

@@ -17,7 +17,7 @@
 #include "core/error_window.h"
 #include "core/profile.h"
 #include "e2e/file_bytes.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "platform/machine.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"

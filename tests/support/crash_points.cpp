@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 
 bool RunKilledBeforeDosCall(std::int64_t n, const std::function<void()>& work) {
   const pid_t child = fork();

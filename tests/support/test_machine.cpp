@@ -1,6 +1,6 @@
 #include "support/test_machine.h"
 
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "platform/machine.h"
 #include "platform/video.h"
 #include "shell/program_reset.h"

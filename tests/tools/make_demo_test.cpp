@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/indicators.h"
-#include "analysis/mood.h"
-#include "analysis/relative.h"
-#include "analysis/signals.h"
 #include "core/profile.h"
+#include "indicators/indicators.h"
+#include "indicators/mood.h"
+#include "indicators/relative.h"
+#include "indicators/signals.h"
 #include "platform/rounding.h"
 #include "store/adjusted_share.h"
 #include "store/events.h"

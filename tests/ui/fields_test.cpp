@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/headless_backend.h"
+#include "platform/headless/backend.h"
 #include "platform/video.h"
 #include "support/test_machine.h"
 #include "ui/key_reader.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos/files.h"
 #include "platform/video.h"
 #include "support/test_machine.h"
 #include "ui/key_reader.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "platform/clock.h"
+#include "platform/dos/clock.h"
 #include "platform/machine.h"
 #include "platform/month_lengths.h"
 #include "platform/options.h"

@@ -1,0 +1,709 @@
+#include "platform/terminal/graphics.h"
+
+#include <chafa.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal/graphics_probe.h"
+
+namespace platform {
+namespace {
+
+// A symbol cell shows two by two picture pixels, as the quadrant blocks
+// draw them; chafa, which matches a cell against 8 x 8 pixels of its own, is
+// given each of those as a square of 4 x 4. Finer, chafa would blend a thin
+// line with what is around it into a colour of neither; so a one-pixel line
+// comes out as a half cell of its own colour.
+constexpr int kSymbolPixels = 2;
+constexpr int kChafaPixels = 4;
+// The symbol that shows a cell in its foreground colour alone.
+constexpr char32_t kFullBlock = U'\u2588';
+// The 8 x 8 font's characters are this many pixels apart.
+constexpr int kFontPixels = 8;
+
+// Kitty keeps images apart from the cells: this deletes every image it shows
+// and frees their data.
+constexpr std::string_view kKittyDeleteImages = "\x1b_Ga=d,d=A\x1b\\";
+
+// "ESC [ row ; column H", 1-based.
+void AppendCursorMove(std::string& out, int row, int column) {
+  out += "\x1b[";
+  out += std::to_string(row + 1);
+  out += ';';
+  out += std::to_string(column + 1);
+  out += 'H';
+}
+
+// Along one axis of source pixels scaled to dest: the source pixels each
+// picture pixel stands for. Enlarged, the nearest one; reduced, every one it
+// overlaps, so that each source pixel is among those of some picture pixel.
+struct Span {
+  int Begin = 0, End = 0;
+};
+
+void ScaleSpans(int source, int dest, std::vector<Span>& spans) {
+  spans.resize(static_cast<std::size_t>(dest));
+  for (int d = 0; d < dest; ++d) {
+    if (dest >= source) {
+      int s = static_cast<int>((2LL * d + 1) * source / (2LL * dest));
+      spans[d] = {s, s + 1};
+    } else {
+      spans[d] = {static_cast<int>(1LL * d * source / dest),
+                  static_cast<int>(((d + 1LL) * source + dest - 1) / dest)};
+    }
+  }
+}
+
+// The screen's colour indexes into the picture's place in a canvas of
+// layout.Width x layout.Height, the rest in colour 0. A picture pixel
+// standing for several screen pixels shows the colour least present among
+// them, and of those the one least present on the whole screen: a one-pixel
+// line or dot over a field is the rare colour, and stays.
+void ScaleScreen(const GraphicsScreenState& screen, const PictureLayout& layout,
+                 std::vector<std::uint8_t>& canvas) {
+  canvas.assign(static_cast<std::size_t>(layout.Width) * layout.Height, 0);
+  const int width = screen.Width, height = screen.Height;
+  std::vector<Span> across, down;
+  ScaleSpans(width, layout.PictureWidth, across);
+  ScaleSpans(height, layout.PictureHeight, down);
+  bool reduced = layout.PictureWidth < width || layout.PictureHeight < height;
+  long long onScreen[16] = {};
+  if (reduced) {
+    // Four counts taken in turn, so that a run of one colour does not wait
+    // on one counter.
+    long long counts[4][16] = {};
+    const int count = width * height;
+    int at = 0;
+    for (; at + 4 <= count; at += 4) {
+      for (int lane = 0; lane < 4; ++lane) ++counts[lane][screen.Pixels[at + lane] & 15];
+    }
+    for (; at < count; ++at) ++counts[0][screen.Pixels[at] & 15];
+    for (int c = 0; c < 16; ++c)
+      onScreen[c] = counts[0][c] + counts[1][c] + counts[2][c] + counts[3][c];
+  }
+  for (int y = 0; y < layout.PictureHeight; ++y) {
+    const Span rows = down[y];
+    std::uint8_t* pixel = &canvas[static_cast<std::size_t>(layout.PictureTop + y) * layout.Width +
+                                  layout.PictureLeft];
+    if (!reduced) {
+      // Enlarged: each picture pixel the nearest screen pixel, and a row
+      // that stands for the same screen row as the one above a copy of it.
+      if (y > 0 && rows.Begin == down[y - 1].Begin) {
+        std::memcpy(pixel, pixel - layout.Width, static_cast<std::size_t>(layout.PictureWidth));
+        continue;
+      }
+      const std::uint8_t* line = &screen.Pixels[rows.Begin * width];
+      for (int x = 0; x < layout.PictureWidth; ++x) pixel[x] = line[across[x].Begin] & 15;
+      continue;
+    }
+    for (int x = 0; x < layout.PictureWidth; ++x, ++pixel) {
+      const Span columns = across[x];
+      int colour = screen.Pixels[rows.Begin * width + columns.Begin] & 15;
+      // Screen pixels all of one colour (as most are) give that colour.
+      bool mixed = false;
+      if (rows.End - rows.Begin > 1 || columns.End - columns.Begin > 1) {
+        for (int sy = rows.Begin; sy < rows.End && !mixed; ++sy) {
+          const std::uint8_t* line = &screen.Pixels[sy * width];
+          for (int sx = columns.Begin; sx < columns.End; ++sx) mixed |= (line[sx] & 15) != colour;
+        }
+      }
+      if (mixed) {
+        int counts[16] = {};
+        for (int sy = rows.Begin; sy < rows.End; ++sy) {
+          for (int sx = columns.Begin; sx < columns.End; ++sx)
+            ++counts[screen.Pixels[sy * width + sx] & 15];
+        }
+        for (int c = 0; c < 16; ++c) {
+          if (counts[c] == 0) continue;
+          if (counts[c] < counts[colour] ||
+              (counts[c] == counts[colour] && onScreen[c] < onScreen[colour]))
+            colour = c;
+        }
+      }
+      *pixel = static_cast<std::uint8_t>(colour);
+    }
+  }
+}
+
+// Kitty image ids of ours, taken in turn (the terminal query uses 31).
+constexpr int kFirstKittyId = 1000;
+constexpr int kLastKittyId = 1 << 30;
+// Overlays stack at rising levels until this one, when a whole image goes
+// out again.
+constexpr int kHighestKittyLevel = 1 << 30;
+// At most this many blocks of changed cells go out as images of their own.
+constexpr std::size_t kMostBlocks = 4;
+// chafa canvases kept for blocks of these many sizes.
+constexpr std::size_t kMostChafaCanvases = 8;
+
+// A block of a layout's cells, from its top left.
+struct CellBlock {
+  int Column = 0, Row = 0, Columns = 0, Rows = 0;
+  bool operator==(const CellBlock&) const = default;
+  int Area() const { return Columns * Rows; }
+  CellBlock Union(const CellBlock& other) const {
+    int column = std::min(Column, other.Column), row = std::min(Row, other.Row);
+    return {column, row, std::max(Column + Columns, other.Column + other.Columns) - column,
+            std::max(Row + Rows, other.Row + other.Rows) - row};
+  }
+  // Overlapping, or side by side with no cell between.
+  bool Touches(const CellBlock& other) const {
+    return Column <= other.Column + other.Columns && other.Column <= Column + Columns &&
+           Row <= other.Row + other.Rows && other.Row <= Row + Rows;
+  }
+};
+
+struct KittyOverlay {
+  int Id = 0;
+  CellBlock Block;
+};
+
+// The canvas of an image layout (layout.Width x layout.Height colour
+// indexes) as cells of cellWidth x cellHeight pixels; the last column and
+// row of cells may hold fewer pixels (a sixel image ends where the picture
+// does).
+struct CanvasCells {
+  const PictureLayout& Layout;
+  int CellWidth = 0, CellHeight = 0;
+
+  // The pixels of a block: [left, right) x [top, bottom).
+  void Pixels(const CellBlock& block, int& left, int& top, int& right, int& bottom) const {
+    left = block.Column * CellWidth;
+    top = block.Row * CellHeight;
+    right = std::min((block.Column + block.Columns) * CellWidth, Layout.Width);
+    bottom = std::min((block.Row + block.Rows) * CellHeight, Layout.Height);
+  }
+  IndexImage Image(const std::vector<std::uint8_t>& canvas, const CellBlock& block) const {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    Pixels(block, left, top, right, bottom);
+    return {&canvas[static_cast<std::size_t>(top) * Layout.Width + left], right - left,
+            bottom - top, Layout.Width};
+  }
+  bool Same(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+            const CellBlock& block) const {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    Pixels(block, left, top, right, bottom);
+    for (int y = top; y < bottom; ++y) {
+      std::size_t at = static_cast<std::size_t>(y) * Layout.Width + left;
+      if (std::memcmp(&a[at], &b[at], static_cast<std::size_t>(right - left)) != 0) return false;
+    }
+    return true;
+  }
+};
+
+// The cells where canvases a and b differ, covered by at most kMostBlocks
+// blocks that neither overlap nor touch: the bounds of each group of
+// changed cells that touch, joined where they touch, and the two whose join
+// adds the fewest cells joined while there are too many.
+std::vector<CellBlock> ChangedBlocks(const CanvasCells& grid, const std::vector<std::uint8_t>& a,
+                                     const std::vector<std::uint8_t>& b) {
+  const PictureLayout& layout = grid.Layout;
+  const int columns = layout.Columns, rows = layout.Rows;
+  std::vector<CellBlock> blocks;
+  if (a.size() != b.size() || a.size() != static_cast<std::size_t>(layout.Width) * layout.Height)
+    return {{0, 0, columns, rows}};
+  std::vector<char> changed(static_cast<std::size_t>(columns) * rows, 0);
+  for (int y = 0; y < layout.Height; ++y) {
+    const std::size_t line = static_cast<std::size_t>(y) * layout.Width;
+    if (std::memcmp(&a[line], &b[line], static_cast<std::size_t>(layout.Width)) == 0) continue;
+    char* cells = &changed[static_cast<std::size_t>(y / grid.CellHeight) * columns];
+    for (int column = 0; column < columns; ++column) {
+      const int left = column * grid.CellWidth;
+      const int width = std::min(grid.CellWidth, layout.Width - left);
+      if (!cells[column] &&
+          std::memcmp(&a[line + left], &b[line + left], static_cast<std::size_t>(width)) != 0)
+        cells[column] = 1;
+    }
+  }
+
+  // Each group of changed cells (touching across, down or corner to
+  // corner) as its bounds; visited cells are marked 2.
+  std::vector<int> stack;
+  for (int start = 0; start < columns * rows; ++start) {
+    if (changed[start] != 1) continue;
+    CellBlock bounds{start % columns, start / columns, 1, 1};
+    changed[start] = 2;
+    stack.assign(1, start);
+    while (!stack.empty()) {
+      const int at = stack.back();
+      stack.pop_back();
+      const int column = at % columns, row = at / columns;
+      bounds = bounds.Union({column, row, 1, 1});
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int c = column + dx, r = row + dy;
+          if (c < 0 || c >= columns || r < 0 || r >= rows || changed[r * columns + c] != 1)
+            continue;
+          changed[r * columns + c] = 2;
+          stack.push_back(r * columns + c);
+        }
+      }
+    }
+    blocks.push_back(bounds);
+  }
+
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t i = 0; i < blocks.size() && !joined; ++i) {
+      for (std::size_t j = i + 1; j < blocks.size() && !joined; ++j) {
+        if (!blocks[i].Touches(blocks[j])) continue;
+        blocks[i] = blocks[i].Union(blocks[j]);
+        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+      }
+    }
+    if (!joined && blocks.size() > kMostBlocks) {
+      std::size_t bestI = 0, bestJ = 1;
+      int bestCost = -1;
+      for (std::size_t i = 0; i < blocks.size(); ++i) {
+        for (std::size_t j = i + 1; j < blocks.size(); ++j) {
+          int cost = blocks[i].Union(blocks[j]).Area() - blocks[i].Area() - blocks[j].Area();
+          if (bestCost < 0 || cost < bestCost) bestCost = cost, bestI = i, bestJ = j;
+        }
+      }
+      blocks[bestI] = blocks[bestI].Union(blocks[bestJ]);
+      blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(bestJ));
+      joined = true;
+    }
+  }
+  return blocks;
+}
+
+// Blocks that take more than a third of the picture's cells: the whole
+// frame costs little more.
+bool LargePart(const std::vector<CellBlock>& blocks, const PictureLayout& layout) {
+  long long area = 0;
+  for (const CellBlock& block : blocks) area += block.Area();
+  return area * 3 > 1LL * layout.Columns * layout.Rows;
+}
+
+}  // namespace
+
+TerminalPicture DetectTerminalPicture(const char* const* environment) {
+  static const char* const kNoEnvironment[] = {nullptr};
+  if (environment == nullptr) environment = kNoEnvironment;
+  TerminalPicture picture;
+  // chafa only reads the strings.
+  ChafaTermInfo* info =
+      chafa_term_db_detect(chafa_term_db_get_default(), const_cast<gchar**>(environment));
+  if (info == nullptr) return picture;
+
+  // A multiplexer shows its own cells on the outer terminal and drops images.
+  if (!InsideMultiplexer(environment)) {
+    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+      picture.Form = PictureForm::Kitty;
+    else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE))
+      picture.Form = PictureForm::Iterm2;
+    else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS))
+      picture.Form = PictureForm::Sixel;
+  }
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FG_DIRECT))
+    picture.Colours = PictureColours::Direct;
+  else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FG_256))
+    picture.Colours = PictureColours::Indexed256;
+  chafa_term_info_unref(info);
+  return picture;
+}
+
+PictureLayout LayOutPicture(const TerminalPicture& picture, int screenWidth) {
+  PictureLayout layout;
+  const int cellWidth = picture.CellWidth, cellHeight = picture.CellHeight;
+  if (picture.Form == PictureForm::Symbols) {
+    // The most cells of 4:3 that fit: columns x cellWidth : rows x cellHeight.
+    long long across = 1LL * picture.Columns * cellWidth, down = 1LL * picture.Rows * cellHeight;
+    if (across * 3 <= down * 4) {
+      layout.Columns = picture.Columns;
+      layout.Rows = static_cast<int>((across * 3 + 2LL * cellHeight) / (4LL * cellHeight));
+    } else {
+      layout.Rows = picture.Rows;
+      layout.Columns = static_cast<int>((down * 4 + 3LL * cellWidth / 2) / (3LL * cellWidth));
+    }
+    int textColumns = (screenWidth + kFontPixels - 1) / kFontPixels;
+    layout.Columns = std::clamp(std::max(layout.Columns, textColumns), 1, picture.Columns);
+    layout.Rows = std::clamp(layout.Rows, 1, picture.Rows);
+    layout.Width = layout.PictureWidth = layout.Columns * kSymbolPixels;
+    layout.Height = layout.PictureHeight = layout.Rows * kSymbolPixels;
+  } else {
+    long long across = 1LL * picture.Columns * cellWidth, down = 1LL * picture.Rows * cellHeight;
+    if (picture.Form == PictureForm::Sixel && picture.SixelWidth > 0 && picture.SixelHeight > 0) {
+      across = std::min<long long>(across, picture.SixelWidth);
+      down = std::min<long long>(down, picture.SixelHeight);
+    }
+    if (across * 3 <= down * 4) {
+      layout.PictureWidth = static_cast<int>(across);
+      layout.PictureHeight = static_cast<int>(across * 3 / 4);
+    } else {
+      layout.PictureHeight = static_cast<int>(down);
+      layout.PictureWidth = static_cast<int>(down * 4 / 3);
+    }
+    layout.Columns = (layout.PictureWidth + cellWidth - 1) / cellWidth;
+    layout.Rows = (layout.PictureHeight + cellHeight - 1) / cellHeight;
+    if (picture.Form == PictureForm::Sixel) {
+      // A sixel image may end anywhere in a cell.
+      layout.Width = layout.PictureWidth;
+      layout.Height = layout.PictureHeight;
+    } else {
+      // Kitty and iTerm2 images fill whole cells: the picture is centred in
+      // them.
+      layout.Width = layout.Columns * cellWidth;
+      layout.Height = layout.Rows * cellHeight;
+      layout.PictureLeft = (layout.Width - layout.PictureWidth) / 2;
+      layout.PictureTop = (layout.Height - layout.PictureHeight) / 2;
+    }
+  }
+  layout.Column = (picture.Columns - layout.Columns) / 2;
+  layout.Row = (picture.Rows - layout.Rows) / 2;
+  return layout;
+}
+
+// ---------------------------------------------------------------------------
+
+// chafa's canvases by their size in cells: the whole picture's and those of
+// the blocks of it that change, the one used last at the back.
+struct TerminalGraphics::Chafa {
+  struct Sized {
+    int Columns = 0, Rows = 0;
+    ChafaCanvas* Canvas = nullptr;
+  };
+  std::vector<Sized> Canvases;
+  std::vector<std::uint8_t> Rgba;
+
+  void DropCanvases() {
+    for (Sized& sized : Canvases) chafa_canvas_unref(sized.Canvas);
+    Canvases.clear();
+  }
+  ~Chafa() { DropCanvases(); }
+
+  ChafaCanvas* CanvasOf(int columns, int rows, const TerminalPicture& picture);
+  bool Draw(const std::vector<std::uint8_t>& canvas, const PictureLayout& layout,
+            const CellBlock& block, const std::uint32_t (&palette)[16],
+            const TerminalPicture& picture, std::vector<SymbolCell>& symbols);
+};
+
+ChafaCanvas* TerminalGraphics::Chafa::CanvasOf(int columns, int rows,
+                                               const TerminalPicture& picture) {
+  auto there = std::find_if(Canvases.begin(), Canvases.end(), [&](const Sized& sized) {
+    return sized.Columns == columns && sized.Rows == rows;
+  });
+  if (there != Canvases.end()) {
+    std::rotate(there, there + 1, Canvases.end());
+    return Canvases.back().Canvas;
+  }
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_geometry(config, columns, rows);
+  chafa_canvas_config_set_cell_geometry(config, picture.CellWidth, picture.CellHeight);
+  chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
+  ChafaCanvasMode colours = picture.Colours == PictureColours::Direct ? CHAFA_CANVAS_MODE_TRUECOLOR
+                            : picture.Colours == PictureColours::Indexed256
+                                ? CHAFA_CANVAS_MODE_INDEXED_240
+                                : CHAFA_CANVAS_MODE_INDEXED_16;
+  chafa_canvas_config_set_canvas_mode(config, colours);
+  // The screen's colours as they are: no contrast boost, no dithering.
+  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+  // A cell's two colours are colours of its own pixels, never a blend
+  // (which sixteen colours would show as a colour the screen has not).
+  // So each cell is chosen from its own pixels alone, and a block of cells
+  // comes out as the same cells of the whole picture do.
+  chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
+  // The blocks of a cell's two by two picture pixels: quadrants, halves,
+  // whole and blank, one cell wide each.
+  ChafaSymbolMap* map = chafa_symbol_map_new();
+  chafa_symbol_map_add_by_tags(
+      map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_HALF |
+                                        CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_SPACE));
+  chafa_symbol_map_remove_by_tags(map, CHAFA_SYMBOL_TAG_WIDE);
+  chafa_canvas_config_set_symbol_map(config, map);
+  chafa_symbol_map_unref(map);
+  ChafaCanvas* canvas = chafa_canvas_new(config);
+  chafa_canvas_config_unref(config);
+  if (canvas == nullptr) return nullptr;
+  if (Canvases.size() == kMostChafaCanvases) {
+    chafa_canvas_unref(Canvases.front().Canvas);
+    Canvases.erase(Canvases.begin());
+  }
+  Canvases.push_back({columns, rows, canvas});
+  return canvas;
+}
+
+// The symbols of a block of the canvas's cells into symbols (the layout's
+// cells, row by row).
+bool TerminalGraphics::Chafa::Draw(const std::vector<std::uint8_t>& canvas,
+                                   const PictureLayout& layout, const CellBlock& block,
+                                   const std::uint32_t (&palette)[16],
+                                   const TerminalPicture& picture,
+                                   std::vector<SymbolCell>& symbols) {
+  ChafaCanvas* cells = CanvasOf(block.Columns, block.Rows, picture);
+  if (cells == nullptr) return false;
+  // chafa is given the canvas's own pixels, each as a square of its own,
+  // so that it scales nothing.
+  constexpr int kCellPixels = kSymbolPixels * kChafaPixels;
+  const int width = block.Columns * kCellPixels, height = block.Rows * kCellPixels;
+  Rgba.resize(static_cast<std::size_t>(width) * height * 4);
+  std::uint8_t* pixel = Rgba.data();
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row =
+        &canvas[static_cast<std::size_t>(block.Row * kSymbolPixels + y / kChafaPixels) *
+                    layout.Width +
+                block.Column * kSymbolPixels];
+    for (int x = 0; x < width; ++x, pixel += 4) {
+      std::uint32_t rgb = palette[row[x / kChafaPixels]];
+      pixel[0] = static_cast<std::uint8_t>(rgb >> 16);
+      pixel[1] = static_cast<std::uint8_t>(rgb >> 8);
+      pixel[2] = static_cast<std::uint8_t>(rgb);
+      pixel[3] = 0xFF;
+    }
+  }
+  chafa_canvas_draw_all_pixels(cells, CHAFA_PIXEL_RGBA8_UNASSOCIATED, Rgba.data(), width, height,
+                               width * 4);
+  for (int row = 0; row < block.Rows; ++row) {
+    for (int column = 0; column < block.Columns; ++column) {
+      SymbolCell& cell = symbols[static_cast<std::size_t>(block.Row + row) * layout.Columns +
+                                 block.Column + column];
+      gint foreground = 0, background = 0;
+      chafa_canvas_get_raw_colors_at(cells, column, row, &foreground, &background);
+      cell.Code = chafa_canvas_get_char_at(cells, column, row);
+      cell.Foreground = std::max(foreground, 0);
+      cell.Background = std::max(background, 0);
+      // A blank or a full block shows one of its colours; the other, which
+      // chafa sets as it likes, takes the same value, so that it changes
+      // nothing.
+      if (cell.Code == U' ') cell.Foreground = cell.Background;
+      if (cell.Code == kFullBlock) cell.Background = cell.Foreground;
+    }
+  }
+  return true;
+}
+
+// What the terminal shows: the frame last sent, as the screen had it and as
+// the picture's pixels (the canvas of the layout, in colour indexes).
+struct TerminalGraphics::Shown {
+  bool Valid = false;  // the terminal shows the frame described here
+  std::uint64_t Changes = 0;
+  int Width = 0, Height = 0;
+  std::uint32_t Palette[16] = {};
+  std::unique_ptr<std::uint8_t[]> Pixels =
+      std::make_unique<std::uint8_t[]>(kMaxGraphicsWidth * kMaxGraphicsHeight);
+  PictureLayout Layout;
+  std::vector<std::uint8_t> Canvas;  // as shown
+  std::vector<std::uint8_t> Next;    // the frame being sent
+
+  // Kitty: the last whole image and the images laid over it since, each
+  // showing its block as the picture is now; none of them overlap.
+  int BaseId = 0;
+  std::vector<std::uint8_t> Base;
+  std::vector<KittyOverlay> Overlays;
+  int Level = 0;  // the stacking level of the newest overlays
+  int NextId = kFirstKittyId;
+
+  // Symbols: the cells of the picture alone (chafa's), and with the texts
+  // as shown and being sent.
+  std::vector<SymbolCell> Symbols, Cells, NextCells;
+
+  int TakeKittyId() {
+    int id = NextId;
+    NextId = NextId >= kLastKittyId ? kFirstKittyId : NextId + 1;
+    return id;
+  }
+};
+
+TerminalGraphics::TerminalGraphics()
+    : chafa_(std::make_unique<Chafa>()), shown_(std::make_unique<Shown>()) {}
+
+TerminalGraphics::~TerminalGraphics() = default;
+
+void TerminalGraphics::SetPicture(const TerminalPicture& picture) {
+  if (picture == picture_) return;
+  picture_ = picture;
+  chafa_->DropCanvases();
+  Forget();
+}
+
+void TerminalGraphics::Forget() { shown_->Valid = false; }
+
+std::string TerminalGraphics::LeaveSequence() const {
+  return picture_.Form == PictureForm::Kitty ? std::string(kKittyDeleteImages) : std::string();
+}
+
+bool TerminalGraphics::Frame(const GraphicsScreenState& screen, std::string& out,
+                             std::span<const TextLogEntry> texts) {
+  int width = screen.Width, height = screen.Height;
+  if (width <= 0 || height <= 0 || width > kMaxGraphicsWidth || height > kMaxGraphicsHeight ||
+      picture_.Columns <= 0 || picture_.Rows <= 0 || picture_.CellWidth <= 0 ||
+      picture_.CellHeight <= 0)
+    return false;
+  Shown& shown = *shown_;
+  bool sameSize = shown.Valid && width == shown.Width && height == shown.Height;
+  if (sameSize && screen.Changes == shown.Changes) return false;
+  std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  bool samePalette = std::memcmp(screen.PaletteRgb, shown.Palette, sizeof shown.Palette) == 0;
+  // Drawing that ends where it began (exclusive-or twice, a redraw of the
+  // same chart) raises the change count but need not go out again.
+  if (sameSize && samePalette && std::memcmp(screen.Pixels, shown.Pixels.get(), count) == 0) {
+    shown.Changes = screen.Changes;
+    return false;
+  }
+  PictureLayout layout = LayOutPicture(picture_, width);
+  if (layout.Columns <= 0 || layout.Rows <= 0) return false;
+  // Another layout, or colours that are not those of the pixels shown,
+  // leave nothing of the frame shown to build on.
+  bool whole = !shown.Valid || !(layout == shown.Layout) || !samePalette;
+  ScaleScreen(screen, layout, shown.Next);
+
+  const std::size_t before = out.size();
+  bool rendered = picture_.Form == PictureForm::Symbols
+                      ? RenderSymbols(screen, texts, layout, whole, out)
+                  : picture_.Form == PictureForm::Kitty ? RenderKitty(screen, layout, whole, out)
+                                                        : RenderImages(screen, layout, whole, out);
+  if (!rendered) {
+    out.resize(before);
+    shown.Valid = false;
+    return false;
+  }
+  shown.Valid = true;
+  shown.Changes = screen.Changes;
+  shown.Width = width;
+  shown.Height = height;
+  std::memcpy(shown.Palette, screen.PaletteRgb, sizeof shown.Palette);
+  std::memcpy(shown.Pixels.get(), screen.Pixels, count);
+  shown.Layout = layout;
+  std::swap(shown.Canvas, shown.Next);
+  return out.size() > before;
+}
+
+// Sixel and iTerm2 images replace the cells they are drawn over: each block
+// that changed goes out as an image of its own at its place.
+bool TerminalGraphics::RenderImages(const GraphicsScreenState& screen, const PictureLayout& layout,
+                                    bool whole, std::string& out) {
+  Shown& shown = *shown_;
+  const bool sixel = picture_.Form == PictureForm::Sixel;
+  const CanvasCells grid{layout, picture_.CellWidth, picture_.CellHeight};
+  std::vector<CellBlock> blocks;
+  // A sixel image lands where the terminal's cells are only when their size
+  // is known.
+  if (sixel && !picture_.CellsMeasured) whole = true;
+  if (!whole) {
+    blocks = ChangedBlocks(grid, shown.Next, shown.Canvas);
+    whole = LargePart(blocks, layout);
+  }
+  if (whole) blocks.assign(1, {0, 0, layout.Columns, layout.Rows});
+  for (const CellBlock& block : blocks) {
+    AppendCursorMove(out, layout.Row + block.Row, layout.Column + block.Column);
+    IndexImage image = grid.Image(shown.Next, block);
+    if (sixel)
+      AppendSixels(image, screen.PaletteRgb, out);
+    else
+      AppendIterm2Image(image, screen.PaletteRgb, block.Columns, block.Rows, out);
+  }
+  return true;
+}
+
+// Kitty keeps images apart from the cells, one over the other: the blocks
+// that differ from the last whole image are laid over it, each as an image
+// of its own, and an overlay whose block is back as the whole image shows
+// it is deleted. So the terminal holds the whole image and a few overlays.
+bool TerminalGraphics::RenderKitty(const GraphicsScreenState& screen, const PictureLayout& layout,
+                                   bool whole, std::string& out) {
+  Shown& shown = *shown_;
+  const CanvasCells grid{layout, picture_.CellWidth, picture_.CellHeight};
+  std::vector<CellBlock> blocks;
+  if (!whole) {
+    blocks = ChangedBlocks(grid, shown.Next, shown.Base);
+    whole = LargePart(blocks, layout) || shown.Level >= kHighestKittyLevel;
+  }
+  if (whole) {
+    const int id = shown.TakeKittyId();
+    // After a clear or at the start the terminal may still hold images of
+    // ours; otherwise the new image goes over the old ones before they go.
+    if (!shown.Valid) out += kKittyDeleteImages;
+    AppendCursorMove(out, layout.Row, layout.Column);
+    AppendKittyImage(grid.Image(shown.Next, {0, 0, layout.Columns, layout.Rows}), screen.PaletteRgb,
+                     id, 0, layout.Columns, layout.Rows, out);
+    if (shown.Valid) {
+      AppendKittyDelete(shown.BaseId, out);
+      for (const KittyOverlay& overlay : shown.Overlays) AppendKittyDelete(overlay.Id, out);
+    }
+    shown.BaseId = id;
+    shown.Base = shown.Next;
+    shown.Overlays.clear();
+    shown.Level = 0;
+    return true;
+  }
+
+  std::vector<KittyOverlay> overlays;
+  bool raised = false;
+  for (const CellBlock& block : blocks) {
+    // An overlay already there that shows the block as it is now stays.
+    auto there = std::find_if(shown.Overlays.begin(), shown.Overlays.end(),
+                              [&](const KittyOverlay& overlay) { return overlay.Block == block; });
+    if (there != shown.Overlays.end() && grid.Same(shown.Next, shown.Canvas, block)) {
+      overlays.push_back(*there);
+      continue;
+    }
+    // New overlays stand above those they replace, which go after them.
+    if (!raised) ++shown.Level;
+    raised = true;
+    const int id = shown.TakeKittyId();
+    AppendCursorMove(out, layout.Row + block.Row, layout.Column + block.Column);
+    AppendKittyImage(grid.Image(shown.Next, block), screen.PaletteRgb, id, shown.Level,
+                     block.Columns, block.Rows, out);
+    overlays.push_back({id, block});
+  }
+  for (const KittyOverlay& overlay : shown.Overlays) {
+    bool kept = std::any_of(overlays.begin(), overlays.end(),
+                            [&](const KittyOverlay& other) { return other.Id == overlay.Id; });
+    if (!kept) AppendKittyDelete(overlay.Id, out);
+  }
+  shown.Overlays = std::move(overlays);
+  return true;
+}
+
+// Symbols: the cells whose character or colours changed, the picture's
+// symbols and the texts over them alike.
+bool TerminalGraphics::RenderSymbols(const GraphicsScreenState& screen,
+                                     std::span<const TextLogEntry> texts,
+                                     const PictureLayout& layout, bool whole, std::string& out) {
+  Chafa& chafa = *chafa_;
+  Shown& shown = *shown_;
+  const std::size_t cellCount = static_cast<std::size_t>(layout.Columns) * layout.Rows;
+  // The symbols of the cells whose pixels changed, or of all.
+  std::vector<CellBlock> blocks;
+  bool allSymbols = whole || shown.Symbols.size() != cellCount;
+  if (!allSymbols) {
+    blocks = ChangedBlocks({layout, kSymbolPixels, kSymbolPixels}, shown.Next, shown.Canvas);
+    allSymbols = LargePart(blocks, layout);
+  }
+  if (allSymbols) {
+    shown.Symbols.resize(cellCount);
+    blocks.assign(1, {0, 0, layout.Columns, layout.Rows});
+  }
+  // chafa starts threads afresh for each drawing: worth it for the whole
+  // picture, not for the few cells of a step.
+  chafa_set_n_threads(allSymbols ? -1 : 1);
+  for (const CellBlock& block : blocks) {
+    if (!chafa.Draw(shown.Next, layout, block, screen.PaletteRgb, picture_, shown.Symbols))
+      return false;
+  }
+  shown.NextCells = shown.Symbols;
+  PlaceTextCells(screen, texts, layout, picture_.Colours, shown.NextCells);
+
+  if (!whole && shown.Cells.size() == cellCount) {
+    std::size_t changed = 0;
+    for (std::size_t at = 0; at < cellCount; ++at)
+      changed += !(shown.NextCells[at] == shown.Cells[at]);
+    whole = changed * 3 > cellCount;
+  } else {
+    whole = true;
+  }
+  const std::size_t before = out.size();
+  AppendSymbolCells(shown.NextCells, whole ? std::span<const SymbolCell>() : shown.Cells, layout,
+                    picture_.Colours, out);
+  if (out.size() > before) out += "\x1b[0m";
+  std::swap(shown.Cells, shown.NextCells);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,206 @@
+#include "platform/terminal/keys.h"
+
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/pc_keys.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace platform {
+
+namespace {
+
+PcKey Extended(std::uint8_t scan) { return PcKey{0, scan}; }
+PcKey Character(std::uint8_t code) { return PcKey{code, 0}; }
+
+// The key an xterm-style "~" sequence number stands for (ESC [ n ~).
+std::uint8_t TildeKeyScan(int number) {
+  for (const pckey::KeyRow& row : pckey::kKeys)
+    for (std::uint8_t tilde : row.Tilde)
+      if (tilde != 0 && tilde == number) return row.Scan;
+  return 0;
+}
+
+// The key a final letter of ESC [ ... or ESC O stands for.
+std::uint8_t LetterKeyScan(char final) {
+  for (const pckey::KeyRow& row : pckey::kKeys)
+    if (row.Final != 0 && row.Final == final) return row.Scan;
+  return 0;
+}
+
+// The PC code of Ctrl with a cursor key; 0 where the PC has none in the set
+// the program knows.
+std::uint8_t CtrlScan(std::uint8_t scan) {
+  for (const pckey::KeyRow& row : pckey::kKeys)
+    if (row.CtrlOf != 0 && row.CtrlOf == scan) return row.Scan;
+  return 0;
+}
+
+// Applies an xterm modifier parameter (1 + shift 1 + alt 2 + ctrl 4) to a
+// key: shift alone leaves the grey keys as they are on the PC; Ctrl gives the
+// PC's Ctrl codes; anything else has no code the program knows.
+bool ApplyModifier(std::uint8_t scan, int modifier, PcKey& key) {
+  if (scan == 0) return false;
+  int bits = modifier > 0 ? modifier - 1 : 0;
+  bool alt = bits & 2, ctrl = bits & 4;
+  if (alt) return false;
+  if (ctrl) {
+    std::uint8_t ctrlScan = CtrlScan(scan);
+    if (ctrlScan == 0) return false;
+    key = Extended(ctrlScan);
+    return true;
+  }
+  key = Extended(scan);
+  return true;
+}
+
+}  // namespace
+
+bool DecodeCursesKey(int code, const std::vector<ModifiedKeyCode>& modified, PcKey& key) {
+  if (code >= KEY_F(1) && code <= KEY_F(10)) {
+    key = Extended(static_cast<std::uint8_t>(pckey::kF1 + code - KEY_F(1)));
+    return true;
+  }
+  switch (code) {
+    case KEY_F(11):
+      key = Extended(pckey::kF11);
+      return true;
+    case KEY_F(12):
+      key = Extended(pckey::kF12);
+      return true;
+    case KEY_HOME:
+    case KEY_A1:
+    case KEY_FIND:
+    case KEY_SHOME:
+      key = Extended(pckey::kHome);
+      return true;
+    case KEY_UP:
+    case KEY_SR:
+      key = Extended(pckey::kUp);
+      return true;
+    case KEY_PPAGE:
+    case KEY_A3:
+    case KEY_SPREVIOUS:
+      key = Extended(pckey::kPgUp);
+      return true;
+    case KEY_LEFT:
+    case KEY_SLEFT:
+      key = Extended(pckey::kLeft);
+      return true;
+    case KEY_RIGHT:
+    case KEY_SRIGHT:
+      key = Extended(pckey::kRight);
+      return true;
+    case KEY_END:
+    case KEY_C1:
+    case KEY_SELECT:
+    case KEY_SEND:
+      key = Extended(pckey::kEnd);
+      return true;
+    case KEY_DOWN:
+    case KEY_SF:
+      key = Extended(pckey::kDown);
+      return true;
+    case KEY_NPAGE:
+    case KEY_C3:
+    case KEY_SNEXT:
+      key = Extended(pckey::kPgDn);
+      return true;
+    case KEY_IC:
+    case KEY_SIC:
+      key = Extended(pckey::kIns);
+      return true;
+    case KEY_DC:
+    case KEY_SDC:
+      key = Extended(pckey::kDel);
+      return true;
+    case KEY_BTAB:
+      key = Extended(pckey::kShiftTab);
+      return true;
+    case KEY_BACKSPACE:
+      key = Character(pckey::kBackspace);
+      return true;
+    case KEY_ENTER:
+      key = Character(pckey::kEnter);
+      return true;
+    default:
+      break;
+  }
+  for (const ModifiedKeyCode& m : modified) {
+    if (m.CursesCode == code) {
+      key = Extended(m.Scan);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool DecodeTypedCharacter(char32_t ch, PcKey& key) {
+  if (ch == 0) {  // Ctrl-@ (Ctrl-2) is an extended key on the PC
+    key = Extended(pckey::kCtrlAt);
+    return true;
+  }
+  if (ch == 127) {  // what most terminals send for Backspace
+    key = Character(pckey::kBackspace);
+    return true;
+  }
+  if (ch < 0x80) {
+    key = Character(static_cast<std::uint8_t>(ch));
+    return true;
+  }
+  // Only the upper half: the glyphs of codes 1 to 31 are not typed characters.
+  std::uint8_t code = UnicodeToCp437(ch);
+  if (code < 0x80) return false;
+  key = Character(code);
+  return true;
+}
+
+bool DecodeEscapeSequence(std::string_view sequence, PcKey& key) {
+  if (sequence.size() < 2) return false;
+  char final = sequence.back();
+  if (sequence[0] == 'O') {
+    if (sequence.size() != 2) return false;
+    // The numeric keypad in application mode: Enter, digits, signs.
+    if (final == 'M') {
+      key = Character(pckey::kEnter);
+      return true;
+    }
+    static const char kKeypad[] = "pqrstuvwxyjklmnoX";
+    static const char kKeypadTyped[] = "0123456789*+,-./=";
+    if (const char* at = std::strchr(kKeypad, final); at != nullptr && final != '\0') {
+      key = Character(static_cast<std::uint8_t>(kKeypadTyped[at - kKeypad]));
+      return true;
+    }
+    return ApplyModifier(LetterKeyScan(final), 1, key);
+  }
+  if (sequence[0] != '[') return false;
+  // Parameters: up to two decimal numbers separated by ';'.
+  int params[2] = {-1, -1};
+  int count = 0;
+  for (std::size_t i = 1; i + 1 < sequence.size(); ++i) {
+    char c = sequence[i];
+    if (c >= '0' && c <= '9') {
+      if (count == 0) count = 1;
+      int& p = params[count - 1];
+      p = (p < 0 ? 0 : p) * 10 + (c - '0');
+      if (p > 1000) return false;
+    } else if (c == ';' && count >= 1 && count < 2) {
+      ++count;
+    } else {
+      return false;
+    }
+  }
+  int modifier = params[1] < 0 ? 1 : params[1];
+  if (final == '~') return params[0] >= 0 && ApplyModifier(TildeKeyScan(params[0]), modifier, key);
+  if (final == 'Z' && count == 0) {
+    key = Extended(pckey::kShiftTab);
+    return true;
+  }
+  // ESC [ A .. or ESC [ 1 ; m A
+  if (count == 1 || (count == 2 && params[0] != 1)) return false;
+  return ApplyModifier(LetterKeyScan(final), modifier, key);
+}
+
+}  // namespace platform
