@@ -7,7 +7,6 @@
 #include "ui/file_list.h"
 #include "ui/key_reader.h"
 #include "ui/screen.h"
-#include "ui/text_scheme.h"
 #include "values/calendar.h"
 
 void ResetProgramState() {
@@ -15,8 +14,6 @@ void ResetProgramState() {
   InitScreen();
   ResetKeyReader();
   ResetFields();
-  ResetTextColours();
-  ApplyTextScheme();
   ResetCalendar();
   ResetErrorWindow();
   ResetProfile();
