@@ -3,7 +3,6 @@
 #include "core/error_window.h"
 #include "core/profile.h"
 #include "store/weeks_cache.h"
-#include "ui/fields.h"
 #include "ui/file_list.h"
 #include "ui/key_reader.h"
 #include "ui/screen.h"
@@ -13,7 +12,6 @@ void ResetProgramState() {
   ResetScreenState();
   InitScreen();
   ResetKeyReader();
-  ResetFields();
   ResetCalendar();
   ResetErrorWindow();
   ResetProfile();

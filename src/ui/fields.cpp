@@ -10,8 +10,6 @@
 #include "ui/key_reader.h"
 #include "ui/screen.h"
 
-FieldState gFields;
-
 KeyClassSet KeyClassSet::Of(std::initializer_list<int> classes) {
   KeyClassSet set{};
   for (int keyClass : classes) {
@@ -26,8 +24,6 @@ bool KeyClassSet::Has(int keyClass) const {
   if (keyClass < 0 || keyClass >= 40) return false;
   return (Bits[keyClass / 8] >> (keyClass % 8) & 1u) != 0;
 }
-
-void ResetFields() { gFields = FieldState{}; }
 
 namespace {
 
@@ -159,7 +155,7 @@ KeyClass EditText(std::string& text, int column, int row, int width, std::uint8_
   do {
     WriteAt(column, row, field, attribute);
     CursorAt(column + p - 1, row);
-    if (gFields.InsertMode)
+    if (gKeyReader.InsertMode)
       NormalCursor();
     else
       BlockCursor();
@@ -189,12 +185,12 @@ KeyClass EditText(std::string& text, int column, int row, int width, std::uint8_
         break;
       }
       case kcIns:
-        gFields.InsertMode = !gFields.InsertMode;
+        gKeyReader.InsertMode = !gKeyReader.InsertMode;
         break;
       case kcChar:
       case kcDigit:
       case kcSpace:
-        if (gFields.InsertMode) {
+        if (gKeyReader.InsertMode) {
           field.insert(static_cast<std::size_t>(p - 1), 1, static_cast<char>(key));
           field.resize(w);
         } else {

@@ -18,16 +18,6 @@ struct KeyClassSet {
 };
 static_assert(sizeof(KeyClassSet) == 5);
 
-// The insert/overwrite state of the text field. Like the keyboard's Insert
-// state it lasts from one field to the next: Ins in any text field toggles it.
-struct FieldState {
-  bool InsertMode = true;
-};
-
-extern FieldState gFields;
-
-void ResetFields();
-
 // The character shown in the empty cells of a field (a mask's '_' slots).
 constexpr char kShadedPlaceholder = static_cast<char>(176);
 

@@ -22,10 +22,7 @@ const KeyClassSet kEnterOrEsc = KeyClassSet::Of({kcEnter, kcEsc});
 
 class FieldsTest : public ::testing::Test {
  protected:
-  void Start(const std::string& script) {
-    StartProgramMachine(script);
-    ResetFields();
-  }
+  void Start(const std::string& script) { StartProgramMachine(script); }
   // The hardware cursor as a 1-based column; the row is checked alongside.
   static int CursorColumn() {
     EXPECT_EQ(platform::gVideo.CursorRow, kRow - 1);
@@ -124,7 +121,7 @@ TEST_F(FieldsTest, InsertModeShowsAsTheCursorShapeAndLastsIntoTheNextField) {
   Start("<Ins><Enter>X<Enter>");
   std::string text = "AB";
   EditText(text, kColumn, kRow, 4, kAttr, kShadedPlaceholder, kEnterOrEsc);
-  EXPECT_FALSE(gFields.InsertMode);
+  EXPECT_FALSE(gKeyReader.InsertMode);
   EXPECT_EQ(platform::CurrentCursorShape(), platform::CursorShape::Block);
   text = "AB";
   EditText(text, kColumn, kRow, 4, kAttr, kShadedPlaceholder, kEnterOrEsc);
