@@ -53,17 +53,16 @@ void SaveBenchShare(DayNo base) {
 }
 
 void RunEditorKeys(benchmark::State& state, std::function<platform::PcKey(int)> keyAt,
-                   bool (*editor)(int, RosterEntry&)) {
+                   bool (*editor)(int, RosterEntry&, const TextColourState&)) {
   BenchDataFolder folder;
-  ResetTextColours();
-  ApplyTextScheme();
   const DayNo base = DateToDayNo(28, 6, 92);
   gCalendar.Today = static_cast<DayNo>(base + 3);
   SaveBenchShare(base);
 
   PlayedKeys played;
   if (!PlayKeysIntoScreen(
-          state, kKeys, keyAt, [editor] { editor(1, gWeeksCache.Entry(1)); }, played))
+          state, kKeys, keyAt, [editor] { editor(1, gWeeksCache.Entry(1), BuiltInColours()); },
+          played))
     return;
   const double keys = static_cast<double>(state.iterations()) * kKeys;
   state.counters["cpu_us_per_key"] = played.CpuSeconds / keys * 1e6;

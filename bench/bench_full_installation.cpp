@@ -35,8 +35,6 @@ class Installation {
 
  public:
   Installation() {
-    ResetTextColours();
-    ApplyTextScheme();
     BuildDefaultProfile(gProfile.ActiveProfile);
     gProfile.ActiveProfile.RelativeFileName = ShareName(1);
     Write();
@@ -63,7 +61,7 @@ void RunScreen(benchmark::State& state, int keys, std::function<platform::PcKey(
 constexpr platform::PcKey kBackspace{8, 14}, kDown{0, 80}, kEsc{27, 1}, kYes{'y', 21};
 
 void BM_FullUpdatePricesOpen(benchmark::State& state) {
-  RunScreen(state, 0, nullptr, UpdatePrices);
+  RunScreen(state, 0, nullptr, [] { UpdatePrices(BuiltInColours()); });
 }
 BENCHMARK(BM_FullUpdatePricesOpen)->Unit(benchmark::kMillisecond);
 
@@ -82,17 +80,19 @@ void BM_FullGridKey(benchmark::State& state) {
           return platform::PcKey{static_cast<std::uint8_t>((edit / kShares) % 2 ? '0' : '1'), 2};
         return kDown;
       },
-      UpdatePrices);
+      [] { UpdatePrices(BuiltInColours()); });
 }
 BENCHMARK(BM_FullGridKey)->Unit(benchmark::kMillisecond);
 
 void BM_FullEventsEditorOpen(benchmark::State& state) {
-  RunScreen(state, 0, nullptr, [] { EditEvents(kMiddle, gWeeksCache.Entry(kMiddle)); });
+  RunScreen(state, 0, nullptr,
+            [] { EditEvents(kMiddle, gWeeksCache.Entry(kMiddle), BuiltInColours()); });
 }
 BENCHMARK(BM_FullEventsEditorOpen)->Unit(benchmark::kMillisecond);
 
 void BM_FullHistoryEditorOpen(benchmark::State& state) {
-  RunScreen(state, 0, nullptr, [] { EditHistory(kMiddle, gWeeksCache.Entry(kMiddle)); });
+  RunScreen(state, 0, nullptr,
+            [] { EditHistory(kMiddle, gWeeksCache.Entry(kMiddle), BuiltInColours()); });
 }
 BENCHMARK(BM_FullHistoryEditorOpen)->Unit(benchmark::kMillisecond);
 
@@ -153,7 +153,7 @@ void BM_FullStartNextWeek(benchmark::State& state) {
     state.PauseTiming();
     Write();
     state.ResumeTiming();
-    if (!AdvanceWeek()) state.SkipWithError("the roll-over stopped");
+    if (!AdvanceWeek(BuiltInColours().EntryColours)) state.SkipWithError("the roll-over stopped");
   }
 }
 BENCHMARK(BM_FullStartNextWeek)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -43,8 +43,6 @@ platform::PcKey AbandonKey(int key) {
 
 void BM_GridEditAndMove(benchmark::State& state) {
   BenchDataFolder folder;
-  ResetTextColours();
-  ApplyTextScheme();
   const DayNo base = DateToDayNo(28, 6, 92);
   gCalendar.Today = static_cast<DayNo>(base + 3);
   gWeeksCache.Roster.Header.Version.Set(3);
@@ -62,7 +60,8 @@ void BM_GridEditAndMove(benchmark::State& state) {
 
   PlayedKeys played;
   if (!PlayKeysIntoScreen(
-          state, kEdits * kKeysPerEdit, EditKey, [] { UpdatePrices(); }, played, AbandonKey))
+          state, kEdits * kKeysPerEdit, EditKey, [] { UpdatePrices(BuiltInColours()); }, played,
+          AbandonKey))
     return;
   const double edits = static_cast<double>(state.iterations()) * kEdits;
   state.counters["cpu_us_per_edit"] = played.CpuSeconds / edits * 1e6;

@@ -61,7 +61,7 @@ void BM_StartNextWeek(benchmark::State& state) {
     state.PauseTiming();
     TypeWeek(weekBase, ++round);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(AdvanceWeek());
+    benchmark::DoNotOptimize(AdvanceWeek(BuiltInColours().EntryColours));
   }
   state.counters["shares"] = kShares;
 }

@@ -12,6 +12,13 @@
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
 #include "ui/file_list.h"
+#include "ui/text_scheme.h"
+
+// The colours of the built-in text scheme, as a run starts with them.
+inline const TextColourState& BuiltInColours() {
+  static const TextColourState colours = ApplyTextScheme(kBuiltInTextScheme);
+  return colours;
+}
 
 // A temporary folder as the root, the snap folder and the data directory,
 // with the store reset and the weeks cache initialised; removed when it goes.

@@ -456,7 +456,6 @@ int main(int argc, char** argv) {
   CalendarStartUp();
   InitWeeksCache();
   InitSharedFileList();
-  ResetTextColours();
   if (HoldsInstallation()) platform::Halt(0);
 
   ProfileStartUp();

@@ -31,6 +31,7 @@ constexpr std::uint8_t kWhiteOnBlack = 0x0F;
 // and to the options menu's actions.
 struct AnalyseState {
   DefaultDates Dates;
+  const TextColourState& Colours;
 };
 
 // The list ends at its next key as though Esc had been pressed.
@@ -48,7 +49,8 @@ void ExitToMainMenu(MenuDef& menu) {
 
 void AdjustPlotOptions(MenuDef& menu) {
   CustomProfile& active = gProfile.ActiveProfile;
-  StorePlotLines(EditPlotOptions(PlotOptionsOf(active), kTemporaryTitle), active);
+  const PopUpColourSet& colours = menu.ContextAs<AnalyseState>().Colours.PopUpColours;
+  StorePlotLines(EditPlotOptions(PlotOptionsOf(active), kTemporaryTitle, colours), active);
   menu.LeaveMenu = true;
 }
 
@@ -58,7 +60,8 @@ void RestorePlotOptions(MenuDef& menu) {
 }
 
 void DefaultDateRange(MenuDef& menu) {
-  SetDefaultDates(menu.ContextAs<AnalyseState>().Dates, true);
+  AnalyseState& state = menu.ContextAs<AnalyseState>();
+  SetDefaultDates(state.Dates, true, state.Colours.DateRangeColours);
   menu.LeaveMenu = true;
 }
 
@@ -76,7 +79,7 @@ void AnalyseOptionsMenu(FileList&, const CallbackContext& context) {
   SaveScreen(saved);
   auto menu = std::make_unique<MenuDef>();
   MenuDef& m = *menu;
-  InitMenu(m, 50, 6, 22);
+  InitMenu(m, 50, 6, 22, context.As<AnalyseState>().Colours.PopUpColours);
   m.Context = context;
   SetPopUpItem(m, 1, "Exit to Main Menu", ExitToMainMenu);
   SetPopUpItem(m, 2, "Adjust Plot Options", AdjustPlotOptions);
@@ -119,9 +122,9 @@ void WriteBackMarks(const FileList& list, const std::vector<std::uint8_t>& marks
 
 void AnalyseScreen(Session& session) {
   const auto profileOnEntry = std::make_unique<CustomProfile>(gProfile.ActiveProfile);
-  WriteAt(3, 5, "Determining files to analyse...", gTextColours.MainMenuColours.UnusedAreas);
-  AnalyseState state;
-  SetDefaultDates(state.Dates, false);
+  WriteAt(3, 5, "Determining files to analyse...", session.TextColours.MainMenuColours.UnusedAreas);
+  AnalyseState state{{}, session.TextColours};
+  SetDefaultDates(state.Dates, false, session.TextColours.DateRangeColours);
 
   FileList& list = *gFileList;
   list.Title = kListTitle;
@@ -136,7 +139,7 @@ void AnalyseScreen(Session& session) {
     ClearArea(1, 1, kScreenColumns, kScreenRows, kWhiteOnBlack);
     list.KeyHook = AnalyseOptionsMenu;
     list.HookContext = &state;
-    const int index = ChooseShareAndDates(*share, *series, state.Dates);
+    const int index = ChooseShareAndDates(*share, *series, state.Dates, session.TextColours);
     list.KeyHook = nullptr;
     list.HookContext = {};
     WriteBackMarks(list, marks);

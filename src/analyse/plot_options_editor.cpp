@@ -57,8 +57,9 @@ struct Editor {
   std::uint8_t LastKey;
 };
 
-void BuildMenu(MenuDef& menu, int left, int top, int width, std::span<const std::string> items) {
-  InitMenu(menu, left, top, width);
+void BuildMenu(MenuDef& menu, int left, int top, int width, std::span<const std::string> items,
+               const PopUpColourSet& colours) {
+  InitMenu(menu, left, top, width, colours);
   const int count = static_cast<int>(items.size());
   for (int i = 1; i <= count; ++i) SetPopUpItem(menu, i, items[i - 1], LeaveOnChoice);
   menu.ItemCount = static_cast<std::uint8_t>(count);
@@ -67,19 +68,19 @@ void BuildMenu(MenuDef& menu, int left, int top, int width, std::span<const std:
   menu.Bottom = static_cast<std::uint8_t>(top + count - 1);
 }
 
-void BuildMenus(Editor& e) {
+void BuildMenus(Editor& e, const PopUpColourSet& colours) {
   std::vector<std::string> types;
   for (int code = 1; code <= kGraphTypeCount; ++code)
     types.push_back(FindGraphType(code)->EditorName);
-  BuildMenu(e.GraphTypeMenu, 11, 14, 14, types);
+  BuildMenu(e.GraphTypeMenu, 11, 14, 14, types, colours);
   // Moved up so that the last item stands on row 24.
   e.GraphTypeMenu.Bottom = 24;
   e.GraphTypeMenu.Top = static_cast<std::uint8_t>(24 - kGraphTypeCount + 1);
   const std::string units[] = {"Day", "Week"};
-  BuildMenu(e.UnitMenu, 32, 14, 4, units);
+  BuildMenu(e.UnitMenu, 32, 14, 4, units, colours);
   const std::string displays[] = {"stats,top graph", "stats,low graph", "stats", "top graph",
                                   "low graph"};
-  BuildMenu(e.DisplayMenu, 39, 14, 15, displays);
+  BuildMenu(e.DisplayMenu, 39, 14, 15, displays, colours);
 }
 
 // The text of a menu's item, blanks for an item it does not have.
@@ -185,12 +186,11 @@ void EditNumberInSitu(Editor& e, int i, int field, int digits, int lowest, int h
   if (Skipped(line, field)) return;
   WriteCentred(kHelpRow, " Edit number in situ ", e.GraphTypeMenu.NormalColour);
   int value = std::clamp(NumberOf(line, field), lowest, highest);
-  gFields.FieldPlaceholder = ' ';
   const std::string mask(static_cast<std::size_t>(digits), '_');
   NormalCursor();
   for (;;) {
     std::string text = RightAligned(value, digits);
-    e.LastKey = EditNumber(text, column, i + 3, mask, kFieldColour,
+    e.LastKey = EditNumber(text, column, i + 3, mask, kFieldColour, ' ',
                            KeyClassSet::Of({kcEnter, kcRight, kcLeft}));
     int typed = 0;
     if (!ReadWholeNumber(text, typed)) continue;
@@ -384,7 +384,8 @@ void StorePlotLines(const PlotOptions& options, CustomProfile& profile) {
   std::copy(options.CgaLines.begin(), options.CgaLines.end(), std::begin(profile.CgaPlotLines));
 }
 
-PlotOptions EditPlotOptions(PlotOptions current, std::string_view title) {
+PlotOptions EditPlotOptions(PlotOptions current, std::string_view title,
+                            const PopUpColourSet& colours) {
   auto editor = std::make_unique<Editor>();
   Editor& e = *editor;
   int driver = platform::kDetect, mode = 0;
@@ -399,7 +400,7 @@ PlotOptions EditPlotOptions(PlotOptions current, std::string_view title) {
   HideCursor();
   ClearArea(1, 1, kScreenColumns, kScreenRows, kTextColour);
   SaveScreen(e.Image);
-  BuildMenus(e);
+  BuildMenus(e, colours);
   DrawTable(e.Image);
   ShowScreen(e.Image);
   // Light chart backgrounds need attribute bit 7 as a bright background.

@@ -26,5 +26,7 @@ void StorePlotLines(const PlotOptions& options, CustomProfile& profile);
 // Edits the plot lines that belong to the display in use (the CGA set on a
 // CGA-class adapter, the EGA/VGA set otherwise) until Esc and returns the
 // options with them. The title, when not empty, stands on the table's top
-// edge. Nothing is discarded here: the caller decides what to keep.
-PlotOptions EditPlotOptions(PlotOptions current, std::string_view title);
+// edge; the choice menus take the given colours. Nothing is discarded here:
+// the caller decides what to keep.
+PlotOptions EditPlotOptions(PlotOptions current, std::string_view title,
+                            const PopUpColourSet& colours);

@@ -22,7 +22,7 @@ constexpr int kNameWidth = 12;
 // overwrites a share without one.
 class ProgressWindow : public TimeSaverListener {
  public:
-  ProgressWindow() : colours_(gTextColours.TimeSaverColours) {}
+  explicit ProgressWindow(const TimeSaverColourSet& colours) : colours_(colours) {}
 
   void ShareBegun(const std::string& name) override {
     platform::GotoXY(2, platform::WhereY());
@@ -64,9 +64,8 @@ void ShowResult(const std::string& message, int row, std::uint8_t colour) {
   UnreadKey();
 }
 
-void TimeSaverScreen(const MoodState& mood) {
+void TimeSaverScreen(const MoodState& mood, const TimeSaverColourSet& colours) {
   const platform::ConsoleState savedWindow = platform::gConsole;
-  const TimeSaverColourSet& colours = gTextColours.TimeSaverColours;
 
   platform::Window(kLeft, kTop, kRight, kBottom);
   platform::ClrScr(colours.NormalText);
@@ -74,7 +73,7 @@ void TimeSaverScreen(const MoodState& mood) {
   WriteAt(kTitleColumn, kTop, " TimeSaver Progress ", colours.TitleText);
   platform::Window(kLeft + 1, kTop + 1, kRight - 1, kBottom - 1);
 
-  ProgressWindow progress;
+  ProgressWindow progress(colours);
   const TimeSaverSummary summary = TimeSaverScan(mood, true, progress);
 
   platform::Window(savedWindow.WindowLeft + 1, savedWindow.WindowTop + 1,

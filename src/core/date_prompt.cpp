@@ -19,9 +19,8 @@ DayNo AskDateInRange(const std::string& message, int row, int messageRow,
                " Date must be between " + DateText(firstDay) + " and " + DateText(lastDay) + " ",
                colours.Message);
   std::string field = DigitsOf(defaultDay);
-  gFields.FieldPlaceholder = 0;
   for (;;) {
-    switch (EditMasked(field, column + length, row, "__/__/__", colours.Field, exitKeys)) {
+    switch (EditMasked(field, column + length, row, "__/__/__", colours.Field, '\0', exitKeys)) {
       case kcEsc:
         // Esc always leaves, also when the default is no date at all.
         return defaultDay;

@@ -34,7 +34,6 @@ void ApplyProfile() {
   const CustomProfile& p = gProfile.ActiveProfile;
   gProfile.LiveDataDirectory = p.DataDirectory.View();
   gProfile.LiveWeeksFileName = p.WeeksFileName.View();
-  gTextColours.LiveTextScheme = p.TextColours;
 }
 
 // The characters a DOS file name may hold: letters (either case), digits

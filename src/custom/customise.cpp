@@ -109,7 +109,9 @@ void ColourTestScreen(MenuDef& menu) {
   platform::ClrScr(background);
 }
 
-void DirectoriesAction(MenuDef& menu) { EditDirectories(RunOf(menu).Background); }
+void DirectoriesAction(MenuDef& menu) {
+  EditDirectories(RunOf(menu).Background, RunOf(menu).Run->TextColours.PopUpColours);
+}
 
 void GraphColoursAction(MenuDef& menu) {
   EditGraphColours(*RunOf(menu).Run, RunOf(menu).Background);
@@ -117,20 +119,21 @@ void GraphColoursAction(MenuDef& menu) {
 }
 
 void TextColoursAction(MenuDef& menu) {
-  EditTextColours(RunOf(menu).Background);
+  EditTextColours(RunOf(menu).Background, RunOf(menu).Run->TextColours.PopUpColours);
   HideCursor();
 }
 
-void PlotOptionsAction(MenuDef&) {
+void PlotOptionsAction(MenuDef& menu) {
   CustomProfile& edit = gProfile.EditProfile;
-  StorePlotLines(EditPlotOptions(PlotOptionsOf(edit), ""), edit);
+  StorePlotLines(
+      EditPlotOptions(PlotOptionsOf(edit), "", RunOf(menu).Run->TextColours.PopUpColours), edit);
   HideCursor();
 }
 
 void PrinterOptionsAction(MenuDef& menu) {
   CustomProfile& edit = gProfile.EditProfile;
   EditPrinterOptions(edit.PrinterProtocol, edit.PrinterPort, edit.PrinterBlackOnly,
-                     RunOf(menu).Background);
+                     RunOf(menu).Background, RunOf(menu).Run->TextColours.PopUpColours);
 }
 
 struct CustomiseItem {
@@ -160,9 +163,8 @@ const CustomiseItem kCustomiseItems[] = {
   platform::Halt(SaveEditProfile(changed) ? 0 : 1);
 }
 
-void ApplySchemeOf(const CustomProfile& profile) {
-  gTextColours.LiveTextScheme = profile.TextColours;
-  ApplyTextScheme();
+void ApplySchemeOf(const CustomProfile& profile, Session& session) {
+  session.TextColours = ApplyTextScheme(profile.TextColours);
 }
 
 }  // namespace
@@ -200,11 +202,11 @@ bool Customise(Session& session, CustomiseMode mode) {
     prefix = " Emergency";
   }
   run.Background = static_cast<std::uint8_t>(
-      gTextColours.LiveTextScheme[SchemeIndex(ssMainMenu, seUnusedAreas)] & 0x7F);
-  ApplySchemeOf(gProfile.EditProfile);
+      session.TextColours.LiveTextScheme[SchemeIndex(ssMainMenu, seUnusedAreas)] & 0x7F);
+  ApplySchemeOf(gProfile.EditProfile, session);
 
   auto menu = std::make_unique<MenuDef>();
-  InitMenu(*menu, 10, 2, 30);
+  InitMenu(*menu, 10, 2, 30, session.TextColours.PopUpColours);
   menu->Context = &run;
   menu->Title = prefix + " Customisation ";
   int count = 0;
@@ -228,7 +230,7 @@ bool Customise(Session& session, CustomiseMode mode) {
 
   NormalCursor();
   menu.reset();
-  ApplySchemeOf(gProfile.ActiveProfile);
+  ApplySchemeOf(gProfile.ActiveProfile, session);
   if (run.SettingsChanged) SelectProfilePrinter(session.Printer);
   if (run.EmergencyMode) {
     platform::ClrScr(platform::gConsole.NormalAttr);

@@ -141,8 +141,8 @@ void WarnIfNoDirectory() {
               "Directory " + shown + (there ? " is not a directory " : " does not exist "));
 }
 
-void BuildMenu(MenuDef& menu, int current) {
-  InitMenu(menu, 20, 2, 40);
+void BuildMenu(MenuDef& menu, int current, const PopUpColourSet& colours) {
+  InitMenu(menu, 20, 2, 40, colours);
   menu.Current = static_cast<std::uint8_t>(current);
   menu.Title = " Directories/Files ";
   for (int i = 1; i <= kItemCount; ++i)
@@ -170,21 +170,20 @@ std::string EditItem(const MenuDef& menu, int item) {
   WriteCentred(kBoxRow - 1, " " + label + " ", menu.NormalColour);
   std::string value = ValueOf(item);
   if (EditText(value, column + frontLength, kBoxRow, width - frontLength, menu.HighlightColour,
-               KeyClassSet::Of({kcEnter, kcEsc})) != kcEnter)
+               kShadedPlaceholder, KeyClassSet::Of({kcEnter, kcEsc})) != kcEnter)
     return {};
   return StoreValue(item, value);
 }
 
 }  // namespace
 
-void EditDirectories(std::uint8_t background) {
+void EditDirectories(std::uint8_t background, const PopUpColourSet& colours) {
   platform::ClrScr(background);
-  gFields.FieldPlaceholder = 176;
   auto menu = std::make_unique<MenuDef>();
   int current = 1;
   std::string refusal;
   for (;;) {
-    BuildMenu(*menu, current);
+    BuildMenu(*menu, current, colours);
     ClearArea(1, menu->Bottom + 2, 80, 25, background);
     HideCursor();
     if (!refusal.empty()) ShowWarning(kRefusalRow, refusal);

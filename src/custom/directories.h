@@ -5,5 +5,7 @@
 
 #include <cstdint>
 
+#include "ui/text_scheme.h"
+
 // background is the customisation screens' attribute.
-void EditDirectories(std::uint8_t background);
+void EditDirectories(std::uint8_t background, const PopUpColourSet& colours);

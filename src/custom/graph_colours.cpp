@@ -49,6 +49,7 @@ constexpr std::uint8_t kCgaPaletteColours[4][3] = {
 // ---- CGA: three text menus and a sample box -----------------------------------
 
 struct CgaForm {
+  PopUpColourSet Colours{};
   std::uint8_t ElementColours[16];
   int Palette;
   bool BoxDue = true;
@@ -86,7 +87,7 @@ void CgaColourMenu(MenuDef& elementMenu) {
   ScreenImage saved;
   SaveScreen(saved);
   MenuDef& menu = f.ColourMenu;
-  InitMenu(menu, 55, 3, 16);
+  InitMenu(menu, 55, 3, 16, f.Colours);
   menu.Context = &f;
   f.ColourChosen = false;
   const int count = e == 0 ? 8 : 4;
@@ -120,7 +121,7 @@ void BuildCgaElementItems(CgaForm& f) {
 void CgaElementMenu(MenuDef& paletteMenu) {
   CgaForm& f = paletteMenu.ContextAs<CgaForm>();
   MenuDef& menu = f.ElementMenu;
-  InitMenu(menu, 10, 3, 40);
+  InitMenu(menu, 10, 3, 40, f.Colours);
   menu.Context = &f;
   menu.Title = " Choose required Plot element ";
   menu.ItemCount = kCgaElements;
@@ -135,18 +136,19 @@ void CgaElementMenu(MenuDef& paletteMenu) {
   paletteMenu.LeaveMenu = true;
 }
 
-void RunCgaForm(std::uint8_t background) {
+void RunCgaForm(std::uint8_t background, const TextColourState& colours) {
   auto form = std::make_unique<CgaForm>();
   CgaForm& f = *form;
+  f.Colours = colours.PopUpColours;
   platform::ClrScr(background);
   HideCursor();
   WriteCentred(25, " \x18\x19 to position, ENTER to select, ESC when done ",
-               gTextColours.LiveTextScheme[SchemeIndex(ssPopUpMenus, seTitleText)]);
+               colours.LiveTextScheme[SchemeIndex(ssPopUpMenus, seTitleText)]);
   CustomProfile& edit = gProfile.EditProfile;
   std::memcpy(f.ElementColours, edit.CgaGraphColours, sizeof f.ElementColours);
   f.Palette = edit.CgaGraphMode & 3;
   MenuDef& menu = f.PaletteMenu;
-  InitMenu(menu, 10, 3, 40);
+  InitMenu(menu, 10, 3, 40, f.Colours);
   menu.Context = &f;
   menu.Title = " Choose Basic CGA Palette ";
   for (int p = 0; p < 4; ++p) {
@@ -424,7 +426,7 @@ void EditGraphColours(Session& session, std::uint8_t background) {
     return;
   }
   if (IsCgaClass(driver))
-    RunCgaForm(background);
+    RunCgaForm(background, session.TextColours);
   else
     RunEgaForm(session);
 }

@@ -23,8 +23,8 @@ struct ProtocolChoice {
 
 // The protocol menu: "No printer", each kind, and after a colour kind its
 // "Colour" line.
-std::vector<ProtocolChoice> BuildProtocolMenu(MenuDef& menu) {
-  InitMenu(menu, 10, 2, 30);
+std::vector<ProtocolChoice> BuildProtocolMenu(MenuDef& menu, const PopUpColourSet& colours) {
+  InitMenu(menu, 10, 2, 30, colours);
   menu.Title = " Supported Protocols ";
   const auto width = static_cast<std::size_t>(menu.Right - menu.Left);
   std::vector<ProtocolChoice> choices;
@@ -48,8 +48,8 @@ std::vector<ProtocolChoice> BuildProtocolMenu(MenuDef& menu) {
   return choices;
 }
 
-void BuildPortMenu(MenuDef& menu, int port) {
-  InitMenu(menu, 50, 2, 8);
+void BuildPortMenu(MenuDef& menu, int port, const PopUpColourSet& colours) {
+  InitMenu(menu, 50, 2, 8, colours);
   for (int i = 1; i <= kPortCount; ++i)
     SetPopUpItem(menu, i, " LPT " + std::to_string(i), LeaveOnChoice);
   menu.ItemCount = kPortCount;
@@ -60,11 +60,11 @@ void BuildPortMenu(MenuDef& menu, int port) {
 }  // namespace
 
 void EditPrinterOptions(std::uint8_t& protocol, std::uint8_t& port, std::uint8_t& blackOnly,
-                        std::uint8_t background) {
+                        std::uint8_t background, const PopUpColourSet& colours) {
   auto portMenu = std::make_unique<MenuDef>();
-  BuildPortMenu(*portMenu, port);
+  BuildPortMenu(*portMenu, port, colours);
   auto protocolMenu = std::make_unique<MenuDef>();
-  const std::vector<ProtocolChoice> choices = BuildProtocolMenu(*protocolMenu);
+  const std::vector<ProtocolChoice> choices = BuildProtocolMenu(*protocolMenu, colours);
 
   int start = 1;
   for (std::size_t i = 0; i < choices.size(); ++i) {

@@ -159,12 +159,12 @@ void ChooseScreenElement(MenuDef& screenMenu) {
   screenMenu.LeaveMenu = false;
 }
 
-void BuildMenus(TextColourEditor& e) {
-  InitMenu(e.ElementMenu, 2, 2, 22);
+void BuildMenus(TextColourEditor& e, const PopUpColourSet& colours) {
+  InitMenu(e.ElementMenu, 2, 2, 22, colours);
   for (int i = 1; i <= kSchemeElements; ++i)
     SetPopUpItem(e.ElementMenu, i, kScreenElementNames[i], LeaveOnChoice);
   e.ElementMenu.ItemCount = kSchemeElements;
-  InitMenu(e.ScreenMenu, 2, 2, 22);
+  InitMenu(e.ScreenMenu, 2, 2, 22, colours);
   e.ScreenMenu.Title = "Colour";
   e.ScreenMenu.Context = &e;
   for (int s = 1; s <= kSchemeScreens; ++s) {
@@ -181,7 +181,7 @@ void BuildMenus(TextColourEditor& e) {
 
 }  // namespace
 
-void EditTextColours(std::uint8_t background) {
+void EditTextColours(std::uint8_t background, const PopUpColourSet& colours) {
   auto editor = std::make_unique<TextColourEditor>();
   TextColourEditor& e = *editor;
   e.Clear = static_cast<std::uint8_t>(background & 0x0F);
@@ -191,7 +191,7 @@ void EditTextColours(std::uint8_t background) {
     const SampleImage& sample = GetSampleImage(image);
     for (std::size_t cell = 1; cell < sample.size(); cell += 2) e.Used[sample[cell]] = true;
   }
-  BuildMenus(e);
+  BuildMenus(e, colours);
   e.Working = gProfile.EditProfile.TextColours;
   // Entries no sample uses always hold the unused marker.
   for (int entry = 1; entry < kTextSchemeBytes; ++entry)

@@ -39,8 +39,12 @@ constexpr int kDateWidth = 12;
 
 enum Outcome : int { kRunning = 0, kQuit = 1, kSave = 2 };
 
-const EventsEditorColourSet& Colours() { return gTextColours.EventsEditorColours; }
-std::uint8_t Background() { return gTextColours.HistoricColours.Background; }
+const EventsEditorColourSet& Colours(const TextColourState& colours) {
+  return colours.EventsEditorColours;
+}
+std::uint8_t Background(const TextColourState& colours) {
+  return colours.HistoricColours.Background;
+}
 
 // What a field edits and how its value is typed.
 enum class FieldType : std::uint8_t { Date, Price, Amount, Whole };
@@ -108,6 +112,7 @@ struct EditorState {
   std::uint8_t NewCode = 0;  // the new-entry menu's choice, 0 for none
   MenuDef Operations{};
   MenuDef NewEntry{};
+  const TextColourState* Colours = nullptr;  // the caller's, for the whole edit
 
   int Count() const { return std::clamp<int>(Share->Header.EventCount.Get(), 0, kMaxShareEvents); }
   // Records the list may still take; the hidden record needs its place back.
@@ -119,12 +124,13 @@ struct EditorState {
   }
 };
 
-void TitledBox(int x1, int y1, int x2, int y2, const std::string& title) {
-  DoubleBox(x1, y1, x2, y2, Colours().TitleText);
+void TitledBox(int x1, int y1, int x2, int y2, const std::string& title,
+               const TextColourState& colours) {
+  DoubleBox(x1, y1, x2, y2, Colours(colours).TitleText);
   const int width = x2 - x1 + 1;
   const int n = std::min(static_cast<int>(title.size()), width);
   WriteAt(x1 + (width - n) / 2, y1, title.substr(0, static_cast<std::size_t>(n)),
-          Colours().TitleText);
+          Colours(colours).TitleText);
 }
 
 void RemoveEvent(ShareData& share, int index) {
@@ -135,10 +141,10 @@ void RemoveEvent(ShareData& share, int index) {
   share.Header.EventCount.Set(static_cast<std::int16_t>(n - 1));
 }
 
-void RefuseFullList() {
+void RefuseFullList(const TextColourState& colours) {
   ShowNotice(" A share holds at most " + std::to_string(kMaxShareEvents) +
                  " events: the entry is not stored",
-             kScreenRows, Colours().Confirmation);
+             kScreenRows, Colours(colours).Confirmation);
 }
 
 // ---- the list screen
@@ -152,13 +158,14 @@ std::string LineText(const EventRecord& event) {
 }
 
 void DrawLine(const EditorState& state, int index) {
+  const TextColourState& colours = *state.Colours;
   const int row = kListTop + 1 + index - state.Top - 1;
   if (index > state.Count()) {
-    HorizontalRun(kListLeft + 1, row, kLineWidth, Colours().NormalText, ' ');
+    HorizontalRun(kListLeft + 1, row, kLineWidth, Colours(colours).NormalText, ' ');
     return;
   }
   const std::uint8_t attribute =
-      index == state.Selected ? Colours().SelectionBar : Colours().NormalText;
+      index == state.Selected ? Colours(colours).SelectionBar : Colours(colours).NormalText;
   WriteAt(kListLeft + 1, row, LineText(state.Share->Events[index]), attribute);
 }
 
@@ -166,12 +173,12 @@ void DrawLines(const EditorState& state) {
   for (int i = state.Top + 1; i <= state.Top + kListLines; ++i) DrawLine(state, i);
 }
 
-void DrawListScreen(const std::string& title) {
+void DrawListScreen(const std::string& title, const TextColourState& colours) {
   HideCursor();
-  ClearArea(1, 1, kScreenColumns, kScreenRows, Background());
-  TitledBox(kListLeft, kListTop, kListRight, kListBottom, title);
+  ClearArea(1, 1, kScreenColumns, kScreenRows, Background(colours));
+  TitledBox(kListLeft, kListTop, kListRight, kListBottom, title, colours);
   WriteCentred(kScreenRows, " \x18\x19 to select, F2 for options, ESC to exit. ",
-               Colours().Instructions);
+               Colours(colours).Instructions);
 }
 
 // The selection kept inside the list and the top that shows it; a list
@@ -211,7 +218,7 @@ std::string ValueText(const FormField& field) {
   return {};
 }
 
-void DrawValue(const FormField& field, int row) {
+void DrawValue(const FormField& field, int row, const TextColourState& colours) {
   std::string text = ValueText(field);
   if (field.Def->Type != FieldType::Date) {
     // Numbers stand right-aligned in their field, as their editor shows them.
@@ -219,7 +226,7 @@ void DrawValue(const FormField& field, int row) {
     if (text.size() < width) text.insert(0, width - text.size(), ' ');
   }
   text.resize(kDateWidth, ' ');
-  WriteAt(kValueColumn, row, text, Colours().Prompts);
+  WriteAt(kValueColumn, row, text, Colours(colours).Prompts);
 }
 
 // Reads a typed number into value; false when it does not read or lies
@@ -247,12 +254,12 @@ const KeyClassSet& NumberExitKeys() {
 // a digit 0 to 3 give today's date to type over), a known date is typed
 // over in its dd/mm/yy slots, and Backspace or Del make it unknown again.
 // Returns the key class that ended the edit.
-std::uint8_t EditDateField(FormField& field, int row) {
+std::uint8_t EditDateField(FormField& field, int row, const TextColourState& colours) {
   static const KeyClassSet kDateExit =
       KeyClassSet::Of({kcEnter, kcUp, kcDown, kcBackspace, kcDel, kcEsc});
   for (;;) {
     if (field.Date == 0) {
-      DrawValue(field, row);
+      DrawValue(field, row, colours);
       platform::SetCursorPosition(kValueColumn - 1, row - 1);
       NormalCursor();
       std::uint8_t key = 0, keyClass = kcNone;
@@ -266,9 +273,9 @@ std::uint8_t EditDateField(FormField& field, int row) {
       field.Date = Today();
     }
     std::string text = DateText(field.Date).substr(4);
-    WriteAt(kValueColumn, row, DateText(field.Date), Colours().HighlightedText);
-    const std::uint8_t exit =
-        EditMasked(text, kValueColumn + 4, row, "__/__/__", Colours().HighlightedText, kDateExit);
+    WriteAt(kValueColumn, row, DateText(field.Date), Colours(colours).HighlightedText);
+    const std::uint8_t exit = EditMasked(text, kValueColumn + 4, row, "__/__/__",
+                                         Colours(colours).HighlightedText, ' ', kDateExit);
     if (exit == kcBackspace || exit == kcDel) {
       field.Date = 0;
       continue;
@@ -283,13 +290,13 @@ std::uint8_t EditDateField(FormField& field, int row) {
   }
 }
 
-std::uint8_t EditNumberField(FormField& field, int row) {
+std::uint8_t EditNumberField(FormField& field, int row, const TextColourState& colours) {
   const FieldDef& def = *field.Def;
   const std::string mask(static_cast<std::size_t>(def.Width), '_');
   for (;;) {
     std::string text = ValueText(field);
-    const std::uint8_t exit =
-        EditNumber(text, kValueColumn, row, mask, Colours().HighlightedText, NumberExitKeys());
+    const std::uint8_t exit = EditNumber(text, kValueColumn, row, mask,
+                                         Colours(colours).HighlightedText, ' ', NumberExitKeys());
     double value = 0;
     if (ReadFieldNumber(def, text, value)) {
       field.Number = value;
@@ -351,15 +358,16 @@ std::string FormLayout(const EventRecord& event, std::vector<FormField>& fields)
 }
 
 // Runs the form's fields until Esc.
-void RunFormFields(std::vector<FormField>& fields) {
+void RunFormFields(std::vector<FormField>& fields, const TextColourState& colours) {
   const int count = static_cast<int>(fields.size());
   int i = 0;
   for (;;) {
     FormField& field = fields[static_cast<std::size_t>(i)];
     const int row = kFormTop + 1 + i;
-    const std::uint8_t exit = field.Def->Type == FieldType::Date ? EditDateField(field, row)
-                                                                 : EditNumberField(field, row);
-    DrawValue(field, row);
+    const std::uint8_t exit = field.Def->Type == FieldType::Date
+                                  ? EditDateField(field, row, colours)
+                                  : EditNumberField(field, row, colours);
+    DrawValue(field, row, colours);
     if (exit == kcEsc) return;
     if (exit == kcUp)
       i = (i + count - 1) % count;
@@ -437,29 +445,29 @@ bool RecordFromForm(EventRecord& record, const std::vector<FormField>& fields,
 
 // The form for the edited record; what it makes is inserted into the list.
 void RunForm(EditorState& state) {
+  const TextColourState& colours = *state.Colours;
   std::vector<FormField> fields;
   const std::string title = FormLayout(state.Edited, fields);
   if (fields.empty()) return;
   const int bottom = kFormTop + static_cast<int>(fields.size()) + 1;
-  ClearArea(kFormLeft, kFormTop, kFormRight, bottom, Colours().NormalText);
-  TitledBox(kFormLeft, kFormTop, kFormRight, bottom, " " + title + " ");
-  ClearArea(1, kScreenRows, kScreenColumns, kScreenRows, Background());
+  ClearArea(kFormLeft, kFormTop, kFormRight, bottom, Colours(colours).NormalText);
+  TitledBox(kFormLeft, kFormTop, kFormRight, bottom, " " + title + " ", colours);
+  ClearArea(1, kScreenRows, kScreenColumns, kScreenRows, Background(colours));
   WriteCentred(kScreenRows, "Press ESC when all required data fields modified",
-               Colours().Instructions);
+               Colours(colours).Instructions);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const int row = kFormTop + 1 + static_cast<int>(i);
-    WriteAt(kLabelColumn, row, fields[i].Def->Label, Colours().NormalText);
-    DrawValue(fields[i], row);
+    WriteAt(kLabelColumn, row, fields[i].Def->Label, Colours(colours).NormalText);
+    DrawValue(fields[i], row, colours);
   }
-  gFields.FieldPlaceholder = ' ';
-  RunFormFields(fields);
+  RunFormFields(fields, colours);
   HideCursor();
 
   EventRecord record = state.Edited;
   std::vector<StoredDay> days;
   if (!RecordFromForm(record, fields, days)) return;
   if (static_cast<int>(days.size()) > state.Room()) {
-    RefuseFullList();
+    RefuseFullList(colours);
     return;
   }
   for (const StoredDay& day : days) {
@@ -503,7 +511,7 @@ void UndeleteAction(MenuDef& menu) {
   EditorState& state = StateOf(menu);
   if (state.Undo.Code == 0) return;
   if (state.Room() < 1) {
-    RefuseFullList();
+    RefuseFullList(*state.Colours);
     return;
   }
   state.Edited = state.Undo;
@@ -520,7 +528,7 @@ void NewEntryChosen(MenuDef& menu) {
 void NewEntryAction(MenuDef& menu) {
   EditorState& state = StateOf(menu);
   if (state.Room() < 1) {
-    RefuseFullList();
+    RefuseFullList(*state.Colours);
     return;
   }
   ScreenImage saved;
@@ -555,7 +563,8 @@ void CumToExAction(MenuDef& menu) {
 }
 
 void BuildMenus(EditorState& state) {
-  InitMenu(state.NewEntry, 45, 5, 14);
+  const TextColourState& colours = *state.Colours;
+  InitMenu(state.NewEntry, 45, 5, 14, colours.PopUpColours);
   state.NewEntry.Context = &state;
   int i = 0;
   for (const EventKindRow& kind : EventKinds()) {
@@ -575,7 +584,7 @@ void BuildMenus(EditorState& state) {
       {"New entry...", NewEntryAction},   {"Quit", QuitAction},
       {"Undelete entry", UndeleteAction},
   };
-  InitMenu(state.Operations, 50, 3, 15);
+  InitMenu(state.Operations, 50, 3, 15, colours.PopUpColours);
   state.Operations.Context = &state;
   i = 0;
   for (const Operation& op : kOperations) SetPopUpItem(state.Operations, ++i, op.Text, op.Action);
@@ -586,10 +595,12 @@ void BuildMenus(EditorState& state) {
 constexpr int kUndeleteItem = 7;
 
 void RunOperations(EditorState& state) {
+  const TextColourState& colours = *state.Colours;
   ScreenImage saved;
   SaveScreen(saved);
-  ClearArea(1, kScreenRows, kScreenColumns, kScreenRows, Background());
-  WriteCentred(kScreenRows, "Select required operation, ESC to exit. ", Colours().Instructions);
+  ClearArea(1, kScreenRows, kScreenColumns, kScreenRows, Background(colours));
+  WriteCentred(kScreenRows, "Select required operation, ESC to exit. ",
+               Colours(colours).Instructions);
   state.Operations.Item(kUndeleteItem).Disabled = state.Undo.Code == 0;
   state.Operations.LeaveMenu = false;
   GeneralMenuProc(state.Operations);
@@ -598,6 +609,7 @@ void RunOperations(EditorState& state) {
 }
 
 void RunList(EditorState& state, const std::string& title) {
+  const TextColourState& colours = *state.Colours;
   state.Edited = EventRecord{};
   state.Undo = EventRecord{};
   state.Selected = std::max(state.Count(), 1);
@@ -605,7 +617,7 @@ void RunList(EditorState& state, const std::string& title) {
   bool redraw = true;
   while (state.Outcome == kRunning) {
     if (redraw) {
-      DrawListScreen(title);
+      DrawListScreen(title, colours);
       if (state.Count() > kListLines - 1 && state.Selected > state.Count() - kListLines)
         state.Top = state.Count() - (kListLines - 1) - 1;
       if (state.Count() == 0) state.Top = 0;
@@ -637,7 +649,7 @@ void RunList(EditorState& state, const std::string& title) {
           state.Outcome = kQuit;
           break;
         }
-        switch (AskAbandon(Colours().Confirmation)) {
+        switch (AskAbandon(Colours(colours).Confirmation)) {
           case AbandonAnswer::No:
             state.Outcome = kSave;
             break;
@@ -666,8 +678,9 @@ void RunList(EditorState& state, const std::string& title) {
 
 }  // namespace
 
-bool EditEvents(int rosterIndex, RosterEntry& entry) {
+bool EditEvents(int rosterIndex, RosterEntry& entry, const TextColourState& colours) {
   auto state = std::make_unique<EditorState>();
+  state->Colours = &colours;
   state->Share = std::make_unique<ShareData>();
   state->Snapshot = std::make_unique<EventRecord[]>(kMaxShareEvents + 2);
   BuildMenus(*state);
@@ -708,7 +721,7 @@ bool EditEvents(int rosterIndex, RosterEntry& entry) {
       ShowReport(LinkWeekEvents(share, rosterIndex));
     }
   }
-  ClearArea(1, 1, kScreenColumns, kScreenRows, Background());
+  ClearArea(1, 1, kScreenColumns, kScreenRows, Background(colours));
   HideCursor();
   return saved;
 }

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "store/weeks_cache.h"
+#include "ui/text_scheme.h"
 
 // Runs the editor on the share of roster entry index; true when the share
 // file was written (the events changed and the save worked).
-bool EditEvents(int rosterIndex, RosterEntry& entry);
+bool EditEvents(int rosterIndex, RosterEntry& entry, const TextColourState& colours);

@@ -31,8 +31,6 @@ constexpr int kDaysPerRow = 5;
 // each row's Monday date at column 1.
 constexpr GridLayout kGrid{5, kVisibleSlots / kDaysPerRow, 15, 8};
 
-const HistoricColourSet& Colours() { return gTextColours.HistoricColours; }
-
 struct HistoryState {
   std::unique_ptr<ShareData> Share;
   std::unique_ptr<PriceSeries> Series;
@@ -47,6 +45,7 @@ struct HistoryState {
   // weeks they fall in.
   int LostRecords = 0;
   int LostWeeks = 0;
+  const TextColourState* Colours = nullptr;  // the caller's, for the whole edit
 
   PriceSeries& S() { return *Series; }
   int LastSlot() const { return Series->LastSlot; }
@@ -56,12 +55,16 @@ struct HistoryState {
   bool Blank(int slot) const { return Series->SlotPrice[slot] == 0; }
 };
 
+const HistoricColourSet& Colours(const HistoryState& state) {
+  return state.Colours->HistoricColours;
+}
+
 int LineOf(int slot) { return (slot - 1) / kDaysPerRow + 1; }
 int ColumnOf(int slot) { return (slot - 1) % kDaysPerRow + 1; }
 
 void DrawCell(HistoryState& state, int slot) {
   const Price value = slot > state.LastSlot() ? Price{0} : state.S().SlotPrice[slot];
-  const std::uint8_t attribute = slot > kEditEnd ? Colours().Fixed : Colours().NormalText;
+  const std::uint8_t attribute = slot > kEditEnd ? Colours(state).Fixed : Colours(state).NormalText;
   DrawPriceCell(kGrid, LineOf(slot), state.GridTop / kDaysPerRow, ColumnOf(slot), value, attribute);
 }
 
@@ -72,22 +75,22 @@ void DrawGrid(HistoryState& state) {
     const int monday = (line - 1) * kDaysPerRow + 1;
     const int row = kGrid.ScreenRow(line, top);
     if (monday > kMaxSlots) {
-      ClearArea(1, row, kScreenColumns, row, Colours().Background);
+      ClearArea(1, row, kScreenColumns, row, Colours(state).Background);
       continue;
     }
-    WriteAt(1, row, DateText(state.S().SlotDay[monday]).substr(4), Colours().TitleText);
+    WriteAt(1, row, DateText(state.S().SlotDay[monday]).substr(4), Colours(state).TitleText);
     for (int slot = monday; slot < monday + kDaysPerRow; ++slot) DrawCell(state, slot);
   }
 }
 
 void DrawHeading(const HistoryState& state) {
-  ClearArea(1, 1, kScreenColumns, kScreenRows, Colours().Background);
-  CentredMessageBox(2, "Editing share " + state.Name + " ", Colours().TitleText);
+  ClearArea(1, 1, kScreenColumns, kScreenRows, Colours(state).Background);
+  CentredMessageBox(2, "Editing share " + state.Name + " ", Colours(state).TitleText);
   const std::string days = " Mon  Tue  Wed  Thu  Fri  ";
   for (int d = 1; d <= kDaysPerRow; ++d)
     WriteAt(kGrid.ScreenColumn(d), 4, days.substr(static_cast<std::size_t>(5 * (d - 1)), 6),
-            Colours().TitleText);
-  WriteCentred(kScreenRows, " F2 for options, ESC to quit. ", Colours().Instructions);
+            Colours(state).TitleText);
+  WriteCentred(kScreenRows, " F2 for options, ESC to quit. ", Colours(state).Instructions);
 }
 
 // The grid placed around the cursor after a jump.
@@ -115,7 +118,7 @@ void KeepCursorShown(HistoryState& state) {
 // Asks before leaving with changes: Continue stays, No leaves with a save.
 void QuitQuestion(HistoryState& state) {
   if (state.Changed()) {
-    switch (AskAbandon(Colours().Confirmation)) {
+    switch (AskAbandon(Colours(state).Confirmation)) {
       case AbandonAnswer::Continue:
         return;
       case AbandonAnswer::No:
@@ -144,7 +147,7 @@ void QuitAction(MenuDef& menu) { QuitQuestion(StateOf(menu)); }
 void GotoDateAction(MenuDef& menu) {
   HistoryState& state = StateOf(menu);
   PriceSeries& s = state.S();
-  const DateRangeColourSet& c = gTextColours.DateRangeColours;
+  const DateRangeColourSet& c = state.Colours->DateRangeColours;
   static const KeyClassSet kExit = KeyClassSet::Of({kcEnter, kcEsc});
   const DayNo day = AskDateInRange(
       " Go to date  ", 15, kScreenRows, {c.Border, c.Instructions, c.ReverseVideo}, s.SlotDay[1],
@@ -160,7 +163,7 @@ void GotoDateAction(MenuDef& menu) {
 
 void RunOptions(HistoryState& state) {
   auto menu = std::make_unique<MenuDef>();
-  InitMenu(*menu, 58, 5, 16);
+  InitMenu(*menu, 58, 5, 16, state.Colours->PopUpColours);
   menu->Context = &state;
   SetPopUpItem(*menu, 1, "Exit with Save", ExitWithSaveAction);
   SetPopUpItem(*menu, 2, "Goto date ...", GotoDateAction);
@@ -317,7 +320,7 @@ bool ConfirmLoss(const HistoryState& state) {
   const int weeks = state.LostWeeks;
   const std::string message = " Saving drops " + std::to_string(weeks) + " week" +
                               (weeks == 1 ? "" : "s") + " of prices older than six years. Save ?";
-  return AskYesNo(message, Colours().Confirmation);
+  return AskYesNo(message, Colours(state).Confirmation);
 }
 
 void EditPass(HistoryState& state) {
@@ -328,7 +331,7 @@ void EditPass(HistoryState& state) {
   const Price old = s.SlotPrice[cursor];
   Price value = old;
   const std::uint8_t keyClass = EditPriceCell(kGrid, LineOf(cursor), state.GridTop / kDaysPerRow,
-                                              ColumnOf(cursor), value, Colours().Prompts);
+                                              ColumnOf(cursor), value, Colours(state).Prompts);
   if (keyClass != kcEsc && value == 0 && old == 0 && keyClass == kcEnter && cursor > 1)
     value = s.SlotPrice[cursor - 1];
   s.SlotPrice[cursor] = value;
@@ -345,8 +348,9 @@ void EditPass(HistoryState& state) {
 
 }  // namespace
 
-bool EditHistory(int /*rosterIndex*/, RosterEntry& entry) {
+bool EditHistory(int /*rosterIndex*/, RosterEntry& entry, const TextColourState& colours) {
   auto state = std::make_unique<HistoryState>();
+  state->Colours = &colours;
   state->Share = std::make_unique<ShareData>();
   state->Series = std::make_unique<PriceSeries>();
   state->Name = entry.Name.Str();
@@ -358,7 +362,6 @@ bool EditHistory(int /*rosterIndex*/, RosterEntry& entry) {
   state->GridTop = state->GridTopMax;
   state->Cursor = kEditEnd;
   DrawGrid(*state);
-  gFields.FieldPlaceholder = ' ';
   while (!state->Done) EditPass(*state);
 
   bool saved = false;

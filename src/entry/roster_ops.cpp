@@ -31,24 +31,26 @@ constexpr int kNameLength = 12;
 // days before the week has little room left.
 constexpr int kNearlyFullSlots = 1565;
 
-const EntryColourSet& Colours() { return gTextColours.EntryColours; }
 int ShareCount() { return gWeeksCache.ShareCount; }
 std::string DataPath(const std::string& name) { return gProfile.LiveDataDirectory.Str() + name; }
 
-void Notice(const std::string& text) { ShowNotice(text, kScreenRows, Colours().ErrorText); }
+void Notice(const std::string& text, const TextColourState& colours) {
+  ShowNotice(text, kScreenRows, colours.EntryColours.ErrorText);
+}
 
 // The roster row picked for an action on a share: 0 for Esc and for the
 // end entry.
-int PickShare(const std::string& verb) {
-  const int picked = PickRosterEntry(verb);
+int PickShare(const std::string& verb, const TextColourState& colours) {
+  const int picked = PickRosterEntry(verb, colours);
   return picked >= 1 && picked <= ShareCount() ? picked : 0;
 }
 
 // The list's title and status for a pick that is not "Position to share to".
-int PickWithTitle(const std::string& title, const std::string& status) {
+int PickWithTitle(const std::string& title, const std::string& status,
+                  const TextColourState& colours) {
   gFileList->Title = title;
   gFileList->StatusPrefix = status;
-  return PickRosterEntry("");
+  return PickRosterEntry("", colours);
 }
 
 void SetRosterCount(int count) {
@@ -74,16 +76,16 @@ void RenameInProfile(const std::string& oldName, const std::string& newName) {
 
 // A typed name that is one of the program's own files is no share's: a
 // share saved under it would replace the weeks cache or the profile.
-bool RefusedAsOwnFile(const std::string& name) {
+bool RefusedAsOwnFile(const std::string& name, const TextColourState& colours) {
   if (!IsProgramOwnFile(name)) return false;
-  Notice(" " + name + " is one of the program's own files, not a share");
+  Notice(" " + name + " is one of the program's own files, not a share", colours);
   return true;
 }
 
 // The line messages of an import, each on its own line of a cleared screen.
-void ShowImportMessages(const AsciiImport& import) {
+void ShowImportMessages(const AsciiImport& import, const TextColourState& colours) {
   if (import.Messages.empty()) return;
-  const std::uint8_t normal = Colours().NormalText;
+  const std::uint8_t normal = colours.EntryColours.NormalText;
   platform::ClrScr(normal);
   for (const std::string& message : import.Messages) {
     platform::WriteGlyphs(message, normal);
@@ -93,15 +95,15 @@ void ShowImportMessages(const AsciiImport& import) {
 
 }  // namespace
 
-std::string EnterShareName(bool& inRoster) {
+std::string EnterShareName(bool& inRoster, const TextColourState& colours) {
   inRoster = false;
-  const int column = CentredFieldBox(kNameRow, kNamePrompt, kNameBoxWidth, Colours().Prompts);
+  const int column =
+      CentredFieldBox(kNameRow, kNamePrompt, kNameBoxWidth, colours.EntryColours.Prompts);
   const int fieldColumn = column + static_cast<int>(std::strlen(kNamePrompt));
-  gFields.FieldPlaceholder = 0;
   std::string name;
   for (bool first = true;; first = false) {
     if (!first) platform::Bell();
-    if (EditText(name, fieldColumn, kNameRow, kNameLength, Colours().Prompts,
+    if (EditText(name, fieldColumn, kNameRow, kNameLength, colours.EntryColours.Prompts, '\0',
                  KeyClassSet::Of({kcEnter, kcEsc, kcF2})) == kcEsc)
       name.clear();
     // The check upper-cases its own copy: the name keeps the case typed.
@@ -119,7 +121,7 @@ std::string EnterShareName(bool& inRoster) {
   return name;
 }
 
-bool InsertShare(const std::string& name, int position) {
+bool InsertShare(const std::string& name, int position, const TextColourState& colours) {
   if (ShareCount() >= kRosterCapacity) return false;
   RosterEntry entry;
   std::memset(&entry, 0, sizeof entry);
@@ -141,7 +143,7 @@ bool InsertShare(const std::string& name, int position) {
       const int offset = gWeeksCache.WeekBase - share->Records[1].Day.Get() + 1;
       if (TradingDayIndex(static_cast<std::int16_t>(std::clamp(offset, 0, 32767))) >
           kNearlyFullSlots)
-        Notice(" Critical: Price file full, use Edit to erase old prices");
+        Notice(" Critical: Price file full, use Edit to erase old prices", colours);
     }
   } else {
     share->RecordCount = 0;
@@ -161,7 +163,7 @@ bool InsertShare(const std::string& name, int position) {
   return true;
 }
 
-bool RenameShareFiles(int entry, const std::string& newName) {
+bool RenameShareFiles(int entry, const std::string& newName, const TextColourState& colours) {
   const std::string oldName = gWeeksCache.Entry(entry).Name.Str();
   const bool caseOnly = SameTextNoCase(newName, oldName);
   // Names match whatever their case, so a change of case alone renames no
@@ -175,7 +177,7 @@ bool RenameShareFiles(int entry, const std::string& newName) {
   if (!caseOnly) {
     std::string message;
     if (RenameFile(DataPath(oldName), DataPath(newName), message) != 0) {
-      Notice(message);
+      Notice(message, colours);
       return false;
     }
   }
@@ -189,20 +191,20 @@ bool RenameShareFiles(int entry, const std::string& newName) {
   return true;
 }
 
-bool ImportIntoShare(ShareData& share, int entry) {
+bool ImportIntoShare(ShareData& share, int entry, const TextColourState& colours) {
   const std::string name = gWeeksCache.Entry(entry).Name.Str();
   const AsciiImport import = ReadAsciiHistory(name);
-  ShowImportMessages(import);
+  ShowImportMessages(import, colours);
   if (import.Records.empty()) {
-    Notice(import.Notice);
+    Notice(import.Notice, colours);
     return false;
   }
   // A file that is mostly not in the format is likely not the one meant.
   if (import.Rejected > import.Kept &&
       !AskYesNo(" " + std::to_string(import.Rejected) + " lines rejected, " +
                     std::to_string(import.Kept) + " kept. Replace the history of " + name + " ",
-                Colours().Confirmation)) {
-    Notice(" History " + name + " not modified");
+                colours.EntryColours.Confirmation)) {
+    Notice(" History " + name + " not modified", colours);
     return false;
   }
   ReplaceShareRecords(share, import);
@@ -217,36 +219,39 @@ bool ImportIntoShare(ShareData& share, int entry) {
                     [weekEnd](const PriceRecord& record) { return record.Day.Get() > weekEnd; });
   Notice(later == 0 ? import.Notice
                     : import.Notice + ", " + std::to_string(later) +
-                          (later == 1 ? " day" : " days") + " after this week");
+                          (later == 1 ? " day" : " days") + " after this week",
+         colours);
   return true;
 }
 
 void CreateShare(PriceEntryState& state) {
+  const TextColourState& colours = state.Colours;
   if (ShareCount() >= kRosterCapacity) {
-    Notice(" No room in Cache file for another share");
+    Notice(" No room in Cache file for another share", colours);
     return;
   }
   bool inRoster = false;
-  const std::string name = EnterShareName(inRoster);
+  const std::string name = EnterShareName(inRoster, colours);
   if (name.empty()) return;
   if (inRoster) {
-    Notice(" Already collecting data for " + name);
+    Notice(" Already collecting data for " + name, colours);
     return;
   }
-  if (RefusedAsOwnFile(name)) return;
+  if (RefusedAsOwnFile(name, colours)) return;
   const int position =
       PickWithTitle(" Move to position for new share, ENTER to select, ESC to quit ",
-                    " Create " + name + " in front of ");
+                    " Create " + name + " in front of ", colours);
   if (position == 0) return;
-  if (InsertShare(name, std::min(position, ShareCount() + 1))) state.Modified = true;
+  if (InsertShare(name, std::min(position, ShareCount() + 1), colours)) state.Modified = true;
 }
 
 void DropShare(PriceEntryState& state) {
-  const int a = PickShare("Drop");
+  const TextColourState& colours = state.Colours;
+  const int a = PickShare("Drop", colours);
   if (a == 0) return;
   auto committed = std::make_unique<ShareData>();
   if (!CommitWeek(a, *committed) &&
-      !AskYesNo(" Continue to drop this share ", Colours().Confirmation))
+      !AskYesNo(" Continue to drop this share ", colours.EntryColours.Confirmation))
     return;
   const int count = ShareCount();
   for (int i = a; i < count; ++i) gWeeksCache.Entry(i) = gWeeksCache.Entry(i + 1);
@@ -257,11 +262,12 @@ void DropShare(PriceEntryState& state) {
 }
 
 void MoveShare(PriceEntryState& state) {
-  const int a = PickShare("Move");
+  const TextColourState& colours = state.Colours;
+  const int a = PickShare("Move", colours);
   if (a == 0) return;
   const RosterEntry moved = gWeeksCache.Entry(a);
   const int b = PickWithTitle(" Move to new position for share, ENTER to select, ESC to quit ",
-                              " Move " + moved.Name.Str() + " in front of ");
+                              " Move " + moved.Name.Str() + " in front of ", colours);
   if (b == 0 || b == a) return;
   if (a < b) {
     // In front of the chosen share: the place before it once the moved one
@@ -278,33 +284,35 @@ void MoveShare(PriceEntryState& state) {
 }
 
 void RenameShare(PriceEntryState& state) {
-  const int a = PickShare("Rename");
+  const TextColourState& colours = state.Colours;
+  const int a = PickShare("Rename", colours);
   if (a == 0) return;
   const std::string oldName = gWeeksCache.Entry(a).Name.Str();
   std::string newName;
   bool caseOnly = false;
   for (;;) {
     bool inRoster = false;
-    newName = EnterShareName(inRoster);
+    newName = EnterShareName(inRoster, colours);
     if (newName.empty() || newName == oldName) return;
     caseOnly = SameTextNoCase(newName, oldName);
     if (inRoster) {
       if (caseOnly) break;
       continue;
     }
-    if (RefusedAsOwnFile(newName)) continue;
+    if (RefusedAsOwnFile(newName, colours)) continue;
     if (ShareExists(DataPath(newName))) {
-      Notice(" File " + newName + " already exists");
+      Notice(" File " + newName + " already exists", colours);
       continue;
     }
     break;
   }
-  if (RenameShareFiles(a, newName)) state.Modified = true;
+  if (RenameShareFiles(a, newName, colours)) state.Modified = true;
 }
 
 void ImportAscii(PriceEntryState& state) {
+  const TextColourState& colours = state.Colours;
   const int picked = PickWithTitle(" Position to share to share, ENTER to select, ESC to quit ",
-                                   " Import ASCII file into ");
+                                   " Import ASCII file into ", colours);
   // The end entry names no share: there is nothing to import into.
   if (picked < 1 || picked > ShareCount()) return;
   const std::string name = gWeeksCache.Entry(picked).Name.Str();
@@ -313,7 +321,7 @@ void ImportAscii(PriceEntryState& state) {
   // A file that cannot be read keeps whatever it holds.
   if (share->LastIoResult != 0) return;
   if (share->RecordCount > 0 &&
-      !AskYesNo(" Do you really want to overwrite " + name, Colours().Confirmation))
+      !AskYesNo(" Do you really want to overwrite " + name, colours.EntryColours.Confirmation))
     return;
-  if (ImportIntoShare(*share, picked)) state.Modified = true;
+  if (ImportIntoShare(*share, picked, colours)) state.Modified = true;
 }

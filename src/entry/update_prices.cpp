@@ -37,8 +37,8 @@ constexpr int kPageStep = 17;
 constexpr int kStartNextWeekItem = 10;
 constexpr const char* kEndListName = "* End List *";
 
-const EntryColourSet& Colours() { return gTextColours.EntryColours; }
-std::uint8_t Background() { return Colours().UnusedAreas; }
+const EntryColourSet& Colours(const PriceEntryState& state) { return state.Colours.EntryColours; }
+std::uint8_t Background(const PriceEntryState& state) { return Colours(state).UnusedAreas; }
 
 RosterEntry& EntryAt(int row) { return gWeeksCache.Entry(row); }
 int ShareCount() { return gWeeksCache.ShareCount; }
@@ -50,11 +50,11 @@ int EventColumn(const PriceEntryState& state) { return 8 * (state.DayColumns + 1
 void DrawEvent(const PriceEntryState& state, int row, int event) {
   const int screenRow = kGrid.ScreenRow(row, state.TopRow);
   const int column = EventColumn(state);
-  ClearArea(column, screenRow, column + kEventWidth - 1, screenRow, Background());
+  ClearArea(column, screenRow, column + kEventWidth - 1, screenRow, Background(state));
   if (event == 0) return;
   std::string text = EventTextForWeek(gWeeksCache.EventList[static_cast<std::size_t>(event)]);
   if (static_cast<int>(text.size()) > kEventWidth) text.resize(kEventWidth);
-  WriteAt(column, screenRow, text, Colours().NormalText);
+  WriteAt(column, screenRow, text, Colours(state).NormalText);
 }
 
 void DrawName(const PriceEntryState& state, int row, std::uint8_t attribute) {
@@ -64,39 +64,39 @@ void DrawName(const PriceEntryState& state, int row, std::uint8_t attribute) {
 }
 
 void DrawCell(const PriceEntryState& state, int row, int day) {
-  DrawPriceCell(kGrid, row, state.TopRow, day, CellValue(row, day), Colours().NormalText);
+  DrawPriceCell(kGrid, row, state.TopRow, day, CellValue(row, day), Colours(state).NormalText);
 }
 
 void DrawVisibleRows(PriceEntryState& state) {
   ClearArea(1, kGrid.FirstScreenRow, kScreenColumns, kGrid.FirstScreenRow + kGrid.VisibleRows - 1,
-            Background());
+            Background(state));
   const int last = std::min(state.TopRow + kGrid.VisibleRows, ShareCount());
   for (int row = state.TopRow + 1; row <= last; ++row) {
-    DrawName(state, row, Colours().NormalText);
+    DrawName(state, row, Colours(state).NormalText);
     for (int day = 1; day <= state.DayColumns; ++day) DrawCell(state, row, day);
     DrawEvent(state, row, RowEvent(state, row, state.DayColumns));
   }
   if (ShareCount() == 0) {
     WriteCentred(kGrid.FirstScreenRow + 2,
                  " The roster is empty: F2, Create Share adds the first share ",
-                 Colours().Instructions);
+                 Colours(state).Instructions);
   }
   state.EventRow = 0;
   state.ShownRow = 0;
 }
 
 void DrawHeading(const PriceEntryState& state) {
-  ClearArea(1, 1, kScreenColumns, kScreenRows, Background());
-  CentredMessageBox(2, "Share Price Entry", Colours().TitleText);
+  ClearArea(1, 1, kScreenColumns, kScreenRows, Background(state));
+  CentredMessageBox(2, "Share Price Entry", Colours(state).TitleText);
   const DayNo base = gWeeksCache.WeekBase;
   for (int day = 1; day <= std::max(state.DayColumns, 1); ++day) {
     WriteAt(kGrid.ScreenColumn(day), 4, DateText(static_cast<DayNo>(base + day)).substr(0, 6),
-            Colours().TitleText);
+            Colours(state).TitleText);
   }
   std::uint8_t d = 0, month = 1, yy = 0;
   DayNoToDate(static_cast<DayNo>(base + 1), d, month, yy);
-  WriteAt(7, 4, std::string(kMonthAbbreviations + 3 * (month - 1), 3), Colours().TitleText);
-  WriteCentred(kScreenRows, " F2 for options, ESC to quit. ", Colours().Instructions);
+  WriteAt(7, 4, std::string(kMonthAbbreviations + 3 * (month - 1), 3), Colours(state).TitleText);
+  WriteCentred(kScreenRows, " F2 for options, ESC to quit. ", Colours(state).Instructions);
 }
 
 // The event of the cursor's day on its row; the row the cursor left shows
@@ -122,7 +122,8 @@ void OfferClosedFill(PriceEntryState& state) {
   int first = 1;
   while (first <= ShareCount() && CellValue(first, state.CursorDay) != 0) ++first;
   if (first > ShareCount()) return;
-  if (!AskYesNo(" Set all other blank entries for this day to Closed ?", Colours().Confirmation)) {
+  if (!AskYesNo(" Set all other blank entries for this day to Closed ?",
+                Colours(state).Confirmation)) {
     state.ClosedFill = false;
     return;
   }
@@ -148,7 +149,7 @@ bool ApplyEntry(PriceEntryState& state, std::uint16_t old, std::uint16_t value,
   if (value > 1 && last > 0 && value != old) {
     const int limit = std::max(last / 10, 20);
     if (std::abs(value - last) > limit &&
-        !AskYesNo("Please confirm last entry ", Colours().Confirmation)) {
+        !AskYesNo("Please confirm last entry ", Colours(state).Confirmation)) {
       value = old;
       accepted = false;
     }
@@ -240,7 +241,7 @@ void RunOptionsMenu(PriceEntryState& state) {
 std::uint8_t ReadGridKey(PriceEntryState& state, std::uint16_t& value) {
   if (state.DayColumns > 0 && ShareCount() > 0) {
     return EditPriceCell(kGrid, state.CursorRow, state.TopRow, state.CursorDay, value,
-                         Colours().Prompts);
+                         Colours(state).Prompts);
   }
   HideCursor();
   for (;;) {
@@ -272,7 +273,7 @@ void GridPass(PriceEntryState& state) {
   if (ShareCount() > 0) {
     ShowCursorEvent(state);
     if (state.CursorRow != state.ShownRow) {
-      DrawName(state, state.CursorRow, Colours().HighlightedText);
+      DrawName(state, state.CursorRow, Colours(state).HighlightedText);
       state.ShownRow = state.CursorRow;
     }
   }
@@ -295,7 +296,7 @@ void GridPass(PriceEntryState& state) {
   else
     MoveCursor(state, keyClass);
   if (state.CursorRow != rowBefore && rowBefore != 0 && !state.RedrawRows && !state.RedrawAll)
-    DrawName(state, rowBefore, Colours().NormalText);
+    DrawName(state, rowBefore, Colours(state).NormalText);
 }
 
 // The options menu's actions: each closes the menu after it.
@@ -315,9 +316,9 @@ void StateAction(MenuDef& menu) {
 // scan the share afresh.
 void AdjustmentsAction(MenuDef& menu) {
   PriceEntryState& state = StateOf(menu);
-  const int row = PickRosterEntry("Adjust");
+  const int row = PickRosterEntry("Adjust", state.Colours);
   if (row < 1 || row > ShareCount()) return;
-  if (EditEvents(row, EntryAt(row))) {
+  if (EditEvents(row, EntryAt(row), state.Colours)) {
     SetTimeSaverState(EntryAt(row), tsRescan, 0);
     state.Modified = true;
   }
@@ -330,11 +331,11 @@ void HistoricEditAction(MenuDef& menu) {
   FileList& list = *gFileList;
   list.Title = " Position to share to Edit, ENTER to select, ESC to quit ";
   list.StatusPrefix = " Edit Historical data in ";
-  const int row = PickRosterEntry("");
+  const int row = PickRosterEntry("", state.Colours);
   if (row < 1 || row > ShareCount()) return;
   QuitNoSave(state);
   state.QuitRequested = false;
-  if (EditHistory(row, EntryAt(row))) {
+  if (EditHistory(row, EntryAt(row), state.Colours)) {
     SetTimeSaverState(EntryAt(row), tsRescan, 0);
     ShowReports(SaveWeeksCache().Shown);
     state.Modified = false;
@@ -381,14 +382,14 @@ int RowEvent(const PriceEntryState& state, int row, int day) {
   return entry.DayEvent[shown - 1].Get();
 }
 
-int PickRosterEntry(const std::string& verb) {
+int PickRosterEntry(const std::string& verb, const TextColourState& colours) {
   FileList& list = *gFileList;
   if (!verb.empty()) {
     list.StatusPrefix = " " + verb + " ";
     list.Title = " Position to share to " + verb + ", ENTER to select, ESC to quit ";
   }
-  ClearArea(1, 1, kScreenColumns, kScreenRows, Background());
-  return RunFileList(list);
+  ClearArea(1, 1, kScreenColumns, kScreenRows, colours.EntryColours.UnusedAreas);
+  return RunFileList(list, colours.FileListColours);
 }
 
 void SavePricesAndLeave(PriceEntryState& state) {
@@ -399,7 +400,7 @@ void SavePricesAndLeave(PriceEntryState& state) {
 
 void QuitNoSave(PriceEntryState& state) {
   if (state.Modified) {
-    switch (AskAbandon(Colours().Confirmation)) {
+    switch (AskAbandon(Colours(state).Confirmation)) {
       case AbandonAnswer::Continue:
         return;
       case AbandonAnswer::No:
@@ -415,7 +416,7 @@ void QuitNoSave(PriceEntryState& state) {
 }
 
 void BuildPriceEntryMenu(MenuDef& menu, PriceEntryState& state) {
-  InitMenu(menu, 60, 5, 15);
+  InitMenu(menu, 60, 5, 15, state.Colours.PopUpColours);
   menu.Context = &state;
   int i = 0;
   for (const OptionItem& item : kOptionItems) SetPopUpItem(menu, ++i, item.Text, item.Action);
@@ -425,16 +426,16 @@ void BuildPriceEntryMenu(MenuDef& menu, PriceEntryState& state) {
   menu.Item(kStartNextWeekItem).Disabled = !StartNextWeekAllowed();
 }
 
-void UpdatePrices() {
+void UpdatePrices(const TextColourState& colours) {
   ShowReports(LoadWeeksCache());
   PriceEntryState state;
+  state.Colours = colours;
   state.DayColumns = std::clamp(Today() - gWeeksCache.WeekBase, 0, 5);
   state.CursorDay = std::max(state.DayColumns, 1);
   state.ClosedFill = true;
   state.RedrawAll = true;
-  gFields.FieldPlaceholder = ' ';
   const platform::UnsavedChangesScope unsaved([&state] { return state.Modified; });
   while (!state.QuitRequested) GridPass(state);
-  ClearArea(1, 1, kScreenColumns, kScreenRows, Background());
+  ClearArea(1, 1, kScreenColumns, kScreenRows, Background(state));
   HideCursor();
 }

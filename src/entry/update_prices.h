@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/menu.h"
+#include "ui/text_scheme.h"
 #include "values/calendar.h"
 
 // What the screen keeps while it is open; the options menu's actions are
@@ -19,15 +20,16 @@ struct PriceEntryState {
   int DayColumns = 0;          // days of the week shown, 0 .. 5
   int CursorRow = 1;
   int CursorDay = 1;
-  int TopRow = 0;          // roster rows scrolled off the top
-  int ShownRow = 0;        // the row whose name is highlighted
-  int EventRow = 0;        // the row whose cursor-day event is shown
-  int ShownEvent = 0;      // the event index shown there
-  bool ClosedFill = true;  // the Closed fill question may be asked
+  int TopRow = 0;             // roster rows scrolled off the top
+  int ShownRow = 0;           // the row whose name is highlighted
+  int EventRow = 0;           // the row whose cursor-day event is shown
+  int ShownEvent = 0;         // the event index shown there
+  bool ClosedFill = true;     // the Closed fill question may be asked
+  TextColourState Colours{};  // what the screen and those it opens draw with
 };
 
-// The main menu's "Update Prices".
-void UpdatePrices();
+// The main menu's "Update Prices", drawn in the given colours.
+void UpdatePrices(const TextColourState& colours);
 
 // The event list index to show for a roster row and day (0 for none); the
 // latest day shown before Friday looks ahead to the week's next event.
@@ -37,7 +39,7 @@ int RowEvent(const PriceEntryState& state, int row, int day);
 // menu filled it (the roster, then "* End List *"): the index, 0 for Esc; an
 // index above the share count is the end entry. A verb sets the list's
 // status and title.
-int PickRosterEntry(const std::string& verb);
+int PickRosterEntry(const std::string& verb, const TextColourState& colours);
 
 // Saves the cache when it was changed and ends the screen.
 void SavePricesAndLeave(PriceEntryState& state);

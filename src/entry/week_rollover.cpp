@@ -25,8 +25,6 @@ constexpr int kNameWidth = 12;
 // A cache this many days behind today offers to skip weeks.
 constexpr int kSkipAfterDays = 21;
 
-const EntryColourSet& Colours() { return gTextColours.EntryColours; }
-
 void SetWeekBase(DayNo base) {
   gWeeksCache.WeekBase = base;
   gWeeksCache.Roster.Header.WeekBase.Set(base);
@@ -64,14 +62,14 @@ bool CommitWeek(int entry, ShareData& share) {
   return outcome == CommitOutcome::Committed;
 }
 
-bool AdvanceWeek() {
+bool AdvanceWeek(const EntryColourSet& colours) {
   gWeeksCache.EventCount = 1;
   auto share = std::make_unique<ShareData>();
   bool allCommitted = true;
   for (int i = 1; i <= gWeeksCache.ShareCount; ++i) {
     std::string name = PrintableName(gWeeksCache.Entry(i).Name.Str());
     name.resize(kNameWidth, ' ');
-    WriteAt(kProcessingColumn, kProcessingRow, " Processing  " + name, Colours().Instructions);
+    WriteAt(kProcessingColumn, kProcessingRow, " Processing  " + name, colours.Instructions);
     // A share that cannot take its week (reported) does not stop the others.
     if (!CommitWeek(i, *share)) {
       allCommitted = false;
@@ -91,11 +89,11 @@ bool AdvanceWeek() {
   return true;
 }
 
-DayNo SkipWeeksQuestion() {
+DayNo SkipWeeksQuestion(const EntryColourSet& colours) {
   const DayNo base = gWeeksCache.WeekBase;
   if (base + kSkipAfterDays >= Today()) return base;
   const platform::ConsoleState savedConsole = platform::gConsole;
-  const std::uint8_t normal = Colours().NormalText;
+  const std::uint8_t normal = colours.NormalText;
   DoubleBox(4, 9, 77, 17, normal);
   platform::Window(5, 10, 76, 16);
   platform::ClrScr(normal);
@@ -111,8 +109,8 @@ DayNo SkipWeeksQuestion() {
       "data can be entered using the Historic Edit option)",
       normal);
   platform::gConsole = savedConsole;
-  const DatePromptColours colours{Colours().Prompts, Colours().Instructions, Colours().Prompts};
-  const DayNo day = AskDateInRange(" Skip to week containing the date  ", 19, 23, colours, base,
+  const DatePromptColours prompt{colours.Prompts, colours.Instructions, colours.Prompts};
+  const DayNo day = AskDateInRange(" Skip to week containing the date  ", 19, 23, prompt, base,
                                    Today(), base, KeyClassSet::Of({kcEnter, kcEsc, kcIns}));
   return WeekBaseOf(day);
 }
@@ -127,8 +125,8 @@ void StartNextWeek(PriceEntryState& state) {
     if (!saved) return;
     state.Modified = false;
   }
-  if (AdvanceWeek()) {
-    const DayNo next = SkipWeeksQuestion();
+  if (AdvanceWeek(state.Colours.EntryColours)) {
+    const DayNo next = SkipWeeksQuestion(state.Colours.EntryColours);
     state.DayColumns = std::clamp(Today() - next, 0, 5);
     state.CursorDay = 1;
     state.Modified = next != gWeeksCache.WeekBase;

@@ -18,12 +18,12 @@ bool CommitWeek(int entry, ShareData& share);
 // save: each reported) does not stop the others, but the cache does not move
 // on: it is read back from its file, so every entry keeps its week, that
 // share's included, and committing the others again gives the same files.
-bool AdvanceWeek();
+bool AdvanceWeek(const EntryColourSet& colours);
 
 // After a roll-over: the week base the cache continues with. When the cache
 // is more than three weeks behind today the user may skip to the week of a
 // day up to today.
-DayNo SkipWeeksQuestion();
+DayNo SkipWeeksQuestion(const EntryColourSet& colours);
 
 // The menu action: unsaved changes are saved first, and a refused save stops
 // it with nothing rolled over; the week skipped to is filled from the files.

@@ -132,7 +132,7 @@ KeyClass EditEnd(DateRange& dialog, bool start) {
   std::string text = FieldText(s.SlotDay[start ? dialog.Start : dialog.Finish]);
   const KeyClass jumpKey = start ? kcHome : kcEnd;
   const KeyClass exit = EditMasked(text, kFieldColumn, start ? kStartRow : kFinishRow, kDateMask,
-                                   dialog.Colours.ReverseVideo,
+                                   dialog.Colours.ReverseVideo, '\0',
                                    KeyClassSet::Of({kcEnter, kcUp, kcDown, jumpKey, kcEsc}));
   if (exit == kcEsc) return exit;
   if (exit == jumpKey) text = FieldText(s.SlotDay[start ? s.FirstSlot : s.LastSlot]);
@@ -147,12 +147,11 @@ KeyClass EditEnd(DateRange& dialog, bool start) {
 
 }  // namespace
 
-bool DateRangeDialog(const std::string& name, PriceSeries& series, const DefaultDates& defaults) {
+bool DateRangeDialog(const std::string& name, PriceSeries& series, const DefaultDates& defaults,
+                     const DateRangeColourSet& colours) {
   const int finish = ProposedFinish(series, defaults);
-  DateRange dialog{series, gTextColours.DateRangeColours, ProposedStart(series, defaults, finish),
-                   finish};
+  DateRange dialog{series, colours, ProposedStart(series, defaults, finish), finish};
   DrawDialog(dialog, name);
-  gFields.FieldPlaceholder = 0;
   bool editingStart = true;
   KeyClass next = kcNone;
   do {
@@ -173,13 +172,13 @@ bool DateRangeDialog(const std::string& name, PriceSeries& series, const Default
   return true;
 }
 
-void SetDefaultDates(DefaultDates& defaults, bool ask) {
+void SetDefaultDates(DefaultDates& defaults, bool ask, const DateRangeColourSet& colours) {
   bool accepted = false;
   if (ask) {
     auto share = std::make_unique<ShareData>();
     auto series = std::make_unique<PriceSeries>();
     BuildDefaultCalendar(*share, *series);
-    accepted = DateRangeDialog("Default dates", *series, defaults);
+    accepted = DateRangeDialog("Default dates", *series, defaults, colours);
     if (accepted) {
       defaults.Start = series->SlotDay[series->FirstSlot];
       defaults.Finish = series->SlotDay[series->LastSlot];

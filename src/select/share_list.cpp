@@ -21,12 +21,13 @@ int PricedDays(const PriceSeries& series) {
 
 // A share just created holds no prices, and a share with one price day
 // cannot give a period: the user is told and goes back to the list.
-bool HasDateRange(const std::string& name, const PriceSeries& series) {
+bool HasDateRange(const std::string& name, const PriceSeries& series,
+                  const DateRangeColourSet& colours) {
   if (series.FirstSlot < series.LastSlot) return true;
   const std::string what =
       PricedDays(series) == 0 ? " has no prices yet" : " has one day's price only";
   CentredMessageBox(kNoticeRow, name + what + ": nothing to chart.  Press any key",
-                    gTextColours.DateRangeColours.ErrorText);
+                    colours.ErrorText);
   WaitForKey();
   return false;
 }
@@ -52,7 +53,8 @@ void BuildShareList(const std::string& mask) {
   }
 }
 
-int ChooseShareAndDates(ShareData& share, PriceSeries& series, const DefaultDates& defaults) {
+int ChooseShareAndDates(ShareData& share, PriceSeries& series, const DefaultDates& defaults,
+                        const TextColourState& colours) {
   FileList& list = *gFileList;
   // What lies behind the list; an error window or the dialog drawn over it
   // goes before the list is offered again.
@@ -60,7 +62,7 @@ int ChooseShareAndDates(ShareData& share, PriceSeries& series, const DefaultDate
   SaveScreen(background);
   for (;;) {
     ShowScreen(background);
-    const int index = RunFileList(list);
+    const int index = RunFileList(list, colours.FileListColours);
     if (index <= 0 || index >= list.Count) return 0;
     const std::string name = list.Entry(index).Name.Str();
     HideCursor();
@@ -68,7 +70,7 @@ int ChooseShareAndDates(ShareData& share, PriceSeries& series, const DefaultDate
     // A file that cannot be read has been reported just now.
     if (share.LastIoResult != 0) continue;
     ShowReport(ExpandSeries(share, series));
-    if (!HasDateRange(name, series)) continue;
-    if (DateRangeDialog(name, series, defaults)) return index;
+    if (!HasDateRange(name, series, colours.DateRangeColours)) continue;
+    if (DateRangeDialog(name, series, defaults, colours.DateRangeColours)) return index;
   }
 }

@@ -23,4 +23,5 @@ void BuildShareList(const std::string& mask);
 // FirstSlot and LastSlot. A share that cannot be read, or whose file holds
 // fewer than two days of prices, and a period left with Esc bring the list
 // back.
-int ChooseShareAndDates(ShareData& share, PriceSeries& series, const DefaultDates& defaults);
+int ChooseShareAndDates(ShareData& share, PriceSeries& series, const DefaultDates& defaults,
+                        const TextColourState& colours);

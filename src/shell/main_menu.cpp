@@ -14,11 +14,12 @@ namespace {
 
 void AnalyzeAction(MenuDef& menu) { AnalyseScreen(menu.ContextAs<Session>()); }
 
-void UpdatePricesAction(MenuDef&) { UpdatePrices(); }
+void UpdatePricesAction(MenuDef& menu) { UpdatePrices(menu.ContextAs<Session>().TextColours); }
 
 // The scan never ends the main menu.
 void TimeSaverAction(MenuDef& menu) {
-  TimeSaverScreen(menu.ContextAs<Session>().Mood);
+  const Session& session = menu.ContextAs<Session>();
+  TimeSaverScreen(session.Mood, session.TextColours.TimeSaverColours);
   menu.LeaveMenu = false;
 }
 
@@ -62,7 +63,7 @@ std::string MainMenuBanner() {
 void BuildMainMenu(MenuDef& menu, Session& session) {
   menu = MenuDef{};
   menu.Context = &session;
-  const MainMenuColourSet& colours = gTextColours.MainMenuColours;
+  const MainMenuColourSet& colours = session.TextColours.MainMenuColours;
   menu.NormalColour = colours.TitleText;
   menu.HotColour = colours.FirstLetter;
   menu.HighlightColour = colours.SelectionBar;

@@ -3,20 +3,15 @@
 #include "core/error_window.h"
 #include "core/profile.h"
 #include "store/weeks_cache.h"
-#include "ui/fields.h"
 #include "ui/file_list.h"
 #include "ui/key_reader.h"
 #include "ui/screen.h"
-#include "ui/text_scheme.h"
 #include "values/calendar.h"
 
 void ResetProgramState() {
   ResetScreenState();
   InitScreen();
   ResetKeyReader();
-  ResetFields();
-  ResetTextColours();
-  ApplyTextScheme();
   ResetCalendar();
   ResetErrorWindow();
   ResetProfile();

@@ -100,7 +100,7 @@ int ClaimDataDirectoryBeforeStart(const platform::PlatformOptions& options) {
 
 void ApplySettings(Session& session, MenuDef& mainMenu) {
   AccessProfile(ProfileAccess::Apply);
-  ApplyTextScheme();
+  session.TextColours = ApplyTextScheme(gProfile.ActiveProfile.TextColours);
   // Saves cut short are put right, and a new installation gets an empty
   // weeks cache, before the first load; all of it by the one run that holds
   // the data directory (again once a new one has been made).
@@ -122,11 +122,10 @@ void RunStockwright() {
   CalendarStartUp();
   InitWeeksCache();
   InitSharedFileList();
-  ResetTextColours();
   // Error window texts, the date check, and the profile.
   ProfileStartUp();
   SelectProfilePrinter(session->Printer);
-  ApplyTextScheme();
+  session->TextColours = ApplyTextScheme(gProfile.ActiveProfile.TextColours);
   CheckCommandLine(*session);
   ShowStartInfo();
   // The title stays up in graphics mode while the settings are applied.
@@ -159,9 +158,7 @@ void StartWithoutScreen() {
   CalendarStartUp();
   InitWeeksCache();
   InitSharedFileList();
-  ResetTextColours();
   ProfileStartUp();
-  ApplyTextScheme();
   // The settings as ApplySettings takes them, but a missing weeks cache is
   // not created here: with no installation there is nothing to read.
   AccessProfile(ProfileAccess::Apply);

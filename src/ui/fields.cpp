@@ -10,8 +10,6 @@
 #include "ui/key_reader.h"
 #include "ui/screen.h"
 
-FieldState gFields;
-
 KeyClassSet KeyClassSet::Of(std::initializer_list<int> classes) {
   KeyClassSet set{};
   for (int keyClass : classes) {
@@ -27,8 +25,6 @@ bool KeyClassSet::Has(int keyClass) const {
   return (Bits[keyClass / 8] >> (keyClass % 8) & 1u) != 0;
 }
 
-void ResetFields() { gFields = FieldState{}; }
-
 namespace {
 
 constexpr int kMaxMaskSlots = 30;
@@ -43,9 +39,9 @@ bool IsKey(std::uint8_t key, bool extended, std::uint8_t keyClass, char wanted) 
 // The mask with each "_" turned into the placeholder, and the 0-based
 // positions of its slots in mask order (at most 30, taken from the end the
 // editor counts from).
-std::string PrepareMask(const std::string& mask, std::vector<int>& slots, bool fromRight) {
+std::string PrepareMask(const std::string& mask, char placeholder, std::vector<int>& slots,
+                        bool fromRight) {
   std::string field = mask;
-  const char placeholder = static_cast<char>(gFields.FieldPlaceholder);
   for (char& c : field)
     if (c == '_') c = placeholder;
   const int size = static_cast<int>(mask.size());
@@ -67,7 +63,8 @@ int LastColumn(int column, const std::string& field) {
 struct NumberSlots {
   std::string& Field;
   const std::vector<int>& Slots;  // slot 1 first
-  std::string Pushed;             // oldest first
+  char Placeholder;
+  std::string Pushed;  // oldest first
 
   void Show() {
     const int filled = static_cast<int>(Pushed.size());
@@ -82,8 +79,7 @@ struct NumberSlots {
   }
   void Pop() {
     if (Pushed.empty()) return;
-    Field[static_cast<std::size_t>(Slots[Pushed.size() - 1])] =
-        static_cast<char>(gFields.FieldPlaceholder);
+    Field[static_cast<std::size_t>(Slots[Pushed.size() - 1])] = Placeholder;
     Pushed.pop_back();
     Show();
   }
@@ -136,9 +132,8 @@ bool ReadDecimal(std::string_view text, double& value) {
 }
 
 KeyClass EditText(std::string& text, int column, int row, int width, std::uint8_t attribute,
-                  const KeyClassSet& exitKeys) {
+                  char placeholder, const KeyClassSet& exitKeys) {
   if (width < 1) width = 1;
-  const char placeholder = static_cast<char>(gFields.FieldPlaceholder);
   const std::size_t w = static_cast<std::size_t>(width);
   std::string field = text.substr(0, w);
   int p = static_cast<int>(field.size()) + 1;
@@ -160,7 +155,7 @@ KeyClass EditText(std::string& text, int column, int row, int width, std::uint8_
   do {
     WriteAt(column, row, field, attribute);
     CursorAt(column + p - 1, row);
-    if (gFields.InsertMode)
+    if (gKeyReader.InsertMode)
       NormalCursor();
     else
       BlockCursor();
@@ -190,12 +185,12 @@ KeyClass EditText(std::string& text, int column, int row, int width, std::uint8_
         break;
       }
       case kcIns:
-        gFields.InsertMode = !gFields.InsertMode;
+        gKeyReader.InsertMode = !gKeyReader.InsertMode;
         break;
       case kcChar:
       case kcDigit:
       case kcSpace:
-        if (gFields.InsertMode) {
+        if (gKeyReader.InsertMode) {
           field.insert(static_cast<std::size_t>(p - 1), 1, static_cast<char>(key));
           field.resize(w);
         } else {
@@ -214,10 +209,10 @@ KeyClass EditText(std::string& text, int column, int row, int width, std::uint8_
 }
 
 KeyClass EditNumber(std::string& text, int column, int row, const std::string& mask,
-                    std::uint8_t attribute, const KeyClassSet& exitKeys) {
+                    std::uint8_t attribute, char placeholder, const KeyClassSet& exitKeys) {
   std::vector<int> slots;
-  std::string field = PrepareMask(mask, slots, true);
-  NumberSlots number{field, slots, {}};
+  std::string field = PrepareMask(mask, placeholder, slots, true);
+  NumberSlots number{field, slots, placeholder, {}};
   const bool maskHasPoint = mask.find('.') != std::string::npos;
   for (char c : text) {
     if (c == '-' || (c >= '0' && c <= '9') || (c == '.' && !maskHasPoint)) number.Push(c);
@@ -246,9 +241,9 @@ KeyClass EditNumber(std::string& text, int column, int row, const std::string& m
 }
 
 KeyClass EditMasked(std::string& text, int column, int row, const std::string& mask,
-                    std::uint8_t attribute, const KeyClassSet& exitKeys) {
+                    std::uint8_t attribute, char placeholder, const KeyClassSet& exitKeys) {
   std::vector<int> slots;
-  std::string field = PrepareMask(mask, slots, false);
+  std::string field = PrepareMask(mask, placeholder, slots, false);
   const int count = static_cast<int>(slots.size());
   int k = 1;
   for (char c : text) {
@@ -289,10 +284,9 @@ KeyClass EditMasked(std::string& text, int column, int row, const std::string& m
 KeyClass EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attribute) {
   static const KeyClassSet kExitKeys = KeyClassSet::Of(
       {kcF2, kcEnter, kcUp, kcDown, kcRight, kcLeft, kcHome, kcEnd, kcPgUp, kcPgDn, kcEsc});
-  gFields.FieldPlaceholder = ' ';
   for (;;) {
     std::string text = PriceText(price);
-    const KeyClass exit = EditNumber(text, column, row, "______", attribute, kExitKeys);
+    const KeyClass exit = EditNumber(text, column, row, "______", attribute, ' ', kExitKeys);
     if (exit == kcEsc) return exit;
     if (text == "      ") text = "0";
     if (text.size() == 6 && text[5] == '.') text.pop_back();

@@ -18,22 +18,17 @@ struct KeyClassSet {
 };
 static_assert(sizeof(KeyClassSet) == 5);
 
-struct FieldState {
-  bool InsertMode = true;
-  std::uint8_t FieldPlaceholder = 176;
-};
+// The character shown in the empty cells of a field (a mask's '_' slots).
+constexpr char kShadedPlaceholder = static_cast<char>(176);
 
-extern FieldState gFields;
-
-void ResetFields();
-
-// Each editor returns the class of the key the edit ended on, one of exitKeys.
+// Each editor returns the class of the key the edit ended on, one of exitKeys;
+// placeholder fills the field's empty cells.
 KeyClass EditText(std::string& text, int column, int row, int width, std::uint8_t attribute,
-                  const KeyClassSet& exitKeys);
+                  char placeholder, const KeyClassSet& exitKeys);
 KeyClass EditNumber(std::string& text, int column, int row, const std::string& mask,
-                    std::uint8_t attribute, const KeyClassSet& exitKeys);
+                    std::uint8_t attribute, char placeholder, const KeyClassSet& exitKeys);
 KeyClass EditMasked(std::string& text, int column, int row, const std::string& mask,
-                    std::uint8_t attribute, const KeyClassSet& exitKeys);
+                    std::uint8_t attribute, char placeholder, const KeyClassSet& exitKeys);
 // Reads a decimal number with an optional sign and fraction after leading
 // blanks; false when anything else is in the text.
 bool ReadDecimal(std::string_view text, double& value);

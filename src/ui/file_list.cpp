@@ -217,10 +217,9 @@ bool CreateFileList(FileList*& list, int capacity) {
 // ---------------------------------------------------------------------------
 // Running the list
 
-int RunFileList(FileList& list) {
+int RunFileList(FileList& list, const FileListColourSet& colours) {
   HideCursor();
-  if (list.Colours[flsNormal] == 0)
-    std::memcpy(list.Colours, gTextColours.FileListColours.Slot, sizeof(list.Colours));
+  std::memcpy(list.Colours, colours.Slot, sizeof(list.Colours));
   int start = list.Current;
   list.FirstVisible = 0;
   list.Current = 0;

@@ -12,6 +12,7 @@
 
 #include "platform/pstring.h"
 #include "ui/callback_context.h"
+#include "ui/text_scheme.h"
 
 // One name of the list and its mark: 0 plain, 1 or 2 (the caller decides
 // what marks 1 and 2 mean; the list shows them and lets the user switch).
@@ -55,7 +56,7 @@ struct FileList {
   std::uint16_t PageSize;       // Columns x Rows
   FileListHook KeyHook;         // called on F1 to F10 when set
   CallbackContext HookContext;  // what the hook acts on; the caller's
-  std::uint8_t Colours[8];      // slot 0 = 0: not loaded yet
+  std::uint8_t Colours[8];      // the colours of the run in progress
   PString<255> Title;
   PString<255> StatusPrefix;  // shown with the highlighted name when not empty
   std::uint16_t Count;        // entries in use, 1 .. Count
@@ -87,8 +88,9 @@ bool CreateFileList(FileList*& list, int capacity);
 void ReleaseFileList(FileList*& list);
 
 // Shows the list and runs its keyboard loop: the index of the entry chosen
-// with Enter, 0 on Esc. The screen is left as the list drew it.
-int RunFileList(FileList& list);
+// with Enter, 0 on Esc, drawn in the given colours. The screen is left as the
+// list drew it.
+int RunFileList(FileList& list, const FileListColourSet& colours);
 
 // Fills the shared list from a directory search (directory ending in a
 // backslash), through comma-separated include and exclude pattern lists, and

@@ -48,6 +48,10 @@ struct KeyReaderState {
   bool LastExtended = false;
   std::uint8_t LastClass = kcNone;
   bool KeyPushedBack = false;
+  // The text fields' insert/overwrite state, held with the keyboard's like a
+  // PC's Insert state: Ins in any text field toggles it, and it lasts from
+  // one field to the next.
+  bool InsertMode = true;
 };
 
 extern KeyReaderState gKeyReader;

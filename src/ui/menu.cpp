@@ -64,7 +64,7 @@ void RunAction(MenuDef& menu, int index) {
 
 }  // namespace
 
-void InitMenu(MenuDef& menu, int left, int top, int width) {
+void InitMenu(MenuDef& menu, int left, int top, int width, const PopUpColourSet& colours) {
   menu = MenuDef{};
   menu.Left = static_cast<std::uint8_t>(left);
   menu.Top = static_cast<std::uint8_t>(top);
@@ -75,12 +75,10 @@ void InitMenu(MenuDef& menu, int left, int top, int width) {
     std::memset(item.ItemText.Chars, ' ', static_cast<std::size_t>(length));
     item.ItemText.Length = static_cast<std::uint8_t>(length);
   }
-  SetMenuColours(menu);
+  SetMenuColours(menu, colours);
 }
 
-void SetMenuColours(MenuDef& menu) {
-  if (menu.NormalColour != 0) return;
-  const PopUpColourSet& c = gTextColours.PopUpColours;
+void SetMenuColours(MenuDef& menu, const PopUpColourSet& c) {
   menu.NormalColour = c.NormalText;
   menu.HotColour = c.FirstLetter;
   menu.HighlightColour = c.SelectionBar;
@@ -153,7 +151,6 @@ void FlashMenuItem(MenuDef& menu) {
 }
 
 void GeneralMenuProc(MenuDef& menu) {
-  SetMenuColours(menu);
   if (menu.ItemCount > kMaxMenuItems) menu.ItemCount = kMaxMenuItems;
   if (menu.ItemCount == 0 || AllItemsDisabled(menu)) {
     ReportAllItemsDisabled();
@@ -214,7 +211,6 @@ void DrawBarMenu(MenuDef& menu) {
 
 void RunBarMenu(MenuDef& menu) {
   HideCursor();
-  SetMenuColours(menu);
   menu.LeaveMenu = false;
   if (menu.ItemCount > kMaxMenuItems) menu.ItemCount = kMaxMenuItems;
   if (menu.ItemCount < 1) return;

@@ -10,6 +10,7 @@
 #include "platform/pstring.h"
 #include "ui/callback_context.h"
 #include "ui/screen.h"
+#include "ui/text_scheme.h"
 
 constexpr int kMaxMenuItems = 15;
 
@@ -43,8 +44,8 @@ struct MenuDef {
   const MenuItem& Item(int i) const { return Items[i - 1]; }
 };
 
-void InitMenu(MenuDef& menu, int left, int top, int width);
-void SetMenuColours(MenuDef& menu);
+void InitMenu(MenuDef& menu, int left, int top, int width, const PopUpColourSet& colours);
+void SetMenuColours(MenuDef& menu, const PopUpColourSet& colours);
 void GeneralMenuProc(MenuDef& menu);
 void RunBarMenu(MenuDef& menu);
 

@@ -1,9 +1,5 @@
 #include "ui/text_scheme.h"
 
-#include "ui/file_list.h"
-
-TextColourState gTextColours;
-
 const char* const kSchemeScreenNames[kSchemeScreens + 1] = {
     "",
     "Main Menu Screen",
@@ -74,59 +70,51 @@ constexpr TextScheme MakeBuiltInScheme() {
 
 const TextScheme kBuiltInTextScheme = MakeBuiltInScheme();
 
-void ResetTextColours() {
-  gTextColours = TextColourState{};
-  gTextColours.LiveTextScheme = kBuiltInTextScheme;
-  gTextColours.EntryColours.Fixed = kFixedEntryColour;
-  gTextColours.HistoricColours.Fixed = kFixedEntryColour;
-}
-
-void ApplyTextScheme() {
-  const auto& s = gTextColours.LiveTextScheme;
+TextColourState ApplyTextScheme(const TextScheme& scheme) {
+  TextColourState colours;
+  colours.LiveTextScheme = scheme;
+  const auto& s = colours.LiveTextScheme;
   auto at = [&](int screen, int element) { return s[SchemeIndex(screen, element)]; };
 
-  gTextColours.MainMenuColours = {at(ssMainMenu, seFirstLetter), at(ssMainMenu, seSelectionBar),
-                                  at(ssMainMenu, seTitleText), at(ssMainMenu, seUnusedAreas)};
-  gTextColours.EntryColours = {at(ssDataEntry, seConfirmation),
-                               at(ssDataEntry, seErrorText),
-                               at(ssDataEntry, seHighlightedText),
-                               at(ssDataEntry, seInstructions),
-                               at(ssDataEntry, seNormalText),
-                               at(ssDataEntry, sePrompts),
-                               kFixedEntryColour,
-                               at(ssDataEntry, seSelectionBar),
-                               at(ssDataEntry, seTitleText),
-                               at(ssDataEntry, seUnusedAreas)};
-  gTextColours.DateRangeColours = {at(ssDateRange, seBorder), at(ssDateRange, seErrorText),
-                                   at(ssDateRange, seInstructions), at(ssDateRange, seNormalText),
-                                   at(ssDateRange, seReverseVideo)};
-  gTextColours.TimeSaverColours = {
-      at(ssTimeSaver, seBorder),       at(ssTimeSaver, seHighlightedText),
-      at(ssTimeSaver, seInstructions), at(ssTimeSaver, seNormalText),
-      at(ssTimeSaver, seReverseVideo), at(ssTimeSaver, seTitleText)};
-  gTextColours.EventsEditorColours = {
+  colours.MainMenuColours = {at(ssMainMenu, seFirstLetter), at(ssMainMenu, seSelectionBar),
+                             at(ssMainMenu, seTitleText), at(ssMainMenu, seUnusedAreas)};
+  colours.EntryColours = {at(ssDataEntry, seConfirmation),
+                          at(ssDataEntry, seErrorText),
+                          at(ssDataEntry, seHighlightedText),
+                          at(ssDataEntry, seInstructions),
+                          at(ssDataEntry, seNormalText),
+                          at(ssDataEntry, sePrompts),
+                          kFixedEntryColour,
+                          at(ssDataEntry, seSelectionBar),
+                          at(ssDataEntry, seTitleText),
+                          at(ssDataEntry, seUnusedAreas)};
+  colours.DateRangeColours = {at(ssDateRange, seBorder), at(ssDateRange, seErrorText),
+                              at(ssDateRange, seInstructions), at(ssDateRange, seNormalText),
+                              at(ssDateRange, seReverseVideo)};
+  colours.TimeSaverColours = {at(ssTimeSaver, seBorder),       at(ssTimeSaver, seHighlightedText),
+                              at(ssTimeSaver, seInstructions), at(ssTimeSaver, seNormalText),
+                              at(ssTimeSaver, seReverseVideo), at(ssTimeSaver, seTitleText)};
+  colours.EventsEditorColours = {
       at(ssDataEntry, seConfirmation), at(ssDataEntry, seHighlightedText),
       at(ssDataEntry, seInstructions), at(ssPopUpMenus, seNormalText),
       at(ssDataEntry, sePrompts),      at(ssPopUpMenus, seSelectionBar),
       at(ssPopUpMenus, seTitleText)};
-  gTextColours.HistoricColours = {at(ssDataEntry, seUnusedAreas),
-                                  at(ssDataEntry, seConfirmation),
-                                  kFixedEntryColour,
-                                  at(ssDataEntry, seErrorText),
-                                  at(ssDataEntry, seHighlightedText),
-                                  at(ssDataEntry, seInstructions),
-                                  at(ssDataEntry, seNormalText),
-                                  at(ssDataEntry, sePrompts),
-                                  at(ssDataEntry, seTitleText),
-                                  at(ssDataEntry, seUnusedAreas)};
-  gTextColours.PopUpColours = {at(ssPopUpMenus, seNormalText),   at(ssPopUpMenus, seFirstLetter),
-                               at(ssPopUpMenus, seSelectionBar), at(ssPopUpMenus, seBorder),
-                               at(ssPopUpMenus, seTitleText),    at(ssPopUpMenus, seDisabledEntry)};
-  gTextColours.FileListColours = {{at(ssSelectFile, seNormalText), at(ssSelectFile, seFirstLetter),
-                                   at(ssSelectFile, seSelectionBar), at(ssSelectFile, seBorder),
-                                   at(ssSelectFile, seTitleText),
-                                   at(ssSelectFile, seHighlightedText), at(ssSelectFile, sePrompts),
-                                   at(ssSelectFile, seReverseVideo)}};
-  // The shared file list takes its colours afresh on its next run.
-  if (gFileList != nullptr) gFileList->Colours[0] = 0;
+  colours.HistoricColours = {at(ssDataEntry, seUnusedAreas),
+                             at(ssDataEntry, seConfirmation),
+                             kFixedEntryColour,
+                             at(ssDataEntry, seErrorText),
+                             at(ssDataEntry, seHighlightedText),
+                             at(ssDataEntry, seInstructions),
+                             at(ssDataEntry, seNormalText),
+                             at(ssDataEntry, sePrompts),
+                             at(ssDataEntry, seTitleText),
+                             at(ssDataEntry, seUnusedAreas)};
+  colours.PopUpColours = {at(ssPopUpMenus, seNormalText),   at(ssPopUpMenus, seFirstLetter),
+                          at(ssPopUpMenus, seSelectionBar), at(ssPopUpMenus, seBorder),
+                          at(ssPopUpMenus, seTitleText),    at(ssPopUpMenus, seDisabledEntry)};
+  colours.FileListColours = {{at(ssSelectFile, seNormalText), at(ssSelectFile, seFirstLetter),
+                              at(ssSelectFile, seSelectionBar), at(ssSelectFile, seBorder),
+                              at(ssSelectFile, seTitleText), at(ssSelectFile, seHighlightedText),
+                              at(ssSelectFile, sePrompts), at(ssSelectFile, seReverseVideo)}};
+  return colours;
 }

@@ -92,10 +92,6 @@ struct TextColourState {
   FileListColourSet FileListColours;
 };
 
-extern TextColourState gTextColours;
-
-// The built-in scheme live, every group zero but the fixed entry member.
-void ResetTextColours();
-
-// Fills every colour group from the live scheme.
-void ApplyTextScheme();
+// The colours of a scheme: the scheme itself, live, and every colour group
+// filled from it. The run's session keeps the colours in use.
+TextColourState ApplyTextScheme(const TextScheme& scheme);

@@ -21,7 +21,9 @@ class PlotOptionsEditorTest : public ::testing::Test {
     BuildDefaultProfile(profile_);
   }
   void Edit(const std::string& title = "") {
-    StorePlotLines(EditPlotOptions(PlotOptionsOf(profile_), title), profile_);
+    StorePlotLines(EditPlotOptions(PlotOptionsOf(profile_), title,
+                                   ApplyTextScheme(kBuiltInTextScheme).PopUpColours),
+                   profile_);
     EXPECT_TRUE(platform::gVideo.BlinkEnabled) << "attribute bit 7 blinks again";
   }
   // Lines of the EGA/VGA set, by plot line number 1 .. 8.

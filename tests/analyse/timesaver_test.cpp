@@ -86,7 +86,6 @@ class TimeSaverTest : public StoreTest {
     Start(keys);
     fs::create_directories(DataDir());
     BuildDefaultProfile(gProfile.ActiveProfile);
-    ApplyTextScheme();
     RosterBlock& roster = gWeeksCache.Roster;
     roster.Header.Version.Set(3);
     roster.Header.WeekBase.Set(base_);
@@ -286,7 +285,7 @@ TEST_F(TimeSaverTest, ProgressWindowAndResult) {
   Add({"SELL.SH3"}, Shape::Sold);
   Add({"LAST.SH3"}, Shape::Falling);
   ShowReports(SaveWeeksCache().Shown);
-  TimeSaverScreen(MoodState{});
+  TimeSaverScreen(MoodState{}, BuiltInColours().TimeSaverColours);
   EXPECT_TRUE(ScreenMatchesGolden("progress"));
   // The key that ended the result is left for the caller.
   std::uint8_t key = 0, keyClass = 0;
@@ -299,12 +298,12 @@ TEST_F(TimeSaverTest, ProgressWindowScrollsAndTheSecondRunFindsNothing) {
   Begin("<snap many><Space><snap again><Space>");
   for (int i = 1; i <= 18; ++i) Add({"S" + std::to_string(i) + ".SH3"}, Shape::Rising);
   ShowReports(SaveWeeksCache().Shown);
-  TimeSaverScreen(MoodState{});
+  TimeSaverScreen(MoodState{}, BuiltInColours().TimeSaverColours);
   EXPECT_TRUE(ScreenMatchesGolden("many"));
   std::uint8_t key = 0, keyClass = 0;
   bool extended = false;
   ReadKeyClass(key, extended, keyClass);
-  TimeSaverScreen(MoodState{});
+  TimeSaverScreen(MoodState{}, BuiltInColours().TimeSaverColours);
   EXPECT_TRUE(ScreenMatchesGolden("again"));
 }
 

@@ -76,7 +76,7 @@ TEST_F(ProfileTest, FullProfileLoadsAndApplies) {
   AccessProfile(ProfileAccess::Read);
   EXPECT_EQ(Active(), b);
   EXPECT_EQ(gProfile.LiveDataDirectory.Str(), "\\MYDATA\\");
-  EXPECT_EQ(gTextColours.LiveTextScheme[11], 0x1E);
+  EXPECT_EQ(gProfile.ActiveProfile.TextColours[11], 0x1E);
   EXPECT_FALSE(WarningShown());
 }
 

@@ -61,7 +61,7 @@ void RollOverIfNotDone(DayNo base) {
   InitSharedFileList();
   RecoverDataFiles();
   ShowReports(LoadWeeksCache());
-  if (gWeeksCache.WeekBase == base) AdvanceWeek();
+  if (gWeeksCache.WeekBase == base) AdvanceWeek(BuiltInColours().EntryColours);
 }
 
 TEST_F(RosterTest, ARollOverKilledAtAnyDosCallEndsAsAnUninterruptedOneWhenRunAgain) {
@@ -96,7 +96,7 @@ TEST_F(RosterTest, ARollOverStoppedByAFullPriceFileRepeatsTheSameFilesAfterShort
   WriteData("TESCO.SH3", ShareFileBytes(3, "TESCO.SH3", {}, longHistory));
   const std::map<std::string, Bytes> before = DataFiles();
 
-  EXPECT_FALSE(AdvanceWeek());
+  EXPECT_FALSE(AdvanceWeek(BuiltInColours().EntryColours));
   const std::map<std::string, Bytes> first = DataFiles();
   EXPECT_NE(first.at("BP.SH3"), before.at("BP.SH3"));
   EXPECT_NE(first.at("SHELL.SH3"), before.at("SHELL.SH3"));
@@ -109,7 +109,7 @@ TEST_F(RosterTest, ARollOverStoppedByAFullPriceFileRepeatsTheSameFilesAfterShort
   WriteData("TESCO.SH3",
             ShareFileBytes(3, "TESCO.SH3", {},
                            std::vector<Rec>(longHistory.begin() + 100, longHistory.end())));
-  EXPECT_TRUE(AdvanceWeek());
+  EXPECT_TRUE(AdvanceWeek(BuiltInColours().EntryColours));
   const std::map<std::string, Bytes> second = DataFiles();
   EXPECT_EQ(second.at("BP.SH3"), first.at("BP.SH3"));
   EXPECT_EQ(second.at("SHELL.SH3"), first.at("SHELL.SH3"));
@@ -127,7 +127,7 @@ TEST_F(RosterTest, ARollOverTakesTheNewWeekFromTheShareFilesAndKeepsTheTimeSaver
   std::vector<Rec> bp = WeekdayRecords(base_ - 28, 20, 1000);
   bp.insert(bp.end(), {{base_ + 8, 2101}, {base_ + 10, 1}, {base_ + 12, 2105}, {base_ + 15, 2200}});
   WriteData("BP.SH3", ShareFileBytes(3, "BP.SH3", {}, bp));
-  ASSERT_TRUE(AdvanceWeek());
+  ASSERT_TRUE(AdvanceWeek(BuiltInColours().EntryColours));
   ShowReports(ReloadWeeksCache());
   ASSERT_EQ(gWeeksCache.WeekBase, base_ + 7);
   const RosterEntry& b = gWeeksCache.Entry(1);
@@ -153,6 +153,7 @@ TEST_F(RosterTest, StartNextWeekWhoseCacheSaveFailsKeepsTheTypedPricesAndRollsNo
   const std::map<std::string, Bytes> before = DataFiles();
   gWeeksCache.Entry(1).DayPrice[2].Set(2999);  // typed, not saved yet
   PriceEntryState state;
+  state.Colours = BuiltInColours();
   state.Modified = true;
   StartNextWeek(state);
   EXPECT_NE(ScreenText(11).find(" Error saving Weeks Cache file"), std::string::npos);
@@ -180,7 +181,7 @@ TEST_F(RosterTest, AnImportWhoseSaveFailsDoesNotSayTheHistoryWasUpdated) {
   auto share = std::make_unique<ShareData>();
   ShowReport(LoadShare(*share, "BP.SH3"));
   platform::InjectDosFault({platform::DosCall::Write, platform::kDosDiskFull, 0, "BP"});
-  EXPECT_FALSE(ImportIntoShare(*share, 1));
+  EXPECT_FALSE(ImportIntoShare(*share, 1, BuiltInColours()));
   EXPECT_TRUE(ScreenMatchesGolden("failed"));
   EXPECT_EQ(ReadData("BP.SH3"), before);
 }
@@ -192,7 +193,7 @@ TEST_F(RosterTest, ARenamedShareIsNamedSoInTheCacheFileAtOnce) {
   StartWithRoster("", kThreeShares);
   WriteShares(kThreeShares);
   gWeeksCache.Entry(1).DayPrice[0].Set(2999);
-  ASSERT_TRUE(RenameShareFiles(2, "SHELLX.SH3"));
+  ASSERT_TRUE(RenameShareFiles(2, "SHELLX.SH3", BuiltInColours()));
   EXPECT_EQ(gWeeksCache.Entry(1).DayPrice[0].Get(), 2999);
   EXPECT_EQ(gWeeksCache.Entry(2).Name.Str(), "SHELLX.SH3");
   ShowReports(ReloadWeeksCache());
@@ -227,7 +228,7 @@ TEST_F(RosterTest, AYearOfWeeklyRollOversKeepsEveryFileValidAndEveryTypedPrice) 
       }
     }
     ShowReports(SaveWeeksCache().Shown);
-    ASSERT_TRUE(AdvanceWeek()) << "week " << week;
+    ASSERT_TRUE(AdvanceWeek(BuiltInColours().EntryColours)) << "week " << week;
     // What the next start finds: the cache as its file holds it.
     ShowReports(ReloadWeeksCache());
   }

@@ -86,7 +86,7 @@ TEST_F(PriceEntryTest, AJumpOfMoreThanATenthOfTheLastPriceAtLeastTwoPenceIsConfi
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Typed);
     StartWithRoster(c.Typed + kSaveGrid, {{"BP.SH3", {}, c.LastPrice}});
-    UpdatePrices();
+    UpdatePrices(BuiltInColours());
     EXPECT_EQ(DayOnDisk(3), std::vector<int>{c.Stored});
     EXPECT_EQ(gWeeksCache.Entry(1).LastPrice.Get(), c.Stored > 1 ? c.Stored : c.LastPrice);
   }
@@ -96,20 +96,20 @@ TEST_F(PriceEntryTest, ARefusedJumpKeepsTheCursorOnTheCell) {
   // After No the cell is edited again: the next price lands on row 1.
   StartWithRoster("165.1<Enter>n160<Enter>" + kSaveGrid,
                   {{"BP.SH3", {}, 1500}, {"SHELL.SH3", {}, 1500}});
-  UpdatePrices();
+  UpdatePrices(BuiltInColours());
   EXPECT_EQ(DayOnDisk(3), (std::vector<int>{1600, 0}));
 }
 
 TEST_F(PriceEntryTest, EnterOnABlankCellRepeatsTheLastPrice) {
   StartWithRoster("<Enter><Enter>" + kSaveGrid, {{"BP.SH3", {}, 1500}, {"NEW.SH3", {}, 0}});
-  UpdatePrices();
+  UpdatePrices(BuiltInColours());
   EXPECT_EQ(DayOnDisk(3), (std::vector<int>{1500, 0}));
 }
 
 TEST_F(PriceEntryTest, ALaterPriceOfTheWeekStaysTheLastPrice) {
   StartWithRoster("<Left>155<Enter>" + kSaveGrid, {{"BP.SH3", {0, 0, 0, 1600, 0}, 1600}});
   gCalendar.Today = static_cast<DayNo>(base_ + 4);  // Thursday
-  UpdatePrices();
+  UpdatePrices(BuiltInColours());
   EXPECT_EQ(DayOnDisk(3), std::vector<int>{1550});
   EXPECT_EQ(gWeeksCache.Entry(1).LastPrice.Get(), 1600);
 }
@@ -132,7 +132,7 @@ TEST_F(PriceEntryTest, ClosedFillsTheDaysBlanksOnYesAndIsNotAskedAgainAfterNo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Keys);
     StartWithRoster(c.Keys + kSaveGrid, roster);
-    UpdatePrices();
+    UpdatePrices(BuiltInColours());
     EXPECT_EQ(DayOnDisk(3), c.Wednesday);
   }
 }
@@ -141,7 +141,7 @@ TEST_F(PriceEntryTest, APriceOnOrBeforeTheScannedDayMakesTimeSaverScanAfresh) {
   // Wednesday's price: after A's last scanned day (Tuesday), on B's (Friday).
   StartWithRoster("150<Enter>150<Enter>" + kSaveGrid,
                   {{"A.SH3", {}, 1500, base_ + 2}, {"B.SH3", {}, 1500, base_ + 5}});
-  UpdatePrices();
+  UpdatePrices(BuiltInColours());
   ShowReports(ReloadWeeksCache());
   EXPECT_EQ(gWeeksCache.Entry(1).ScannedTo.Get(), base_ + 2);
   EXPECT_EQ(gWeeksCache.Entry(2).ScannedTo.Get(), 1);
@@ -150,7 +150,7 @@ TEST_F(PriceEntryTest, APriceOnOrBeforeTheScannedDayMakesTimeSaverScanAfresh) {
 TEST_F(PriceEntryTest, CellsTheClosedFillSetsCountAsChangedPrices) {
   // B was scanned to Friday: its Wednesday filled as Closed rescans it.
   StartWithRoster("0.1<Enter>y" + kSaveGrid, {{"A.SH3"}, {"B.SH3", {}, 1500, base_ + 5}});
-  UpdatePrices();
+  UpdatePrices(BuiltInColours());
   EXPECT_EQ(DayOnDisk(3), (std::vector<int>{1, 1}));
   EXPECT_EQ(gWeeksCache.Entry(2).ScannedTo.Get(), 1);
 }
@@ -162,7 +162,7 @@ TEST_F(PriceEntryTest, PricesOfSharesWhoseFilesAreGoneOrDamagedAreKeptAndSaved) 
                   {{"GONE.SH3", {}, 1500}, {"BAD.SH3", {}, 1400}, {"GOOD.SH3", {}, 2500}});
   WriteData("BAD.SH3", {7, 7, 7});
   WriteData("GOOD.SH3", ShareFileBytes(3, "GOOD", {}, WeekdayRecords(base_ - 70, 40)));
-  UpdatePrices();
+  UpdatePrices(BuiltInColours());
   EXPECT_EQ(DayOnDisk(3), (std::vector<int>{1500, 1, 2500}));
 }
 
@@ -186,7 +186,7 @@ TEST_F(PriceEntryTest, EscWithChangesAsksAndEachAnswerDoesItsPart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Keys);
     StartWithRoster(c.Keys, {{"BP.SH3", {}, 1500}});
-    UpdatePrices();
+    UpdatePrices(BuiltInColours());
     EXPECT_EQ(DayInMemory(3), c.InMemory);
     EXPECT_EQ(DayOnDisk(3), c.OnDisk);
   }
@@ -201,7 +201,7 @@ TEST_F(PriceEntryTest, HomeAndEndJumpOverRunsOfTheDay) {
                                                             {"D.SH3"},
                                                             {"E.SH3", {0, 0, 5, 0, 0}},
                                                             {"F.SH3"}});
-  UpdatePrices();
+  UpdatePrices(BuiltInColours());
   EXPECT_EQ(DayOnDisk(3), (std::vector<int>{5, 5, 990, 0, 5, 0}));
 }
 
@@ -209,7 +209,7 @@ TEST_F(PriceEntryTest, OnASundayOnlyTheMovingKeysAndTheOptionsAct) {
   // Digits and Right do nothing; nothing can be typed and nothing changes.
   StartWithRoster("12<Right><Down><snap sunday><Esc>", {{"A.SH3", {}, 1500}, {"B.SH3"}});
   gCalendar.Today = base_;
-  UpdatePrices();
+  UpdatePrices(BuiltInColours());
   EXPECT_TRUE(ScreenMatchesGolden("sunday"));
   EXPECT_EQ(DayOnDisk(1), (std::vector<int>{0, 0}));
 }
@@ -226,6 +226,7 @@ TEST_F(PriceEntryTest, StartNextWeekWaitsForEveryFridayWhileTheWeekRuns) {
     StartWithRoster("", {{"A.SH3", {0, 0, 0, 0, c.FridayA}}, {"B.SH3", {0, 0, 0, 0, c.FridayB}}});
     gCalendar.Today = static_cast<DayNo>(base_ + c.Today);
     PriceEntryState state;
+    state.Colours = BuiltInColours();
     auto menu = std::make_unique<MenuDef>();
     BuildPriceEntryMenu(*menu, state);
     EXPECT_EQ(menu->Item(10).Disabled, !c.Enabled) << c.Today << " " << c.FridayA << c.FridayB;
@@ -235,7 +236,7 @@ TEST_F(PriceEntryTest, StartNextWeekWaitsForEveryFridayWhileTheWeekRuns) {
 
 TEST_F(PriceEntryTest, AnEmptyRosterShowsTheHintAndOnlyTheOptionsAndEscAct) {
   StartWithRoster("12<Enter><Down><snap empty><F2><snap options><Esc><Esc>", {});
-  UpdatePrices();
+  UpdatePrices(BuiltInColours());
   EXPECT_TRUE(ScreenMatchesGolden("empty"));
   EXPECT_TRUE(ScreenMatchesGolden("options"));
 }
@@ -248,10 +249,10 @@ TEST_F(PriceEntryTest, PickRosterEntryNamesTheVerbAndGivesTheIndexOrZero) {
   list.Entry(3).Name = "* End List *";
   list.Count = 3;
   list.Current = 1;
-  EXPECT_EQ(PickRosterEntry("Edit"), 2);
+  EXPECT_EQ(PickRosterEntry("Edit", BuiltInColours()), 2);
   EXPECT_TRUE(ScreenMatchesGolden("pick"));
   EXPECT_EQ(list.StatusPrefix.Str(), " Edit ");
-  EXPECT_EQ(PickRosterEntry(""), 0);
+  EXPECT_EQ(PickRosterEntry("", BuiltInColours()), 0);
 }
 
 TEST_F(PriceEntryTest, RowEventLooksAheadFromTheLatestDayShownBeforeFriday) {

@@ -37,7 +37,7 @@ class DateRangeTest : public StoreTest {
     }
     share.RecordCount = static_cast<std::uint16_t>(records.size());
     ShowReport(ExpandSeries(share, series));
-    return DateRangeDialog("TESCO.SH3", series, defaults);
+    return DateRangeDialog("TESCO.SH3", series, defaults, BuiltInColours().DateRangeColours);
   }
   DayNo FirstDay() const { return series.SlotDay[series.FirstSlot]; }
   DayNo LastDay() const { return series.SlotDay[series.LastSlot]; }
@@ -128,7 +128,7 @@ TEST_F(DateRangeTest, DefaultDatesAreSetFromADefaultCalendarOrCleared) {
     Start(c.keys);
     gWeeksCache.WeekBase = base_;
     DefaultDates defaults{DateToDayNo(6, 1, 92), DateToDayNo(5, 6, 92)};
-    SetDefaultDates(defaults, c.ask);
+    SetDefaultDates(defaults, c.ask, BuiltInColours().DateRangeColours);
     EXPECT_EQ(DateText(defaults.Start), DateText(c.expected.Start)) << c.keys;
     EXPECT_EQ(DateText(defaults.Finish), DateText(c.expected.Finish)) << c.keys;
   }

@@ -66,7 +66,7 @@ class ShareListTest : public StoreTest {
       listed.push_back({gFileList->Entry(i).Name.Str(), gFileList->Entry(i).Mark});
     return listed;
   }
-  int Choose() { return ChooseShareAndDates(share, series, DefaultDates{}); }
+  int Choose() { return ChooseShareAndDates(share, series, DefaultDates{}, BuiltInColours()); }
 };
 
 TEST_F(ShareListTest, ListsTheFilesWithTheRostersSharesMarkedAndAnExitEntryLast) {

@@ -175,14 +175,14 @@ const SavePath kSavePaths[] = {
      {kCache, kAbc, "SHARES/DATA/XYZ.SH3"},
      true,
      [] { StartRoster(true); },
-     [] { AdvanceWeek(); },
+     [] { AdvanceWeek(BuiltInColours().EntryColours); },
      [] { RecoverDataFiles(); },
      false},
     {"create share",
      {"SHARES/DATA/NEW.SH3"},
      false,
      [] { StartRoster(false); },
-     [] { InsertShare("NEW.SH3", 1); },
+     [] { InsertShare("NEW.SH3", 1, BuiltInColours()); },
      [] { RecoverDataFiles(); }},
     // Drop writes the share's week through the row of the share file with
     // the week (CommitShareWeek) and nothing else.
@@ -194,7 +194,7 @@ const SavePath kSavePaths[] = {
        gProfile.ActiveProfile.RelativeFileName = "ABC.SH3";
        AccessProfile(ProfileAccess::Write);
      },
-     [] { RenameShareFiles(1, "NEW.SH3"); },
+     [] { RenameShareFiles(1, "NEW.SH3", BuiltInColours()); },
      [] {
        ProfileStartUp();
        RecoverDataFiles();
@@ -217,7 +217,7 @@ const SavePath kSavePaths[] = {
      [] {
        auto share = std::make_unique<ShareData>();
        ShowReport(LoadShare(*share, "ABC.SH3"));
-       ImportIntoShare(*share, 1);
+       ImportIntoShare(*share, 1, BuiltInColours());
      },
      [] { RecoverDataFiles(); },
      true,
@@ -228,7 +228,7 @@ const SavePath kSavePaths[] = {
      {kAbc},
      false,
      [] { StartRoster(false, true); },
-     [] { EditEvents(1, gWeeksCache.Entry(1)); },
+     [] { EditEvents(1, gWeeksCache.Entry(1), BuiltInColours()); },
      [] { RecoverDataFiles(); },
      true,
      "<Esc><Up><F2>d<F2>e<snap window>"},
@@ -237,7 +237,7 @@ const SavePath kSavePaths[] = {
      {kAbc},
      false,
      [] { StartRoster(false); },
-     [] { EditHistory(1, gWeeksCache.Entry(1)); },
+     [] { EditHistory(1, gWeeksCache.Entry(1), BuiltInColours()); },
      [] { RecoverDataFiles(); },
      true,
      "<Esc><Backspace><Backspace><Backspace><Backspace><Backspace><Backspace>99.5<F2>e"},

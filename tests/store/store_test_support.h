@@ -149,14 +149,13 @@ class StoreTest : public TempRootTest {
 };
 
 // The week of 28/06/1992 with today on its Wednesday, started on a saved
-// test roster with the text colours applied.
+// test roster.
 class RosterWeekTest : public StoreTest {
  protected:
   const DayNo base_ = BaseOfJune1992();
 
   void StartWithRoster(const std::string& keys, const std::vector<RosterShare>& roster) {
     Start(keys);
-    ApplyTextScheme();
     fs::create_directories(DataDir());
     SaveTestRoster(base_, roster);
   }

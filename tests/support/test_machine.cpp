@@ -40,3 +40,8 @@ void TempRootTest::StartInRoot(const std::string& keyScript) {
   platform::gMachine.StartDirectory = root_;
   platform::ResetDosState();
 }
+
+const TextColourState& BuiltInColours() {
+  static const TextColourState colours = ApplyTextScheme(kBuiltInTextScheme);
+  return colours;
+}

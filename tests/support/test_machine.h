@@ -9,11 +9,15 @@
 
 #include "platform/options.h"
 #include "support/temp_folders.h"
+#include "ui/text_scheme.h"
 
 // Starts a fresh headless machine with the script and resets every
 // subsystem's state to the start of a run.
 void StartProgramMachine(const std::string& keyScript,
                          platform::Adapter adapter = platform::Adapter::Vga);
+
+// The colours of the built-in text scheme, as a run starts with them.
+const TextColourState& BuiltInColours();
 
 // The character and attribute of a cell of the text buffer (1-based).
 std::uint8_t ScreenChar(int column, int row);

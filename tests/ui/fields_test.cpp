@@ -22,10 +22,7 @@ const KeyClassSet kEnterOrEsc = KeyClassSet::Of({kcEnter, kcEsc});
 
 class FieldsTest : public ::testing::Test {
  protected:
-  void Start(const std::string& script) {
-    StartProgramMachine(script);
-    ResetFields();
-  }
+  void Start(const std::string& script) { StartProgramMachine(script); }
   // The hardware cursor as a 1-based column; the row is checked alongside.
   static int CursorColumn() {
     EXPECT_EQ(platform::gVideo.CursorRow, kRow - 1);
@@ -48,12 +45,26 @@ TEST(KeyClassSetTest, OneBitPerClass) {
 TEST_F(FieldsTest, EditTextShowsTheTextWithPlaceholdersAndTheCursorAfterIt) {
   Start("<Enter>");
   std::string text = "ABC";
-  EXPECT_EQ(EditText(text, kColumn, kRow, 8, kAttr, kEnterOrEsc), kcEnter);
+  EXPECT_EQ(EditText(text, kColumn, kRow, 8, kAttr, kShadedPlaceholder, kEnterOrEsc), kcEnter);
   EXPECT_EQ(text, "ABC");
   EXPECT_EQ(ScreenText(kRow, kColumn, kColumn + 8), "ABC" + Ph(5) + ' ');
   EXPECT_EQ(ScreenAttr(kColumn + 7, kRow), kAttr);
   EXPECT_EQ(CursorColumn(), kColumn + 3);  // position 4
   EXPECT_EQ(platform::CurrentCursorShape(), platform::CursorShape::Normal);
+}
+
+// Each edit fills its empty cells with the placeholder it is given; a price
+// field's blanks do not carry over into the next field.
+TEST_F(FieldsTest, ThePlaceholderBelongsToTheEdit) {
+  Start("<Enter><Enter><Enter>");
+  std::string text;
+  EditMasked(text, kColumn, kRow, "__/__", kAttr, ' ', kEnterOrEsc);
+  EXPECT_EQ(ScreenText(kRow, kColumn, kColumn + 4), "  /  ");
+  std::uint16_t price = 0;
+  EditPrice(price, kColumn, kRow, kAttr);
+  text = "A";
+  EditText(text, kColumn, kRow, 4, kAttr, kShadedPlaceholder, kEnterOrEsc);
+  EXPECT_EQ(ScreenText(kRow, kColumn, kColumn + 3), "A" + Ph(3));
 }
 
 TEST_F(FieldsTest, EditTextKeys) {
@@ -86,7 +97,7 @@ TEST_F(FieldsTest, EditTextKeys) {
   for (const auto& c : cases) {
     Start(c.script);
     std::string text = c.initial;
-    EditText(text, kColumn, kRow, c.width, kAttr, kEnterOrEsc);
+    EditText(text, kColumn, kRow, c.width, kAttr, kShadedPlaceholder, kEnterOrEsc);
     EXPECT_EQ(text, c.result) << c.initial << " " << c.script;
   }
 }
@@ -94,24 +105,26 @@ TEST_F(FieldsTest, EditTextKeys) {
 TEST_F(FieldsTest, EditTextExitKeyIsTypedFirstAndEscReturnsTheEditedText) {
   Start("12x");
   std::string text;
-  EXPECT_EQ(EditText(text, kColumn, kRow, 8, kAttr, KeyClassSet::Of({kcEnter, kcChar})), kcChar);
+  EXPECT_EQ(EditText(text, kColumn, kRow, 8, kAttr, kShadedPlaceholder,
+                     KeyClassSet::Of({kcEnter, kcChar})),
+            kcChar);
   EXPECT_EQ(text, "12x");
   EXPECT_EQ(ScreenText(kRow, kColumn, kColumn + 7), "12" + Ph(6));  // drawn before the x
 
   Start("AB<Esc>");
   text = "Z";
-  EXPECT_EQ(EditText(text, kColumn, kRow, 8, kAttr, kEnterOrEsc), kcEsc);
+  EXPECT_EQ(EditText(text, kColumn, kRow, 8, kAttr, kShadedPlaceholder, kEnterOrEsc), kcEsc);
   EXPECT_EQ(text, "ZAB");
 }
 
 TEST_F(FieldsTest, InsertModeShowsAsTheCursorShapeAndLastsIntoTheNextField) {
   Start("<Ins><Enter>X<Enter>");
   std::string text = "AB";
-  EditText(text, kColumn, kRow, 4, kAttr, kEnterOrEsc);
-  EXPECT_FALSE(gFields.InsertMode);
+  EditText(text, kColumn, kRow, 4, kAttr, kShadedPlaceholder, kEnterOrEsc);
+  EXPECT_FALSE(gKeyReader.InsertMode);
   EXPECT_EQ(platform::CurrentCursorShape(), platform::CursorShape::Block);
   text = "AB";
-  EditText(text, kColumn, kRow, 4, kAttr, kEnterOrEsc);
+  EditText(text, kColumn, kRow, 4, kAttr, kShadedPlaceholder, kEnterOrEsc);
   EXPECT_EQ(text, "ABX");
   EXPECT_EQ(platform::CurrentCursorShape(), platform::CursorShape::Block);
 }
@@ -119,7 +132,7 @@ TEST_F(FieldsTest, InsertModeShowsAsTheCursorShapeAndLastsIntoTheNextField) {
 TEST_F(FieldsTest, EditNumberFillsFromTheRight) {
   Start("12.5<Enter>");
   std::string text;
-  EditNumber(text, kColumn, kRow, "______", kAttr, kEnterOrEsc);
+  EditNumber(text, kColumn, kRow, "______", kAttr, kShadedPlaceholder, kEnterOrEsc);
   EXPECT_EQ(text, Ph(2) + "12.5");
   EXPECT_EQ(ScreenText(kRow, kColumn, kColumn + 5), Ph(2) + "12.5");
   EXPECT_EQ(CursorColumn(), kColumn + 5);
@@ -128,7 +141,7 @@ TEST_F(FieldsTest, EditNumberFillsFromTheRight) {
   // The cursor sits on the rightmost slot, not on fixed text after it.
   Start("7<Enter>");
   text.clear();
-  EditNumber(text, kColumn, kRow, "$___ p", kAttr, kEnterOrEsc);
+  EditNumber(text, kColumn, kRow, "$___ p", kAttr, kShadedPlaceholder, kEnterOrEsc);
   EXPECT_EQ(text, "$" + Ph(2) + "7 p");
   EXPECT_EQ(CursorColumn(), kColumn + 3);
 }
@@ -157,7 +170,7 @@ TEST_F(FieldsTest, EditNumberKeys) {
   for (const auto& c : cases) {
     Start(c.script);
     std::string text = c.initial;
-    EditNumber(text, kColumn, kRow, c.mask, kAttr, kEnterOrEsc);
+    EditNumber(text, kColumn, kRow, c.mask, kAttr, kShadedPlaceholder, kEnterOrEsc);
     EXPECT_EQ(text, c.result) << '"' << c.initial << "\" " << c.script;
   }
 }
@@ -165,21 +178,23 @@ TEST_F(FieldsTest, EditNumberKeys) {
 TEST_F(FieldsTest, EditNumberExitKeyIsTypedFirst) {
   Start("5");
   std::string text = "1";
-  EXPECT_EQ(EditNumber(text, kColumn, kRow, "____", kAttr, KeyClassSet::Of({kcDigit})), kcDigit);
+  EXPECT_EQ(EditNumber(text, kColumn, kRow, "____", kAttr, kShadedPlaceholder,
+                       KeyClassSet::Of({kcDigit})),
+            kcDigit);
   EXPECT_EQ(text, Ph(2) + "15");
 }
 
 TEST_F(FieldsTest, EditMaskedTypesOverTheDateFromTheLeft) {
   Start("<Enter>");
   std::string text = "05/07/92";
-  EditMasked(text, kColumn, kRow, " __/__/__", kAttr, kEnterOrEsc);
+  EditMasked(text, kColumn, kRow, " __/__/__", kAttr, kShadedPlaceholder, kEnterOrEsc);
   EXPECT_EQ(text, " 05/07/92");
   EXPECT_EQ(ScreenText(kRow, kColumn, kColumn + 8), " 05/07/92");
   EXPECT_EQ(CursorColumn(), kColumn + 1);  // the first digit
 
   Start("12<Enter>");
   text = "05/07/92";
-  EditMasked(text, kColumn, kRow, " __/__/__", kAttr, kEnterOrEsc);
+  EditMasked(text, kColumn, kRow, " __/__/__", kAttr, kShadedPlaceholder, kEnterOrEsc);
   EXPECT_EQ(text, " 12/07/92");
   EXPECT_EQ(CursorColumn(), kColumn + 4);  // the month's first digit
 }
@@ -203,7 +218,7 @@ TEST_F(FieldsTest, EditMaskedKeys) {
   for (const auto& c : cases) {
     Start(c.script);
     std::string text = c.initial;
-    EditMasked(text, kColumn, kRow, " __/__/__", kAttr, kEnterOrEsc);
+    EditMasked(text, kColumn, kRow, " __/__/__", kAttr, kShadedPlaceholder, kEnterOrEsc);
     EXPECT_EQ(text, c.result) << c.initial << " " << c.script;
     EXPECT_EQ(CursorColumn(), kColumn + c.cursorSlotColumn) << c.initial << " " << c.script;
   }
@@ -227,7 +242,6 @@ TEST_F(FieldsTest, EditPriceOffersThePriceInPence) {
     EXPECT_EQ(price, c.price);
     EXPECT_EQ(platform::HeadlessBellCount(), 0) << c.price;
   }
-  EXPECT_EQ(gFields.FieldPlaceholder, ' ');
 }
 
 TEST_F(FieldsTest, EditPriceReadsTheTypedPrice) {

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 constexpr std::uint8_t kNormal = 0x70, kLetter = 0x74, kBar = 0x0F, kTitle = 0x70, kMarked = 0x71,
                        kMarkedBar = 0x1F;
 // Colours that tell every slot apart.
-constexpr std::uint8_t kDistinct[8] = {0x07, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x08};
+constexpr FileListColourSet kDistinct{{0x07, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x08}};
 
 constexpr std::uint8_t kVertical = 186;
 
@@ -145,7 +145,7 @@ TEST_F(FileListTest, OnePageDrawsFrameTitleColumnsAndFirstLetters) {
     names.push_back(std::string(1, "ABC"[(i - 1) / 20]) + std::to_string(i));
   Fill(names);
   HorizontalRun(1, 4, 80, 0x1E, 'X');  // left over on the screen
-  EXPECT_EQ(RunFileList(List()), 0);
+  EXPECT_EQ(RunFileList(List(), BuiltInColours().FileListColours), 0);
 
   // Frame from (1, 3) to (78, 24), double edges on one page.
   EXPECT_EQ(ScreenChar(1, 3), 201);
@@ -180,7 +180,7 @@ TEST_F(FileListTest, OnePageDrawsFrameTitleColumnsAndFirstLetters) {
   // Right from the last column moves the bar to the last entry.
   Start("<Right><Right><Right><Enter>");
   Fill(names);
-  EXPECT_EQ(RunFileList(List()), 58);
+  EXPECT_EQ(RunFileList(List(), BuiltInColours().FileListColours), 58);
   EXPECT_EQ(List().FirstVisible, 1);
   EXPECT_EQ(ScreenAttr(33, 21), kBar);
   EXPECT_EQ(ScreenAttr(3, 4), kLetter);  // entry 1 drawn plain again
@@ -205,7 +205,7 @@ TEST_F(FileListTest, ScrollsByWholeColumnsAndShowsTheEdgeMarkers) {
                     ScreenText(4, 3, 16)});
     EXPECT_EQ(AttrAt(List().Current), kBar);
   };
-  EXPECT_EQ(RunFileList(List()), 1);
+  EXPECT_EQ(RunFileList(List(), BuiltInColours().FileListColours), 1);
   ASSERT_EQ(seen.size(), 7u);
   auto check = [&](int i, int first, int current, std::uint8_t left, std::uint8_t right) {
     SCOPED_TRACE(i);
@@ -260,7 +260,7 @@ TEST_F(FileListTest, KeysMoveTheBar) {
     FillColumns(150);
     List().Entry(150).Name = "9END.SH3";
     List().Current = static_cast<std::int16_t>(c.start);
-    EXPECT_EQ(RunFileList(List()), c.result);
+    EXPECT_EQ(RunFileList(List(), BuiltInColours().FileListColours), c.result);
     EXPECT_EQ(List().Current, c.result == 0 ? c.start : c.result);
   }
 }
@@ -269,14 +269,13 @@ TEST_F(FileListTest, MarksSwitchBetweenOneAndTwoWithTheirColours) {
   std::vector<std::vector<std::uint8_t>> seen;
   Start("<F1><Ins><Del><Down><Ins><F1><Down><Backspace><F1><Down><Ctrl-G><Up><Up><Enter>");
   Fill({"ALPHA", "BETA", "CAROL", "DELTA"}, {0, 1, 2, 2});
-  std::copy(kDistinct, kDistinct + 8, List().Colours);
   List().KeyHook = CallOnFunctionKey;
   List().HookContext = &gOnFunctionKey;
   gOnFunctionKey = [&] {
     seen.push_back(
         {AttrAt(1), AttrAt(2), AttrAt(2, 1), AttrAt(3), AttrAt(3, 1), AttrAt(4), AttrAt(4, 1)});
   };
-  EXPECT_EQ(RunFileList(List()), 2);
+  EXPECT_EQ(RunFileList(List(), kDistinct), 2);
   ASSERT_EQ(seen.size(), 3u);
   // At the start: A on the bar, C and D in the mark-2 colours (first letter, name).
   EXPECT_EQ(seen[0], (std::vector<std::uint8_t>{2, 1, 0x07, 6, 5, 6, 5}));
@@ -293,23 +292,22 @@ TEST_F(FileListTest, MarksSwitchBetweenOneAndTwoWithTheirColours) {
   EXPECT_EQ(AttrAt(2), 8);
 }
 
-TEST_F(FileListTest, TheBuiltInSchemeColoursMarkTwoAndReloadsAfterApplyTextScheme) {
+TEST_F(FileListTest, TheBuiltInSchemeColoursMarkTwoAndEachRunTakesTheColoursItIsGiven) {
   Start("<Down><Enter><Esc><Esc>");
   Fill({"ALPHA", "BETA"}, {2, 2});
-  EXPECT_EQ(RunFileList(List()), 2);
+  EXPECT_EQ(RunFileList(List(), BuiltInColours().FileListColours), 2);
   EXPECT_EQ(AttrAt(1), 0x74);  // first letter of a mark-2 entry: Prompts
   EXPECT_EQ(AttrAt(1, 1), kMarked);
   EXPECT_EQ(AttrAt(2), kMarkedBar);
 
-  // The list keeps its colours until a scheme is applied.
-  gTextColours.LiveTextScheme[SchemeIndex(ssSelectFile, seNormalText)] = 0x1E;
-  RunFileList(List());
-  EXPECT_EQ(ScreenAttr(1, 3), kNormal);
-  ApplyTextScheme();
-  EXPECT_EQ(List().Colours[0], 0);
-  RunFileList(List());
+  // Another scheme's colours draw the next run, and the built-in ones again
+  // the one after it: nothing of an earlier run's colours stays.
+  TextScheme scheme = kBuiltInTextScheme;
+  scheme[SchemeIndex(ssSelectFile, seNormalText)] = 0x1E;
+  RunFileList(List(), ApplyTextScheme(scheme).FileListColours);
   EXPECT_EQ(ScreenAttr(1, 3), 0x1E);
-  EXPECT_EQ(List().Colours[0], 0x1E);
+  RunFileList(List(), BuiltInColours().FileListColours);
+  EXPECT_EQ(ScreenAttr(1, 3), kNormal);
 }
 
 TEST_F(FileListTest, StatusTextShowsTheHighlightedName) {
@@ -320,7 +318,7 @@ TEST_F(FileListTest, StatusTextShowsTheHighlightedName) {
   List().KeyHook = CallOnFunctionKey;
   List().HookContext = &gOnFunctionKey;
   gOnFunctionKey = [&] { atStart = ScreenText(24, 30, 50); };
-  EXPECT_EQ(RunFileList(List()), 2);
+  EXPECT_EQ(RunFileList(List(), BuiltInColours().FileListColours), 2);
   // "Share: " and 14 characters, centred on the frame's bottom edge.
   EXPECT_EQ(atStart, "Share: ALPHA.SH3     ");
   EXPECT_EQ(ScreenText(24, 30, 50), "Share: BP.SH3        ");
@@ -335,7 +333,7 @@ TEST_F(FileListTest, FunctionKeysCallTheHookWithTheirClass) {
   List().KeyHook = CallOnFunctionKey;
   List().HookContext = &gOnFunctionKey;
   gOnFunctionKey = [&] { classes.push_back(gKeyReader.LastClass); };
-  EXPECT_EQ(RunFileList(List()), 2);
+  EXPECT_EQ(RunFileList(List(), BuiltInColours().FileListColours), 2);
   EXPECT_EQ(classes, (std::vector<int>{kcF1, kcF5, kcF10}));
 }
 
@@ -343,7 +341,7 @@ TEST_F(FileListTest, EmptyListShowsBlankSlotsWithTheBarOnTheFirst) {
   Start("<End><Right><PgDn><Down>x<Ins><Enter>");
   List().StatusPrefix = "File: ";
   List().Entry(1).Name = "STALE.SH3";  // left from an earlier filling
-  EXPECT_EQ(RunFileList(List()), 1);
+  EXPECT_EQ(RunFileList(List(), BuiltInColours().FileListColours), 1);
   EXPECT_EQ(ScreenChar(1, 3), 201);
   EXPECT_EQ(ScreenText(3, 14, 66), " Use Cursor Keys (and ENTER) to select required File ");
   EXPECT_EQ(ScreenText(4, 3, 16), Pad(""));

@@ -31,7 +31,7 @@ const MenuAction kActions[] = {Record<1>, Record<2>, Record<3>, Record<4>, Recor
 // the program's pop-up menus are.
 std::unique_ptr<MenuDef> PopUp(const std::vector<std::string>& texts, int width = 12) {
   auto menu = std::make_unique<MenuDef>();
-  InitMenu(*menu, 10, 5, width);
+  InitMenu(*menu, 10, 5, width, BuiltInColours().PopUpColours);
   for (std::size_t i = 0; i < texts.size(); ++i) {
     MenuItem& item = menu->Items[i];
     item.ItemText = texts[i];
@@ -169,7 +169,7 @@ TEST_F(MenuTest, AllItemsDisabledIsReportedAndWaitsForEnter) {
 // The bar form, built as the main menu is.
 std::unique_ptr<MenuDef> Bar(const std::vector<std::string>& texts) {
   auto menu = std::make_unique<MenuDef>();
-  InitMenu(*menu, 1, 1, 10);
+  InitMenu(*menu, 1, 1, 10, BuiltInColours().PopUpColours);
   menu->NormalColour = 0x70;
   menu->HotColour = 0x74;
   menu->HighlightColour = 0x4F;

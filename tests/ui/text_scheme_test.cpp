@@ -17,9 +17,8 @@ TEST(TextScheme, BuiltInSchemeHoldsTheElementsEachScreenHas) {
 }
 
 TEST(TextScheme, ApplyFillsEveryGroupFromTheLiveScheme) {
-  ResetTextColours();
-  ApplyTextScheme();
-  const TextColourState& t = gTextColours;
+  TextColourState t = ApplyTextScheme(kBuiltInTextScheme);
+  EXPECT_EQ(t.LiveTextScheme, kBuiltInTextScheme);
   EXPECT_EQ(t.MainMenuColours.SelectionBar, 0x4F);
   EXPECT_EQ(t.MainMenuColours.UnusedAreas, 0x9E);
   EXPECT_EQ(t.PopUpColours.NormalText, 0x70);
@@ -36,9 +35,10 @@ TEST(TextScheme, ApplyFillsEveryGroupFromTheLiveScheme) {
   EXPECT_EQ(t.DateRangeColours.Border, 0x17);
 
   // Each member follows its own byte of the live scheme.
-  for (int i = 0; i < kTextSchemeBytes; ++i)
-    gTextColours.LiveTextScheme[i] = static_cast<std::uint8_t>(i);
-  ApplyTextScheme();
+  TextScheme counting{};
+  for (int i = 0; i < kTextSchemeBytes; ++i) counting[i] = static_cast<std::uint8_t>(i);
+  t = ApplyTextScheme(counting);
+  EXPECT_EQ(t.LiveTextScheme, counting);
   EXPECT_EQ(t.MainMenuColours.FirstLetter, SchemeIndex(ssMainMenu, seFirstLetter));
   EXPECT_EQ(t.EntryColours.Fixed, 0x07);
   EXPECT_EQ(t.HistoricColours.Fixed, 0x07);
