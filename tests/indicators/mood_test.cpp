@@ -265,8 +265,7 @@ TEST_F(MoodFileTest, ApplyingTheSettingsOpensTheMoodFile) {
   ApplySettings(*session, *mainMenu);
   EXPECT_EQ(session->Mood.MoodBaseDay, base_ + 1);
   EXPECT_EQ(session->Mood.MoodFlags[75], 1);
-  EXPECT_EQ(mainMenu->Context.Get<Session>(), session.get())
-      << "the main menu acts on the session";
+  EXPECT_EQ(mainMenu->Context.Get<Session>(), session.get()) << "the main menu acts on the session";
 }
 
 }  // namespace
