@@ -38,6 +38,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", platform::PrintableText(message).c_str());
     return exitCode;
   }
-  RunStockwright();
+  RunStockwright(options.Quick ? StartPace::Quick : StartPace::Full);
   platform::Halt(0);
 }

@@ -142,6 +142,10 @@ constexpr OptionRow kOptions[] = {
      .Value = "PATH",
      .Missing = "a path",
      .Store = StoreLpt<2>},
+    {.Name = "--quick",
+     .Help = "straight to the main menu and out at its Exit, without the\n"
+             "Info screens and the title",
+     .Store = [](PlatformOptions& o, std::string_view) { return o.Quick = true; }},
     {.Name = "--timesaver",
      .Help = "scan the roster for new signals without a screen, print\n"
              "them and the count on standard output, and exit",

@@ -113,7 +113,8 @@ void ApplySettings(Session& session, MenuDef& mainMenu) {
   BuildMainMenu(mainMenu, session);
 }
 
-void RunStockwright() {
+void RunStockwright(StartPace pace) {
+  const bool full = pace == StartPace::Full;
   auto session = std::make_unique<Session>();
   auto mainMenu = std::make_unique<MenuDef>();
   // Screen: the adapter, its buffer and any shadow buffer.
@@ -127,14 +128,19 @@ void RunStockwright() {
   SelectProfilePrinter(session->Printer);
   session->TextColours = ApplyTextScheme(gProfile.ActiveProfile.TextColours);
   CheckCommandLine(*session);
-  ShowStartInfo();
-  // The title stays up in graphics mode while the settings are applied.
-  ShowTitle(session->ChartGraphics);
+  // The title stays up in graphics mode while the settings are applied; a
+  // quick start applies them on the text screen, reports and all.
+  if (full) {
+    ShowStartInfo();
+    ShowTitle(session->ChartGraphics);
+  }
 
   ApplySettings(*session, *mainMenu);
   session->CursorDelayMs = CalibrateCursorDelay();
-  platform::Delay(kTitleShownMs);
-  LeaveChartGraphics(session->ChartGraphics);
+  if (full) {
+    platform::Delay(kTitleShownMs);
+    LeaveChartGraphics(session->ChartGraphics);
+  }
 
   do {
     session->RestartRequested = false;
@@ -145,7 +151,7 @@ void RunStockwright() {
   // Nothing is written after the main menu: another run may have the data
   // directory while the closing screens wait for their keys.
   LetGoOfDataDirectory();
-  ShowClosingInfo();
+  if (full) ShowClosingInfo();
   // The bottom line is left in the console's attribute at start.
   platform::GotoXY(1, 25);
   platform::ClrEol(platform::gConsole.NormalAttr);

@@ -17,8 +17,13 @@ void ApplySettings(Session& session, MenuDef& mainMenu);
 // customisation, which works on the profile only).
 int ClaimDataDirectoryBeforeStart(const platform::PlatformOptions& options);
 
+// Full: the Info screens and the title at start, the closing screens at
+// Exit. Quick: straight to the main menu with the same checks and reports,
+// and Exit ends at once.
+enum class StartPace { Full, Quick };
+
 // Runs the program from start-up to the end of the exit sequence.
-void RunStockwright();
+void RunStockwright(StartPace pace);
 
 // The start of a run that shows no screen (--timesaver, --export): every
 // report goes to standard error, the profile and the weeks cache are read.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "e2e/e2e_support.h"
@@ -74,6 +76,45 @@ TEST(PressAnyKey, IgnoresAKeyTypedDuringItsDelay) {
                               kExit);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   for (const char* snap : {"info2", "info3", "menu"}) EXPECT_TRUE(MatchesGolden(run, snap));
+}
+
+TEST(QuickStart, TheFirstSnapshotIsTheMainMenuAndExitEndsAtOnce) {
+  // No key before the menu, none after Exit: a script that waited for one
+  // would run out and end with 99.
+  ProgramRun run = RunProgram("<snap menu>e", {"--quick"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(MatchesGolden(run, "menu"));
+}
+
+TEST(QuickStart, TheStartUpReportsStillShowBeforeTheMenu) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* Name;
+    std::string (*Folder)();
+  } cases[] = {
+      {"first-start", [] { return NewStartFolder(false); }},
+      {"damaged-profile",
+       [] {
+         std::string folder = NewStartFolder();
+         std::ofstream(folder + "/SWCUSTOM.PRF", std::ios::binary) << std::string(1000, 'x');
+         return folder;
+       }},
+      {"cache-save-cut-short",
+       [] {
+         std::string folder = NewStartFolder();
+         const fs::path data = fs::path(folder) / "SHARES" / "DATA";
+         fs::copy_file(data / "SHWEEKS3.BIN", data / "SHWEEKS3.BAK");
+         fs::rename(data / "SHWEEKS3.BIN", data / "SHWEEKS3.TMP");
+         return folder;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ProgramRun run = RunProgramIn(c.Folder(), "<snap report><Esc><snap menu>e", {"--quick"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_TRUE(MatchesGolden(run, "report", std::string(c.Name)));
+    EXPECT_TRUE(MatchesGolden(run, "menu", std::string(c.Name) + "-menu"));
+  }
 }
 
 }  // namespace

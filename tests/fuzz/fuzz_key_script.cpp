@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   EndFuzzInput();
   try {
     BeginFuzzInput(script);
-    RunStockwright();
+    RunStockwright(StartPace::Full);
   } catch (const FuzzRunEnded&) {
   }
   CheckFilesStayInside(items);

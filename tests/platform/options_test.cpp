@@ -22,7 +22,7 @@ TEST(CommandLine, OptionsAreTakenOutOfTheParameters) {
   PlatformOptions o;
   ASSERT_EQ(Parse({"CUSTOM", "--headless", "--keys=k.txt", "\\NEW\\DATA\\", "--today=2026-12-22",
                    "--time=13:05:09", "--adapter=mono", "--root=/tmp/r", "--lpt2=/dev/null",
-                   "--snap-dir=snaps", "--graphics=sixel"},
+                   "--snap-dir=snaps", "--graphics=sixel", "--quick"},
                   o),
             ParseOutcome::Run);
   EXPECT_TRUE(o.Headless);
@@ -39,11 +39,13 @@ TEST(CommandLine, OptionsAreTakenOutOfTheParameters) {
   EXPECT_EQ(o.Lpt[1], "/dev/null");
   EXPECT_EQ(o.Graphics, platform::GraphicsChoice::Sixel);
   EXPECT_FALSE(o.TimeSaver);
+  EXPECT_TRUE(o.Quick);
 
   PlatformOptions t;
   ASSERT_EQ(Parse({"--timesaver", "--today=2026-12-22"}, t), ParseOutcome::Run);
   EXPECT_TRUE(t.TimeSaver);
   EXPECT_TRUE(t.HasToday);
+  EXPECT_FALSE(t.Quick);
 }
 
 TEST(CommandLine, GraphicsFormsByName) {
@@ -81,6 +83,7 @@ TEST(CommandLine, BadOptionsAreRefused) {
       {"--lpt4=x"},
       {"--help=yes"},
       {"--timesaver=yes"},
+      {"--quick=yes"},
       {"--timesaver", "--headless", "--keys=k.txt"},
   };
   for (const auto& c : cases) {
@@ -127,7 +130,7 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
       "usage: stockwright [PARAMETERS] [--headless --keys=FILE [--snap-dir=DIR]] "
       "[--today=YYYY-MM-DD] [--time=HH:MM:SS] [--adapter=vga|ega|cga|mono] "
       "[--graphics=auto|kitty|sixel|iterm|symbols] [--root=DIR] [--lpt1=PATH] [--lpt2=PATH] "
-      "[--lpt3=PATH] [--timesaver] [--export=NAME] [-h|--help] [-V|--version]";
+      "[--lpt3=PATH] [--quick] [--timesaver] [--export=NAME] [-h|--help] [-V|--version]";
   EXPECT_EQ(platform::UsageLine(), usage);
   PlatformOptions o;
   std::string help;
@@ -149,6 +152,8 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
                 "  --lpt1=PATH        where printer port output goes (also --lpt2, --lpt3): a\n"
                 "                     file (appended), a device, or |COMMAND to pipe each dump\n"
                 "                     to a command, for example '|lp -d laser -o raw'\n"
+                "  --quick            straight to the main menu and out at its Exit, without the\n"
+                "                     Info screens and the title\n"
                 "  --timesaver        scan the roster for new signals without a screen, print\n"
                 "                     them and the count on standard output, and exit\n"
                 "  --export=NAME      print a share's history as CSV on standard output\n"

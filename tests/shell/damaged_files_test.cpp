@@ -95,7 +95,7 @@ TEST_F(DamagedFilesTest, AFirstStartOnAFullDiskLeavesNoCacheAndTheNextStartMakes
         Start(std::string(kToMenu) + "<Esc>");
         platform::InjectDosFault(Fault(DosCall::Write, platform::kDosDiskFull, "SHWEEKS3", 9));
         platform::AddExitProcedure(PrintWindowRows);
-        RunStockwright();
+        RunStockwright(StartPace::Full);
         std::exit(0);
       },
       ::testing::ExitedWithCode(1),
@@ -108,7 +108,7 @@ TEST_F(DamagedFilesTest, AFirstStartOnAFullDiskLeavesNoCacheAndTheNextStartMakes
   EXPECT_EXIT(
       {
         Start(std::string(kToMenu) + "<Esc>" + kExit);
-        RunStockwright();
+        RunStockwright(StartPace::Full);
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
@@ -121,7 +121,7 @@ TEST_F(DamagedFilesTest, AStartThatCannotMakeTheDataFolderNamesItAndWhy) {
         Start(std::string(kToMenu) + "<Esc>");
         platform::InjectDosFault(Fault(DosCall::MakeDir, platform::kDosAccessDenied));
         platform::AddExitProcedure(PrintWindowRows);
-        RunStockwright();
+        RunStockwright(StartPace::Full);
         std::exit(0);
       },
       ::testing::ExitedWithCode(1),
