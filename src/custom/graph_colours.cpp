@@ -244,6 +244,38 @@ void DrawPanel(const EgaForm& f, bool colourList) {
   if (colourList) PanelText(f, 4, "Use 1 2 for palette");
 }
 
+// Whether an element is drawn in the background's colour as the palette
+// stands: it cannot be seen on the sample or on a chart. For the background
+// itself, whether any other element vanishes on it.
+bool Invisible(const EgaForm& f, int element) {
+  const std::int8_t* shown = f.Working.Colours;
+  if (element != 0) return shown[element] == shown[0];
+  for (int i = 1; i < kElements; ++i)
+    if (shown[i] == shown[0]) return true;
+  return false;
+}
+
+// "invisible" on the help bar, right of the palette keys' help, while the
+// element in hand cannot be seen; cleared otherwise.
+void ShowInvisibleMark(const EgaForm& f, int element) {
+  const int x = f.PanelWidth + 24 * f.CharWidth;
+  const int y = platform::GetMaxY() + 1 - 4 * f.CharHeight;
+  platform::SetFillStyle(platform::kSolidFill, kPanelColour);
+  platform::Bar(x, y, x + 9 * f.CharWidth, y + f.CharHeight - 1);
+  if (!Invisible(f, element)) return;
+  platform::SetColor(kPanelText);
+  platform::OutTextXY(x, y, "invisible");
+}
+
+// Colour c's name, chosen (white on the marker's bar) or not; the bar holds
+// that one name's rows only.
+void ShowColourName(const EgaForm& f, int x, int c, bool chosen) {
+  platform::SetFillStyle(platform::kSolidFill, chosen ? kPanelMarker : kPanelColour);
+  platform::Bar(x - 2, 10 * c + 25, x + 12 * f.CharWidth + 1, 10 * c + 26 + f.CharHeight);
+  platform::SetColor(chosen ? kColours - 1 : kPanelText);
+  platform::OutTextXY(x, 26 + 10 * c, kColourNames[c]);
+}
+
 void MarkName(int left, int top, int right, int bottom, int colour) {
   platform::SetColor(colour);
   platform::Rectangle(left, top, right, bottom);
@@ -273,7 +305,8 @@ void ChooseColour(EgaForm& f) {
     int& c = f.Colour;
     f.Working.Colours[n] = SetColour(f, f.Set, c);
     LoadWorkingPalette(f);
-    MarkName(x - 2, 10 * c + 24, x + 12 * f.CharWidth + 1, 10 * c + 34, kPanelMarker);
+    ShowColourName(f, x, c, true);
+    ShowInvisibleMark(f, n);
     std::uint8_t key = 0, keyClass = 0;
     bool extended = false;
     do {
@@ -281,7 +314,7 @@ void ChooseColour(EgaForm& f) {
       if (keyClass == kcDigit && (key == '1' || key == '2') && key - '0' != f.Set)
         SwitchPaletteSet(f, key - '0');
     } while (!EndsWait(keyClass));
-    MarkName(x - 2, 10 * c + 24, x + 12 * f.CharWidth + 1, 10 * c + 34, kPanelColour);
+    ShowColourName(f, x, c, false);
     if (keyClass == kcUp) c = c == 0 ? kColours - 1 : c - 1;
     if (keyClass == kcDown) c = c == kColours - 1 ? 0 : c + 1;
     if (keyClass == kcEnter) {
@@ -309,6 +342,7 @@ void ChooseElement(EgaForm& f) {
       due = false;
     }
     MarkName(x - 2, 10 * n + 5, x + 14 * f.CharWidth + 1, 10 * n + 14, kPanelMarker);
+    ShowInvisibleMark(f, n);
     std::uint8_t key = 0, keyClass = 0;
     bool extended = false;
     do {

@@ -30,7 +30,8 @@ std::vector<ProtocolChoice> BuildProtocolMenu(MenuDef& menu, const PopUpColourSe
   std::vector<ProtocolChoice> choices;
   auto add = [&](std::string text, ProtocolChoice choice) {
     text.resize(width, ' ');
-    if (choice.Colour) text = (text.substr(0, width - 7) + "Colour").substr(0, width);
+    // "Colour" goes in as characters 24 to 29 of a 31-character item.
+    if (choice.Colour) text = (text.substr(0, width - 8) + "Colour" + text.substr(width - 8));
     text.resize(width, ' ');
     choices.push_back(choice);
     menu.Item(static_cast<int>(choices.size())).ItemText = text;

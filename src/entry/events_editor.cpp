@@ -584,10 +584,18 @@ void BuildMenus(EditorState& state) {
       {"New entry...", NewEntryAction},   {"Quit", QuitAction},
       {"Undelete entry", UndeleteAction},
   };
-  InitMenu(state.Operations, 50, 3, 15, colours.PopUpColours);
+  InitMenu(state.Operations, 50, 3, 14, colours.PopUpColours);
   state.Operations.Context = &state;
+  // Each text fills the whole inside, so "Exit(with save)" keeps its last
+  // character in a menu of width 14.
+  const auto inside = static_cast<std::size_t>(state.Operations.Right - state.Operations.Left);
   i = 0;
-  for (const Operation& op : kOperations) SetPopUpItem(state.Operations, ++i, op.Text, op.Action);
+  for (const Operation& op : kOperations) {
+    std::string text = op.Text;
+    text.resize(inside, ' ');
+    state.Operations.Item(++i).ItemText = text;
+    state.Operations.Item(i).Action = op.Action;
+  }
   state.Operations.ItemCount = static_cast<std::uint8_t>(i);
   state.Operations.Bottom = static_cast<std::uint8_t>(state.Operations.Top + i - 1);
 }

@@ -44,6 +44,22 @@ TEST(GraphColours, EscRestoresTheSampleAndEnterKeepsTheColour) {
   EXPECT_NE(twice.Text("menu")[0].find("Stockwright Version"), std::string::npos);
 }
 
+TEST(GraphColours, AColourEqualToTheBackgroundIsMarkedInvisible) {
+  // Titles & Axes (White) stepped up to LightBlue, the background's colour:
+  // marked while tried, cleared on DarkGray, and marked in the element list
+  // once kept.
+  ProgramRun run = RunProgram(std::string(kToMenu) + "c" + kGraphColours +
+                              "<Down><Enter><Up><Up><Up><Up><Up><Up><snap invisible>"
+                              "<Up><snap cleared><Down><Enter><snap listed><Esc>e" +
+                              kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"invisible", "cleared", "listed"})
+    EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+  Bytes expected = DefaultProfileBytes();
+  expected[kEgaGraphColours + 1] = 9;
+  EXPECT_EQ(ProfileOf(run), expected);
+}
+
 TEST(GraphColours, TheSecondPaletteSetKeptIsSavedForTheWholePalette) {
   ProgramRun run = RunProgram(std::string(kToMenu) + "c" + kGraphColours +
                               "<Enter>2<snap set2><Enter><Esc>e" + kExit);
