@@ -36,6 +36,8 @@ constexpr int kScrollMargin = 2;
 constexpr int kPageStep = 17;
 constexpr int kStartNextWeekItem = 10;
 constexpr const char* kEndListName = "* End List *";
+// The line between the grid and the instructions carries the screen's messages.
+constexpr int kMessageRow = 24;
 
 const EntryColourSet& Colours(const PriceEntryState& state) { return state.Colours.EntryColours; }
 std::uint8_t Background(const PriceEntryState& state) { return Colours(state).UnusedAreas; }
@@ -99,6 +101,16 @@ void DrawHeading(const PriceEntryState& state) {
   WriteCentred(kScreenRows, " F2 for options, ESC to quit. ", Colours(state).Instructions);
 }
 
+// The state's message on the message line, or the line cleared once a key
+// has been read after it.
+void ShowMessage(PriceEntryState& state) {
+  if (state.Message.empty() && !state.MessageShown) return;
+  ClearArea(1, kMessageRow, kScreenColumns, kMessageRow, Background(state));
+  state.MessageShown = !state.Message.empty();
+  if (state.MessageShown) WriteCentred(kMessageRow, state.Message, Colours(state).Instructions);
+  state.Message.clear();
+}
+
 // The event of the cursor's day on its row; the row the cursor left shows
 // its last day's event again.
 void ShowCursorEvent(PriceEntryState& state) {
@@ -149,7 +161,8 @@ bool ApplyEntry(PriceEntryState& state, std::uint16_t old, std::uint16_t value,
   if (value > 1 && last > 0 && value != old) {
     const int limit = std::max(last / 10, 20);
     if (std::abs(value - last) > limit &&
-        !AskYesNo("Please confirm last entry ", Colours(state).Confirmation)) {
+        !AskYesNo("Please confirm last entry (" + PriceMoveText(last, value) + ") ",
+                  Colours(state).Confirmation)) {
       value = old;
       accepted = false;
     }
@@ -252,6 +265,10 @@ std::uint8_t ReadGridKey(PriceEntryState& state, std::uint16_t& value) {
     if (ShareCount() == 0) continue;
     for (std::uint8_t acting : {kcEnter, kcUp, kcDown, kcPgUp, kcPgDn})
       if (keyClass == acting) return keyClass;
+    if (keyClass == kcDigit || keyClass == kcChar) {
+      state.Message = " The week begins on Monday: prices can be typed from then ";
+      ShowMessage(state);
+    }
   }
 }
 
@@ -277,6 +294,8 @@ void GridPass(PriceEntryState& state) {
       state.ShownRow = state.CursorRow;
     }
   }
+
+  ShowMessage(state);
 
   const std::uint16_t old = ShareCount() > 0 && state.DayColumns > 0
                                 ? CellValue(state.CursorRow, state.CursorDay)
@@ -380,6 +399,17 @@ int RowEvent(const PriceEntryState& state, int row, int day) {
     }
   }
   return entry.DayEvent[shown - 1].Get();
+}
+
+std::string PriceMoveText(int last, int value) {
+  const long long change = 1000LL * (value - last);
+  // Tenths of a percent, rounded half away from zero.
+  const long long tenths = (change + (change < 0 ? -last / 2 : last / 2)) / last;
+  const long long size = tenths < 0 ? -tenths : tenths;
+  auto oneDecimal = [](long long n) {
+    return std::to_string(n / 10) + "." + std::to_string(n % 10);
+  };
+  return std::string(tenths < 0 ? "-" : "+") + oneDecimal(size) + "% on " + oneDecimal(last) + "p";
 }
 
 int PickRosterEntry(const std::string& verb, const TextColourState& colours) {

@@ -25,6 +25,8 @@ struct PriceEntryState {
   int EventRow = 0;           // the row whose cursor-day event is shown
   int ShownEvent = 0;         // the event index shown there
   bool ClosedFill = true;     // the Closed fill question may be asked
+  std::string Message;        // shown on the message line until the next key
+  bool MessageShown = false;  // the message line holds a message
   TextColourState Colours{};  // what the screen and those it opens draw with
 };
 
@@ -34,6 +36,10 @@ void UpdatePrices(const TextColourState& colours);
 // The event list index to show for a roster row and day (0 for none); the
 // latest day shown before Friday looks ahead to the week's next event.
 int RowEvent(const PriceEntryState& state, int row, int day);
+
+// Why a typed price asks to be confirmed: its move from the last price, as
+// "+20.5% on 124.5p" (prices in tenths of a penny, last above 0).
+std::string PriceMoveText(int last, int value);
 
 // Lets the user pick a roster row from the shared file list as the options
 // menu filled it (the roster, then "* End List *"): the index, 0 for Esc; an

@@ -52,8 +52,9 @@ void FillWeekFromShareFiles(ShareData& share) {
 
 }  // namespace
 
-bool CommitWeek(int entry, ShareData& share) {
+bool CommitWeek(int entry, ShareData& share, int* written) {
   const WeekCommit commit = CommitShareWeek(entry, share);
+  if (written != nullptr && commit.Written) ++*written;
   ShowReports(commit.Shown);
   const CommitOutcome outcome = commit.Outcome;
   if (outcome == CommitOutcome::Full)
@@ -62,7 +63,7 @@ bool CommitWeek(int entry, ShareData& share) {
   return outcome == CommitOutcome::Committed;
 }
 
-bool AdvanceWeek(const EntryColourSet& colours) {
+bool AdvanceWeek(const EntryColourSet& colours, int* written) {
   gWeeksCache.EventCount = 1;
   auto share = std::make_unique<ShareData>();
   bool allCommitted = true;
@@ -71,7 +72,7 @@ bool AdvanceWeek(const EntryColourSet& colours) {
     name.resize(kNameWidth, ' ');
     WriteAt(kProcessingColumn, kProcessingRow, " Processing  " + name, colours.Instructions);
     // A share that cannot take its week (reported) does not stop the others.
-    if (!CommitWeek(i, *share)) {
+    if (!CommitWeek(i, *share, written)) {
       allCommitted = false;
       continue;
     }
@@ -125,7 +126,8 @@ void StartNextWeek(PriceEntryState& state) {
     if (!saved) return;
     state.Modified = false;
   }
-  if (AdvanceWeek(state.Colours.EntryColours)) {
+  int written = 0;
+  if (AdvanceWeek(state.Colours.EntryColours, &written)) {
     const DayNo next = SkipWeeksQuestion(state.Colours.EntryColours);
     state.DayColumns = std::clamp(Today() - next, 0, 5);
     state.CursorDay = 1;
@@ -135,5 +137,8 @@ void StartNextWeek(PriceEntryState& state) {
       auto share = std::make_unique<ShareData>();
       FillWeekFromShareFiles(*share);
     }
+    state.Message = " " + std::to_string(written) +
+                    (written == 1 ? " share file" : " share files") + " written; the week of " +
+                    DateText(static_cast<DayNo>(next + 1)) + " begins ";
   }
 }

@@ -10,7 +10,8 @@
 // Writes the entry's week into its share file (CommitShareWeek, leaving the
 // share in share); a history that would grow past the series is told on row
 // 25 until a key ("Price file full ..."). True when the week was written.
-bool CommitWeek(int entry, ShareData& share);
+// Counts it in written when given.
+bool CommitWeek(int entry, ShareData& share, int* written = nullptr);
 
 // Commits every roster entry's week in roster order, then moves the cache on
 // by one week, fills each entry's new week from its share file and saves
@@ -18,7 +19,8 @@ bool CommitWeek(int entry, ShareData& share);
 // save: each reported) does not stop the others, but the cache does not move
 // on: it is read back from its file, so every entry keeps its week, that
 // share's included, and committing the others again gives the same files.
-bool AdvanceWeek(const EntryColourSet& colours);
+// Counts the share files written in written when given.
+bool AdvanceWeek(const EntryColourSet& colours, int* written = nullptr);
 
 // After a roll-over: the week base the cache continues with. When the cache
 // is more than three weeks behind today the user may skip to the week of a

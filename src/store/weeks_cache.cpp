@@ -187,6 +187,7 @@ WeekCommit CommitShareWeek(int entry, ShareData& share) {
       return commit;
     }
     commit.Shown.push_back(SaveShare(share, name));
+    commit.Written = share.LastIoResult == 0;
   }
   // A week the file did not take stays in the entry.
   if (share.LastIoResult != 0) {

@@ -170,7 +170,8 @@ void FillEntryFromShare(const ShareData& share, int entry, TypedWeek typed = Typ
 enum class CommitOutcome { Committed, NotRead, Full, NotSaved };
 struct WeekCommit {
   CommitOutcome Outcome;
-  Reports Shown;  // for the caller to show
+  Reports Shown;         // for the caller to show
+  bool Written = false;  // the share file was written (a week it already held is not)
 };
 // Writes the entry's week into its share file (a copy of its own) and clears
 // the week; unless Committed, the entry keeps its week.

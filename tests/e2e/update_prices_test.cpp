@@ -149,6 +149,15 @@ TEST(UpdatePrices, PricesThatJumpTooFarAreConfirmedAndExitWithSaveWritesThem) {
   EXPECT_EQ(CacheOnDisk(folder), CacheBytes(saved, {}));
 }
 
+TEST(UpdatePrices, TheCursorHighlightCoversPricesOfAThousandPenceAndMore) {
+  // 1234.5p and 1000.0p fill the six-character cell.
+  const std::string folder = FolderWithCache(CacheBytes({{"BIG.SH3", {12345, 10000}, 10000}}, {}));
+  ProgramRun run = RunProgramIn(
+      folder, kToMenu + "u<Left><snap tuesday><Left><snap monday><Esc>" + kExit, {kWednesday});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"tuesday", "monday"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+}
+
 TEST(UpdatePrices, EnterCopiesTheLastPriceAndClosedOffersToFillTheDayOnce) {
   // Row 1 gets its last price; 0.1 on row 2 is Closed and asks about the
   // blanks below (No); 0.1 on row 3 asks nothing.
@@ -191,10 +200,11 @@ TEST(UpdatePrices, EscWithChangesContinueKeepsThemNoSavesYesReloads) {
 
 TEST(UpdatePrices, OnSundayTheGridHasNoDayColumnsAndNothingCanBeTyped) {
   const std::string folder = FolderWithCache(CacheBytes(FourShares(), {}));
-  ProgramRun run =
-      RunProgramIn(folder, kToMenu + "u12<Down><Enter><snap sunday><Esc>" + kExit, {kSunday});
+  ProgramRun run = RunProgramIn(
+      folder, kToMenu + "u12<snap typed><Down><Enter><snap sunday><Esc>" + kExit, {kSunday});
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
-  EXPECT_TRUE(MatchesGolden(run, "sunday"));
+  // Typing says when the week begins; the next key clears the message.
+  for (const char* snap : {"typed", "sunday"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
   EXPECT_EQ(CacheOnDisk(folder), CacheBytes(FourShares(), {}));
 }
 

@@ -45,6 +45,18 @@ TEST(PriceGrid, CellsShowBlankClosedOrPenceWithOneDecimal) {
     EXPECT_EQ(PriceCellText(static_cast<std::uint16_t>(value)), text) << value;
 }
 
+TEST(PriceGrid, AMoveIsToldInPercentOfTheLastPriceRoundedToATenth) {
+  struct Case {
+    int Last, Value;
+    const char* Text;
+  } cases[] = {
+      {1245, 1500, "+20.5% on 124.5p"}, {1500, 1200, "-20.0% on 150.0p"},
+      {3, 2, "-33.3% on 0.3p"},         {10000, 65535, "+555.4% on 1000.0p"},
+      {2000, 2001, "+0.1% on 200.0p"},  {2000, 1999, "-0.1% on 200.0p"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PriceMoveText(c.Last, c.Value), c.Text) << c.Last;
+}
+
 TEST(PriceGrid, TheViewKeepsTwoRowsAroundTheCursorAndNoBlankRowsAtTheEnd) {
   struct Case {
     int Top, Cursor, Count, Expected;
