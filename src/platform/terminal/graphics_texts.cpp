@@ -3,6 +3,7 @@
 // the cells of symbols and texts as terminal output.
 #include <algorithm>
 #include <cwchar>
+#include <map>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -126,40 +127,49 @@ void AppendColours(int foreground, int background, PictureColours colours, std::
 // as, a character a cell, where the cells are narrower or wider than the
 // font's characters.
 std::vector<TextLogEntry> JoinedTexts(std::span<const TextLogEntry> texts) {
-  std::vector<TextLogEntry> joined;
+  // Every text so far, whether it is still one of its own (not joined into
+  // a later one), and by line the indexes of those that are: a chart's log
+  // grows with every cursor step, its redrawn values and dates joining into
+  // few texts a line.
+  std::vector<TextLogEntry> all;
+  std::vector<bool> own;
+  std::map<int, std::vector<std::size_t>> lines;
   auto fixed = [](const TextLogEntry& text) {
     return !text.Stroked && text.Horiz == kLeftText && !text.Text.empty() &&
            text.Width % static_cast<int>(text.Text.size()) == 0;
   };
   for (const TextLogEntry& text : texts) {
     if (!fixed(text)) {
-      joined.push_back(text);
+      all.push_back(text);
+      own.push_back(true);
       continue;
     }
     const int size = text.Width / static_cast<int>(text.Text.size());
     const int right = text.Left + text.Width;
-    std::size_t with = joined.size();
-    for (std::size_t at = joined.size(); at-- > 0;) {
-      const TextLogEntry& other = joined[at];
-      if (!fixed(other) || other.Top != text.Top || other.Height != text.Height ||
-          other.Colour != text.Colour ||
+    std::vector<std::size_t>& line = lines[text.Top];
+    std::size_t with = line.size();
+    for (std::size_t i = line.size(); i-- > 0;) {
+      const TextLogEntry& other = all[line[i]];
+      if (other.Height != text.Height || other.Colour != text.Colour ||
           other.Width / static_cast<int>(other.Text.size()) != size ||
           (text.Left - other.Left) % size != 0)
         continue;
       const int otherRight = other.Left + other.Width;
       const bool overlaps = text.Left < otherRight && other.Left < right;
       const bool follows =
-          text.Text.size() == 1 && text.Left == otherRight && at + 1 == joined.size();
+          text.Text.size() == 1 && text.Left == otherRight && line[i] + 1 == all.size();
       if (overlaps || follows) {
-        with = at;
+        with = i;
         break;
       }
     }
-    if (with == joined.size()) {
-      joined.push_back(text);
+    if (with == line.size()) {
+      line.push_back(all.size());
+      all.push_back(text);
+      own.push_back(true);
       continue;
     }
-    TextLogEntry merged = joined[with];
+    TextLogEntry merged = all[line[with]];
     const int left = std::min(merged.Left, text.Left);
     const int end = std::max(merged.Left + merged.Width, right);
     std::string characters(static_cast<std::size_t>((end - left) / size), ' ');
@@ -172,9 +182,15 @@ std::vector<TextLogEntry> JoinedTexts(std::span<const TextLogEntry> texts) {
     merged.X = left;
     merged.Width = end - left;
     // In the place of the later piece: what was drawn between lies under it.
-    joined.erase(joined.begin() + static_cast<std::ptrdiff_t>(with));
-    joined.push_back(std::move(merged));
+    own[line[with]] = false;
+    line.erase(line.begin() + static_cast<std::ptrdiff_t>(with));
+    line.push_back(all.size());
+    all.push_back(std::move(merged));
+    own.push_back(true);
   }
+  std::vector<TextLogEntry> joined;
+  for (std::size_t at = 0; at < all.size(); ++at)
+    if (own[at]) joined.push_back(std::move(all[at]));
   return joined;
 }
 
