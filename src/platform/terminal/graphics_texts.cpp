@@ -3,6 +3,7 @@
 // the cells of symbols and texts as terminal output.
 #include <algorithm>
 #include <cwchar>
+#include <map>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -119,6 +120,80 @@ void AppendColours(int foreground, int background, PictureColours colours, std::
   out += 'm';
 }
 
+// The texts with the pieces of one text joined into it: characters drawn
+// one a call beside each other, and a text drawn again over part of an
+// earlier one (a date whose changed start is written again), on one line, in
+// one colour and the 8 x 8 font. So each is placed as the one text it reads
+// as, a character a cell, where the cells are narrower or wider than the
+// font's characters.
+std::vector<TextLogEntry> JoinedTexts(std::span<const TextLogEntry> texts) {
+  // Every text so far, whether it is still one of its own (not joined into
+  // a later one), and by line the indexes of those that are: a chart's log
+  // grows with every cursor step, its redrawn values and dates joining into
+  // few texts a line.
+  std::vector<TextLogEntry> all;
+  std::vector<bool> own;
+  std::map<int, std::vector<std::size_t>> lines;
+  auto fixed = [](const TextLogEntry& text) {
+    return !text.Stroked && text.Horiz == kLeftText && !text.Text.empty() &&
+           text.Width % static_cast<int>(text.Text.size()) == 0;
+  };
+  for (const TextLogEntry& text : texts) {
+    if (!fixed(text)) {
+      all.push_back(text);
+      own.push_back(true);
+      continue;
+    }
+    const int size = text.Width / static_cast<int>(text.Text.size());
+    const int right = text.Left + text.Width;
+    std::vector<std::size_t>& line = lines[text.Top];
+    std::size_t with = line.size();
+    for (std::size_t i = line.size(); i-- > 0;) {
+      const TextLogEntry& other = all[line[i]];
+      if (other.Height != text.Height || other.Colour != text.Colour ||
+          other.Width / static_cast<int>(other.Text.size()) != size ||
+          (text.Left - other.Left) % size != 0)
+        continue;
+      const int otherRight = other.Left + other.Width;
+      const bool overlaps = text.Left < otherRight && other.Left < right;
+      const bool follows =
+          text.Text.size() == 1 && text.Left == otherRight && line[i] + 1 == all.size();
+      if (overlaps || follows) {
+        with = i;
+        break;
+      }
+    }
+    if (with == line.size()) {
+      line.push_back(all.size());
+      all.push_back(text);
+      own.push_back(true);
+      continue;
+    }
+    TextLogEntry merged = all[line[with]];
+    const int left = std::min(merged.Left, text.Left);
+    const int end = std::max(merged.Left + merged.Width, right);
+    std::string characters(static_cast<std::size_t>((end - left) / size), ' ');
+    characters.replace(static_cast<std::size_t>((merged.Left - left) / size), merged.Text.size(),
+                       merged.Text);
+    characters.replace(static_cast<std::size_t>((text.Left - left) / size), text.Text.size(),
+                       text.Text);
+    merged.Text = std::move(characters);
+    merged.Left = left;
+    merged.X = left;
+    merged.Width = end - left;
+    // In the place of the later piece: what was drawn between lies under it.
+    own[line[with]] = false;
+    line.erase(line.begin() + static_cast<std::ptrdiff_t>(with));
+    line.push_back(all.size());
+    all.push_back(std::move(merged));
+    own.push_back(true);
+  }
+  std::vector<TextLogEntry> joined;
+  for (std::size_t at = 0; at < all.size(); ++at)
+    if (own[at]) joined.push_back(std::move(all[at]));
+  return joined;
+}
+
 }  // namespace
 
 void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEntry> texts,
@@ -147,8 +222,15 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
       for (int x = left; x < right; ++x) ++counts[screen.Pixels[y * width + x] & 15];
   };
 
-  std::vector<bool> shows;
-  for (const TextLogEntry& text : texts) {
+  // What is placed of each text: the characters that show, the columns
+  // they start at, and the row of the text's line.
+  struct Placed {
+    TextLogEntry Text;
+    std::vector<bool> Shows;
+    int Start = 0, Row = 0, Background = 0;
+  };
+  std::vector<Placed> placed;
+  for (const TextLogEntry& text : JoinedTexts(texts)) {
     const int length = static_cast<int>(text.Text.size());
     if (length == 0 || text.Width <= 0 || text.Height <= 0) continue;
     if (1LL * text.Height * rows > 1LL * kLargestTextRows * height) continue;
@@ -161,7 +243,7 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     // the text's colour and another one (so not a field of the text's
     // colour): a text drawn over or cleared away is not shown.
     const int around = text.Stroked ? 1 : 0;
-    shows.assign(static_cast<std::size_t>(length), false);
+    std::vector<bool> shows(static_cast<std::size_t>(length), false);
     bool any = false;
     int counts[16];
     for (int i = 0; i < length; ++i) {
@@ -187,26 +269,6 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
       if (c != colour && counts[c] > counts[background]) background = c;
     }
 
-    // The cells that the glyphs of the characters that show reach are
-    // cleared of their symbols: a stroked font reaches out of the box above
-    // (ascenders stand taller than capitals), below (descenders) and at its
-    // ends.
-    const int reach = text.Stroked ? std::max(text.Height / 4, 1) : 0;
-    const int descent = text.Stroked ? text.Height / 2 : 0;
-    int firstRow = 0, lastRow = 0;
-    CellsOver(text.Top - reach, text.Top + text.Height + descent, height, rows, true, firstRow,
-              lastRow);
-    for (int i = 0; i < length; ++i) {
-      if (!shows[i]) continue;
-      int from = 0, to = 0;
-      CellsOver(share(i) - (i == 0 ? reach : 0), share(i + 1) + (i + 1 == length ? reach : 0),
-                width, columns, true, from, to);
-      for (int row = firstRow; row < lastRow; ++row)
-        for (int column = from; column < to; ++column)
-          if (!lettered[row * columns + column] || letterTop[row * columns + column] == text.Top)
-            cells[row * columns + column] = {true, ' ', colour, background};
-    }
-
     // The characters stand in the row of the box's middle, justified in the
     // columns of the box as the text is.
     int firstColumn = 0, lastColumn = 0, row = 0, belowRow = 0;
@@ -217,33 +279,75 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     int start = text.Horiz == kRightText    ? firstColumn + spare
                 : text.Horiz == kCenterText ? firstColumn + (spare - (spare < 0 ? 1 : 0)) / 2
                                             : firstColumn;
-    // Lines of text closer together than the terminal's rows (the rows of a
-    // chart's statistics box) would land on one row and hide each other:
-    // a text whose row already holds letters of an earlier one goes to the
-    // next rows below that are free for it.
-    auto taken = [&](int r) {
-      for (int i = 0; i < length; ++i) {
-        int column = start + i;
-        const std::size_t at = static_cast<std::size_t>(r) * columns + column;
-        if (column >= 0 && column < columns && shows[i] && lettered[at] &&
-            letterTop[at] != text.Top)
-          return true;
-      }
-      return false;
-    };
-    for (int r = row; r < rows && r <= row + kLargestTextRows; ++r) {
-      if (taken(r)) continue;
-      row = r;
-      break;
+    placed.push_back({text, std::move(shows), start, row, background});
+  }
+
+  // Lines of text closer together than the terminal's rows (the rows of a
+  // chart's statistics box) would land on one row and hide each other: from
+  // the top down, a line goes below every line above it whose texts share
+  // columns with its own. Every text of one line (a label, its value) takes
+  // the same row, whatever order they were drawn in.
+  std::vector<int> tops;
+  for (const Placed& p : placed) tops.push_back(p.Text.Top);
+  std::sort(tops.begin(), tops.end());
+  tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+  struct Span {
+    int From = 0, To = 0;
+  };
+  std::vector<std::vector<Span>> spans(tops.size());
+  std::vector<int> lineRow(tops.size(), rows);
+  std::vector<std::size_t> lineOf(placed.size());
+  for (std::size_t at = 0; at < placed.size(); ++at) {
+    const Placed& p = placed[at];
+    lineOf[at] = static_cast<std::size_t>(std::lower_bound(tops.begin(), tops.end(), p.Text.Top) -
+                                          tops.begin());
+    spans[lineOf[at]].push_back({p.Start, p.Start + static_cast<int>(p.Shows.size())});
+    lineRow[lineOf[at]] = std::min(lineRow[lineOf[at]], p.Row);
+  }
+  for (std::size_t line = 0; line < tops.size(); ++line) {
+    const int natural = lineRow[line];
+    int row = natural;
+    for (std::size_t above = 0; above < line; ++above)
+      for (const Span& mine : spans[line])
+        for (const Span& theirs : spans[above])
+          if (std::max(mine.From, theirs.From) < std::min(mine.To, theirs.To))
+            row = std::max(row, lineRow[above] + 1);
+    lineRow[line] = std::min({row, natural + kLargestTextRows, rows - 1});
+  }
+  for (std::size_t at = 0; at < placed.size(); ++at) placed[at].Row = lineRow[lineOf[at]];
+
+  for (const Placed& p : placed) {
+    const TextLogEntry& text = p.Text;
+    const int length = static_cast<int>(text.Text.size());
+    const int colour = text.Colour & 15;
+    auto share = [&](int i) { return text.Left + static_cast<int>(1LL * i * text.Width / length); };
+    // The cells that the glyphs of the characters that show reach are
+    // cleared of their symbols: a stroked font reaches out of the box above
+    // (ascenders stand taller than capitals), below (descenders) and at its
+    // ends.
+    const int reach = text.Stroked ? std::max(text.Height / 4, 1) : 0;
+    const int descent = text.Stroked ? text.Height / 2 : 0;
+    int firstRow = 0, lastRow = 0;
+    CellsOver(text.Top - reach, text.Top + text.Height + descent, height, rows, true, firstRow,
+              lastRow);
+    for (int i = 0; i < length; ++i) {
+      if (!p.Shows[i]) continue;
+      int from = 0, to = 0;
+      CellsOver(share(i) - (i == 0 ? reach : 0), share(i + 1) + (i + 1 == length ? reach : 0),
+                width, columns, true, from, to);
+      for (int row = firstRow; row < lastRow; ++row)
+        for (int column = from; column < to; ++column)
+          if (!lettered[row * columns + column] || letterTop[row * columns + column] == text.Top)
+            cells[row * columns + column] = {true, ' ', colour, p.Background};
     }
     for (int i = 0; i < length; ++i) {
-      int column = start + i;
+      int column = p.Start + i;
       auto code = static_cast<std::uint8_t>(text.Text[i]);
-      if (column < 0 || column >= columns || !shows[i]) continue;
-      cells[row * columns + column] = {true, code, colour, background};
+      if (column < 0 || column >= columns || !p.Shows[i]) continue;
+      cells[p.Row * columns + column] = {true, code, colour, p.Background};
       if (!Blank(code)) {
-        lettered[row * columns + column] = true;
-        letterTop[row * columns + column] = text.Top;
+        lettered[p.Row * columns + column] = true;
+        letterTop[p.Row * columns + column] = text.Top;
       }
     }
   }

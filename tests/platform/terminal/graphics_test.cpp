@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -994,6 +995,100 @@ TEST_F(TerminalGraphicsTextTest, LinesCloserThanTheRowsStackAndARedrawReplacesIn
   EXPECT_EQ(Row(cells, first + 1, 21, 4), "Deux");
   EXPECT_EQ(Row(cells, first + 2, 21, 5), "Three");
   EXPECT_EQ(Row(cells, first + 3, 21, 4), "Four");
+}
+
+// A chart's statistics box as its cursor draws it, in the 8 x 8 font with
+// lines 8 pixels apart: the labels and their colons, the date a character a
+// call (first whole, then its changed start again), the values right
+// justified.
+void DrawStatisticsBox() {
+  SetFillStyle(kSolidFill, 1);
+  Bar(0, 0, 639, 479);
+  const int left = 400, top = 40, right = 560;
+  SetFillStyle(kSolidFill, 0);
+  Bar(left, top, right, top + 48);
+  auto rowY = [&](int r) { return top + 4 + 8 * r; };
+  const char* const labels[] = {"Close", "Ma5", "Ma20"};
+  const char* const values[] = {"123.4", "121.0", "119.8"};
+  for (int r = 1; r <= 3; ++r) {
+    SetColor(10 + r);
+    OutTextXY(left + 1, rowY(r), labels[r - 1]);
+    OutTextXY(left + 1 + 10 * 8, rowY(r), ":");
+  }
+  SetColor(15);
+  const std::string dates[] = {"Thu 07/31/27", "Fri 08/01/27"};
+  for (const std::string& date : dates) {
+    const int count = &date == &dates[0] ? 12 : 9;  // to the last changed one
+    Bar(left + 40, rowY(0) - 1, left + 40 + count * 8 - 1, rowY(0) + 6);
+    for (int i = 0; i < count; ++i)
+      OutTextXY(left + 40 + 8 * i, rowY(0) - 1, std::string(1, date[static_cast<std::size_t>(i)]));
+  }
+  SetTextJustify(kRightText, kTopText);
+  for (int r = 1; r <= 3; ++r) {
+    SetColor(10 + r);
+    OutTextXY(right, rowY(r), values[r - 1]);
+  }
+  SetTextJustify(kLeftText, kTopText);
+}
+
+// The rows of cells that hold a letter, each from its first character to
+// its last.
+std::vector<std::string> LetteredRows(const ShownCells& cells, int rows, int columns) {
+  std::vector<std::string> lettered;
+  for (int row = 1; row <= rows; ++row) {
+    std::string text;  // symbols read as blanks
+    for (int column = 1; column <= columns; ++column) {
+      auto at = cells.find({row, column});
+      text += at == cells.end() || at->second.Text.size() != 1 ? ' ' : at->second.Text[0];
+    }
+    std::size_t first = text.find_first_not_of(" ~"), last = text.find_last_not_of(" ~");
+    bool letter = first != std::string::npos &&
+                  std::any_of(text.begin(), text.end(), [](char c) { return std::isalnum(c); });
+    if (letter) lettered.push_back(text.substr(first, last - first + 1));
+  }
+  return lettered;
+}
+
+TEST_F(TerminalGraphicsTextTest, StatisticsBoxReadsAsDrawnAtEverySizeAndAfterAResize) {
+  DrawStatisticsBox();
+  struct Case {
+    int Columns, Rows;
+    std::vector<std::string> Box;  // its rows as the terminal shows them
+  };
+  const Case cases[] = {
+      {80,
+       25,
+       {"Fri 08/01/27", "Close     :    123.4", "Ma5       :    121.0", "Ma20      :    119.8"}},
+      {100,
+       30,
+       {"Fri 08/01/27", "Close     :    123.4", "Ma5       :    121.0", "Ma20      :    119.8"}},
+      // Cells of half a character: the texts stand where they were drawn.
+      {200,
+       60,
+       {"Fri 08/01/27", "Close               :              123.4",
+        "Ma5                 :              121.0", "Ma20                :              119.8"}},
+  };
+  for (const Case& c : cases) {
+    TerminalGraphics graphics;
+    graphics.SetPicture(Picture(PictureForm::Symbols, c.Columns, c.Rows));
+    std::string out;
+    ASSERT_TRUE(graphics.Frame(gGraphicsScreen, out, gGraph.TextLog));
+    const ShownCells fresh = Show(out);
+    EXPECT_EQ(LetteredRows(fresh, c.Rows, c.Columns), c.Box) << c.Columns << " x " << c.Rows;
+
+    // Resized from another size, the terminal shows what a first frame at
+    // this size shows.
+    TerminalGraphics resized;
+    resized.SetPicture(Picture(PictureForm::Symbols, 200 + 80 - c.Columns, 60 + 25 - c.Rows));
+    out.clear();
+    ASSERT_TRUE(resized.Frame(gGraphicsScreen, out, gGraph.TextLog));
+    resized.SetPicture(Picture(PictureForm::Symbols, c.Columns, c.Rows));
+    std::string again;
+    ASSERT_TRUE(resized.Frame(gGraphicsScreen, again, gGraph.TextLog));
+    ShownCells cells = Show(out);
+    Apply(cells, again);
+    EXPECT_EQ(LetteredRows(cells, c.Rows, c.Columns), c.Box) << "resized to " << c.Columns;
+  }
 }
 
 TEST_F(TerminalGraphicsTextTest, AStepSendsOnlyTheCellsThatChangedWithTheTextsOverThem) {
