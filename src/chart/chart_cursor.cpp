@@ -262,7 +262,7 @@ bool KeyDuringPause(int ms) {
   return platform::KeyPressed();
 }
 
-// ---- The notice over the heading (F9) ---------------------------------------------
+// ---- The notice over the heading (F9, F10) ---------------------------------------------
 
 Rect HeadingRect(const Chart& chart) {
   return {0, 0, platform::GetMaxX(), chart.Area[kTopArea].Top - 2};
@@ -304,6 +304,30 @@ void SaveChartPicture(Chart& chart, std::vector<std::uint8_t>& saved) {
   PictureNotice notice;
   ExportChartPicture(chart.ShareName, chart.Series->SlotDay[chart.Cursor.Slot], notice);
   ShowNotice(chart, saved, notice);
+}
+
+// What F10 came to, in the words of the heading's notice.
+PictureNotice PrintNotice(const PrinterInUse& printer, const DumpOutcome& outcome) {
+  const PrinterDestination to = PrinterOutputDestination(printer);
+  const std::string lead = to.Command ? "the command " : "";
+  switch (outcome.Status) {
+    case dsNoPrinter:
+      return {"No printer chosen: choose one in Customise, Printer Options", "", ""};
+    case dsTooTall:
+      return {"Cannot print: the screen is too tall for the printer", "", ""};
+    case dsFault:
+      return {"Cannot print to " + lead, to.Text, ": " + PrinterFaultText(outcome.Fault)};
+    case dsStopped:
+      return {"Printing stopped; the start went to " + lead, to.Text, ""};
+    case dsPrinted:
+      break;
+  }
+  return {to.Command ? "Printed through the command " : "Printed to ", to.Text, ""};
+}
+
+void PrintChart(Chart& chart, std::vector<std::uint8_t>& saved) {
+  const DumpOutcome outcome = DumpGraphicsScreen(*chart.Printer, chart.Graphics->Driver);
+  ShowNotice(chart, saved, PrintNotice(*chart.Printer, outcome));
 }
 
 }  // namespace
@@ -375,7 +399,7 @@ void RunChartCursor(Chart& chart, int slot) {
     } else if (keys.KeyClass == kcF9) {
       SaveChartPicture(chart, noticeImage);
     } else if (keys.KeyClass == kcF10) {
-      DumpGraphicsScreen(*chart.Printer, chart.Graphics->Driver);
+      PrintChart(chart, noticeImage);
     }
     step = cutShort ? std::min(2 * step, kMaxStep) : 1;
   }

@@ -171,6 +171,11 @@ std::string PrinterPortPath(int portIndex) {
   return gMachine.StartDirectory + "/LPT" + std::to_string(portIndex + 1) + ".PRN";
 }
 
+std::string PrinterPortName(int portIndex) {
+  const std::string& given = gMachine.Options.Lpt[portIndex];
+  return given.empty() ? "LPT" + std::to_string(portIndex + 1) + ".PRN" : given;
+}
+
 std::uint8_t PrintCharacter(int portIndex, std::uint8_t character) {
   if (portIndex < 0 || portIndex >= kPorts) return kPrinterTimeOut;
   PrinterPort& port = gPorts[portIndex];

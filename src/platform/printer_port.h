@@ -35,6 +35,8 @@ std::uint8_t EndPrinterJob(int portIndex);
 
 // The port's host path as given by --lptN, or LPTN.PRN in the start directory.
 std::string PrinterPortPath(int portIndex);
+// The port as the user knows it: what --lptN gave, or "LPTN.PRN".
+std::string PrinterPortName(int portIndex);
 
 // Tests: the next job on the port takes goodBytes bytes, then every byte
 // fails with status (the printer going off line in the middle of a job).

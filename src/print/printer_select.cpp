@@ -30,6 +30,13 @@ bool ActivePrinterInColour(const PrinterInUse& printer) {
 std::uint8_t PrinterFault(const PrinterInUse& printer) { return printer.Fault; }
 void ClearPrinterFault(PrinterInUse& printer) { printer.Fault = 0; }
 
+PrinterDestination PrinterOutputDestination(const PrinterInUse& printer) {
+  if (printer.Port == 0) return {};
+  const std::string name = platform::PrinterPortName(printer.Port - 1);
+  if (name.size() > 1 && name[0] == '|') return {name.substr(1), true};
+  return {name, false};
+}
+
 void SendPrinterByte(PrinterInUse& printer, std::uint8_t byte) {
   if (printer.Port == 0 || printer.Fault != 0) return;
   printer.Fault = platform::PrintCharacter(printer.Port - 1, byte) & kFaultBits;

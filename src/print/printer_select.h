@@ -5,6 +5,7 @@
 // the sending of bytes to it.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "print/printer_kinds.h"
@@ -40,6 +41,15 @@ bool ActivePrinterInColour(const PrinterInUse& printer);
 // The printer status bits of the last failed send, 0 when none failed.
 std::uint8_t PrinterFault(const PrinterInUse& printer);
 void ClearPrinterFault(PrinterInUse& printer);
+
+// Where the printer's output goes, as the user named it: the file or device
+// ("LPT1.PRN" when --lpt1 gave none), or the command a "|" port feeds, with
+// Command set; empty when no printer is selected.
+struct PrinterDestination {
+  std::string Text;
+  bool Command = false;
+};
+PrinterDestination PrinterOutputDestination(const PrinterInUse& printer);
 
 // Sends a byte through the printer service, unless there is no printer or
 // an earlier send failed: a fault silences every later send until it is

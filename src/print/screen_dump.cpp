@@ -7,6 +7,7 @@
 #include "platform/graph/graph.h"
 #include "platform/keyboard.h"
 #include "platform/pc_keys.h"
+#include "platform/printer_port.h"
 #include "print/printer_select.h"
 
 namespace {
@@ -215,11 +216,11 @@ int PrintedLineDots(int driver, int maxY) {
   return driver == kCgaDriver ? 2 * (maxY + 1) : maxY + 1;
 }
 
-void DumpGraphicsScreen(PrinterInUse& printer, int driver) {
-  DumpGraphicsScreenOfSize(printer, driver, platform::GetMaxX(), platform::GetMaxY());
+DumpOutcome DumpGraphicsScreen(PrinterInUse& printer, int driver) {
+  return DumpGraphicsScreenOfSize(printer, driver, platform::GetMaxX(), platform::GetMaxY());
 }
 
-void DumpGraphicsScreenOfSize(PrinterInUse& printer, int driver, int maxX, int maxY) {
+DumpOutcome DumpGraphicsScreenOfSize(PrinterInUse& printer, int driver, int maxX, int maxY) {
   DumpState dump;
   dump.Printer = &printer.Definition;
   dump.Output = &printer;
@@ -229,20 +230,26 @@ void DumpGraphicsScreenOfSize(PrinterInUse& printer, int driver, int maxX, int m
   // A line longer than the row buffers hold is not printed at all.
   if (dump.LineDots > kMaxRowDots) {
     platform::Bell();
-    return;
+    return {dsTooTall};
   }
   ClearPrinterFault(printer);
   SendPrinterByte(printer, 0);
-  if (PrinterFault(printer) != 0 || ActivePrinterPort(printer) == 0) {
+  if (ActivePrinterPort(printer) == 0) {
+    platform::Bell();
+    return {dsNoPrinter};
+  }
+  if (PrinterFault(printer) != 0) {
+    const std::uint8_t fault = PrinterFault(printer);
     EndPrinterOutput(printer);
     platform::Bell();
-    return;
+    return {dsFault, fault};
   }
   const PrinterDefinition& p = *dump.Printer;
   std::vector<std::uint8_t> strip(4 * static_cast<std::size_t>(dump.LineDots), 0);
   std::vector<std::uint8_t> image;
   const SavedDrawing saved = StartProgressDrawing(maxX, maxY);
   int progress = 0;
+  bool stopped = false;
 
   ExpandTemplate(dump, p.StartSequence.View());
   for (int x = 0; x < maxX && PrinterFault(printer) == 0;) {
@@ -265,14 +272,28 @@ void DumpGraphicsScreenOfSize(PrinterInUse& printer, int driver, int maxX, int m
       }
       SendPrinterString(printer, p.LineEnd.View());
     }
-    if (EscTyped()) x = maxX;
+    if (EscTyped()) {
+      stopped = x < maxX;
+      x = maxX;
+    }
   }
 
+  const std::uint8_t fault = PrinterFault(printer);
   ClearPrinterFault(printer);
   SendPrinterString(printer, p.FinishSequence.View());
   SendPrinterString(printer, p.ResetSequence.View());
   DrawProgressLine(progress, maxY);
   EndProgressDrawing(saved);
   // On this machine a spooler's failure shows only when the job ends.
-  if (!EndPrinterOutput(printer)) platform::Bell();
+  if (!EndPrinterOutput(printer)) {
+    platform::Bell();
+    return {dsFault, fault != 0 ? fault : platform::kPrinterIoError};
+  }
+  if (fault != 0) return {dsFault, fault};
+  return {stopped ? dsStopped : dsPrinted};
+}
+
+std::string PrinterFaultText(std::uint8_t fault) {
+  return (fault & platform::kPrinterTimeOut) != 0 ? "the printer does not answer"
+                                                  : "the output could not be written";
 }

@@ -39,12 +39,24 @@ void ExpandTemplate(DumpState& dump, std::string_view text);
 // two with the CGA driver (driver 1), whose pixels print as 2 x 2 dots.
 int PrintedLineDots(int driver, int maxY);
 
+// What a dump came to, for the screen that asked for it to tell the user:
+// Fault holds the printer's status bits when it is dsFault.
+enum DumpStatus { dsPrinted, dsStopped, dsNoPrinter, dsTooTall, dsFault };
+struct DumpOutcome {
+  DumpStatus Status = dsPrinted;
+  std::uint8_t Fault = 0;
+};
+
 // Prints the graphics screen with driver's pixel layout (driver 1: the CGA
 // driver's two bits a pixel; any other: sixteen colours in four planes).
 // Without a printer, a printer that fails the first byte, or a screen too
-// tall for the row buffers, the bell rings and nothing is printed. The chart
-// is left as it was.
-void DumpGraphicsScreen(PrinterInUse& printer, int driver);
+// tall for the row buffers, the bell rings and nothing is printed; a fault
+// later in the dump drops the rest of it. The chart is left as it was.
+DumpOutcome DumpGraphicsScreen(PrinterInUse& printer, int driver);
 // The same for a screen given by its largest x and y (pixels beyond the
 // real screen read as background).
-void DumpGraphicsScreenOfSize(PrinterInUse& printer, int driver, int maxX, int maxY);
+DumpOutcome DumpGraphicsScreenOfSize(PrinterInUse& printer, int driver, int maxX, int maxY);
+
+// The fault in words: "the printer does not answer" for a time-out, else
+// "the output could not be written".
+std::string PrinterFaultText(std::uint8_t fault);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/error_window.h"
 #include "core/profile.h"
@@ -16,6 +17,7 @@
 #include "store/events.h"
 #include "store/share_file.h"
 #include "store/weeks_cache.h"
+#include "ui/file_list.h"
 
 void CheckCommandLine(Session& session) {
   std::string first = platform::ParamStr(1).substr(0, 6);
@@ -24,8 +26,36 @@ void CheckCommandLine(Session& session) {
   platform::Halt(0);
 }
 
-int RunExportWithoutScreen(const std::string& name) {
+NamedShare ShareFileNamed(const std::string& given) {
+  const bool bare = given.find_first_of("\\/:.*?") == std::string::npos;
+  if (!bare || gFileList == nullptr) return {given, {}};
+  const std::string wanted = UpperCopy(given);
+  LoadFileList(gProfile.LiveDataDirectory.View(), gProfile.ActiveProfile.AnalyseFileList.View(),
+               gProfile.LiveWeeksFileName.View(), 0);
+  std::vector<std::string> matches;
+  for (int k = 1; k <= gFileList->Count; ++k) {
+    const std::string name = gFileList->Entry(k).Name.Str();
+    if (name.substr(0, name.rfind('.')) == wanted) matches.push_back(name);
+  }
+  if (matches.size() == 1) return {matches.front(), {}};
+  if (matches.empty()) return {given, {}};
+  return {"", matches};
+}
+
+int RunExportWithoutScreen(const std::string& given) {
   StartWithoutScreen();
+
+  const NamedShare named = ShareFileNamed(given);
+  if (named.Name.empty()) {
+    std::string names;
+    for (const std::string& candidate : named.Candidates)
+      names += (names.empty() ? "" : ", ") + candidate;
+    std::fprintf(stderr,
+                 "stockwright: %s names several share files (%s): give one with its extension\n",
+                 platform::PrintableText(given).c_str(), names.c_str());
+    return 1;
+  }
+  const std::string& name = named.Name;
 
   auto share = std::make_unique<ShareData>();
   auto series = std::make_unique<PriceSeries>();

@@ -3,14 +3,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "chart/session.h"
 
 void CheckCommandLine(Session& session);
 
+// The share file an option names. A name with an extension (or a folder) is
+// taken as given; a bare name is the one entry of the Analyse share list (the
+// profile's file list in the data directory) that is that name with an
+// extension, or the name as given when none is. When several are, Name is
+// empty and Candidates holds them. The shared file list must exist.
+struct NamedShare {
+  std::string Name;
+  std::vector<std::string> Candidates;
+};
+NamedShare ShareFileNamed(const std::string& given);
+
 // stockwright --export=NAME: the share's history as CSV on standard output
 // (Date,Close,Adjusted; a Closed day has no adjusted value), with the weeks
 // cache's current week, from the start folder's profile and data directory.
 // Returns the exit code: 0, or 1 with the reason on standard error when the
-// share cannot be read.
-int RunExportWithoutScreen(const std::string& name);
+// share cannot be read or a bare name fits several share files.
+int RunExportWithoutScreen(const std::string& given);

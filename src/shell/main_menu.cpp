@@ -77,6 +77,7 @@ void BuildMainMenu(MenuDef& menu, Session& session) {
   menu.ItemCount = static_cast<std::uint8_t>(count);
   menu.Current = 1;
   menu.Title = MainMenuBanner();
+  menu.LeaveHint = "Choose Exit to leave Stockwright";
   for (int row = 3; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       int offset = CellOffset(column, row);

@@ -58,6 +58,38 @@ std::uint8_t ReadMenuKey(MenuDef& menu, std::uint8_t& key) {
   return keyClass;
 }
 
+// Esc, a q that chooses no item, or Ctrl-C: the keys that leave other screens.
+bool IsLeavingKey(const MenuDef& menu, std::uint8_t key, bool extended, std::uint8_t keyClass) {
+  constexpr std::uint8_t kCtrlC = 3;
+  if (keyClass == kcEsc) return true;
+  if (extended) return false;
+  if (key == kCtrlC) return true;
+  if (keyClass != kcChar || UpCase(key) != 'Q') return false;
+  for (int i = 1; i <= menu.ItemCount; ++i)
+    if (menu.Item(i).ItemText.At(1) == 'Q') return false;
+  return true;
+}
+
+// The bottom line with the menu's leave hint, or as it was before it.
+class BottomLineHint {
+ public:
+  void Show(ScreenImage& image, std::string_view text, std::uint8_t attribute) {
+    if (!shown_) std::memcpy(saved_, image.Bytes + CellOffset(1, kScreenRows), sizeof saved_);
+    shown_ = true;
+    for (int column = 1; column <= kScreenColumns; ++column)
+      PutCell(image, column, kScreenRows, ' ', attribute);
+    PutTextInImage(image, text, 3, kScreenRows, attribute);
+  }
+  void Hide(ScreenImage& image) {
+    if (shown_) std::memcpy(image.Bytes + CellOffset(1, kScreenRows), saved_, sizeof saved_);
+    shown_ = false;
+  }
+
+ private:
+  std::uint8_t saved_[kScreenColumns * 2] = {};
+  bool shown_ = false;
+};
+
 void RunAction(MenuDef& menu, int index) {
   if (MenuAction action = menu.Item(index).Action) action(menu);
 }
@@ -222,10 +254,17 @@ void RunBarMenu(MenuDef& menu) {
     }
     PutTextInImage(menu.Image, menu.Title.View(), 1, 1, menu.TitleColour);
   }
+  BottomLineHint hint;
   do {
     DrawBarMenu(menu);
     std::uint8_t key;
-    std::uint8_t keyClass = ReadMenuKey(menu, key);
+    bool extended;
+    std::uint8_t keyClass;
+    ReadKeyClass(key, extended, keyClass);
+    menu.LastKeyClass = keyClass;
+    hint.Hide(menu.Image);
+    if (!menu.LeaveHint.Empty() && IsLeavingKey(menu, key, extended, keyClass))
+      hint.Show(menu.Image, menu.LeaveHint.View(), menu.NormalColour);
     if (keyClass == kcRight) menu.Current = menu.Current >= menu.ItemCount ? 1 : menu.Current + 1;
     if (keyClass == kcLeft) menu.Current = menu.Current <= 1 ? menu.ItemCount : menu.Current - 1;
     if (keyClass == kcEnter || keyClass == kcDown) {

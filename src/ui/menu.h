@@ -35,6 +35,9 @@ struct MenuDef {
   CallbackContext Context;        // what the actions act on; the caller's
   MenuItem Items[kMaxMenuItems];  // item i is Items[i - 1]
   ScreenImage Image;
+  // The bar menu's answer to the keys that leave other screens (Esc, q,
+  // Ctrl-C): shown on the bottom line until the next key; none when empty.
+  PString<80> LeaveHint;
 
   MenuItem& Item(int i) { return Items[i - 1]; }
   template <typename T>

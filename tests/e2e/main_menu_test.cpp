@@ -23,6 +23,19 @@ TEST(MainMenu, LeftAndRightMoveTheHighlightWithWrapAround) {
   for (const char* snap : {"last", "first", "third"}) EXPECT_TRUE(MatchesGolden(run, snap));
 }
 
+TEST(MainMenu, TheKeysThatLeaveOtherScreensSayHowToLeaveUntilTheNextKey) {
+  // q, Esc and Ctrl-C end nothing here: the bottom line names Exit, with no
+  // key to wait for; the next key puts the line back and acts as usual.
+  for (const char* key : {"q", "<Esc>", "<ctrl-c>"}) {
+    SCOPED_TRACE(key);
+    ProgramRun run = RunProgram(std::string("<Space><Space>") + key +
+                                "<snap told><Right><snap moved>e<Space><Space>");
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_TRUE(MatchesGolden(run, "told"));
+    EXPECT_TRUE(MatchesGolden(run, "moved"));
+  }
+}
+
 TEST(MainMenu, ItemsRunOnTheirInitialEnterOrDown) {
   struct Case {
     const char* script;

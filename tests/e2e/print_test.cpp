@@ -42,7 +42,7 @@ TEST(Print, WithoutAPrinterF10PrintsNothingAndTheChartStays) {
   ProgramRun run = RunProgramIn(DemoStartFolder(), kPrintChart);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   EXPECT_TRUE(MatchesGolden(run, "chart"));
-  EXPECT_TRUE(MatchesGolden(run, "printed", "chart"));
+  EXPECT_TRUE(MatchesGolden(run, "printed"));
   EXPECT_FALSE(std::filesystem::exists(run.Folder + "/LPT1.PRN"));
 }
 
@@ -50,7 +50,7 @@ TEST(Print, F10PrintsOneDumpIntoTheLpt1File) {
   ProgramRun run = RunProgramIn(DemoWithPrinter(2), kPrintChart);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   EXPECT_TRUE(MatchesGolden(run, "chart"));
-  EXPECT_TRUE(MatchesGolden(run, "printed", "chart"));
+  EXPECT_TRUE(MatchesGolden(run, "printed"));
   const std::string bytes = ReadFile(run.Folder + "/LPT1.PRN");
   EXPECT_TRUE(bytes.starts_with(kLaserStart));
   EXPECT_TRUE(bytes.ends_with(kLaserEnd));
@@ -80,7 +80,7 @@ TEST(Print, APortThatFailsInTheMiddleGetsNothingMoreAndTheProgramGoesOn) {
   run.Folder = folder;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(folder + "/stderr.txt");
   EXPECT_TRUE(ReadFile(folder + "/limited.prn") == expected.substr(0, 20480));
-  EXPECT_TRUE(MatchesGolden(run, "printed", "chart"));
+  EXPECT_TRUE(MatchesGolden(run, "printed"));
   EXPECT_TRUE(MatchesGolden(run, "list"));
 }
 
@@ -217,7 +217,12 @@ TEST(Print, F10ReachesARealPrintSpoolerThroughAnLptCommand) {
   ProgramRun run = RunProgramIn(folder, kPrintChart, {"--lpt1=" + spooler.PrintCommand()});
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   EXPECT_TRUE(MatchesGolden(run, "chart"));
-  EXPECT_TRUE(MatchesGolden(run, "printed", "chart"));
+  // The heading names the command, whose spooler port differs from run to run.
+  bool named = false;
+  for (const std::string& line : run.Text("printed"))
+    named = named || line.find(" Printed through the command " +
+                               spooler.PrintCommand().substr(1)) != std::string::npos;
+  EXPECT_TRUE(named);
   // The spooler prints in its own time.
   std::string printed;
   for (int tries = 0; tries < 200 && printed.size() < expected.size(); ++tries) {
@@ -252,7 +257,7 @@ TEST(Print, APrintCommandThatNeverReadsTimesOutAndTheProgramGoesOn) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "status " << status << " " << ReadFile(folder + "/stderr.txt");
   EXPECT_TRUE(MatchesGolden(run, "chart"));
-  EXPECT_TRUE(MatchesGolden(run, "printed", "chart"));
+  EXPECT_TRUE(MatchesGolden(run, "printed"));
   EXPECT_TRUE(MatchesGolden(run, "list"));
   const pid_t sleeper = std::atoi(ReadFile(folder + "/sleeper.pid").c_str());
   ASSERT_GT(sleeper, 0);

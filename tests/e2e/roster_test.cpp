@@ -410,6 +410,34 @@ TEST(ExportScenario, AnExportImportedAgainGivesTheSameRecords) {
   EXPECT_EQ(missing.Stderr, "stockwright: NONE.SH3 cannot be read: ERROR 2 (File not found)\n");
 }
 
+TEST(ExportScenario, ANameWithoutItsExtensionTakesTheOneShareFileOfThatName) {
+  // bp is BP.SH3; shell is SHELL.SH3 and an old copy beside it, so the user
+  // is told both names; a name no file has fails as a named file does.
+  const std::string folder = FolderWithShares({"BP.SH3", "SHELL.SH3"});
+  fs::copy_file(DataFile(folder, "SHELL.SH3"), DataFile(folder, "SHELL.OLD"));
+  const ShellRun whole = RunInShell(folder, "--export=BP.SH3 --today=2026-12-22");
+  ASSERT_EQ(whole.ExitCode, 0) << whole.Stderr;
+  struct Case {
+    const char* Name;
+    int ExitCode;
+    std::string Stdout, Stderr;
+  } cases[] = {
+      {"bp", 0, whole.Stdout, ""},
+      {"shell", 1, "",
+       "stockwright: shell names several share files (SHELL.OLD, SHELL.SH3): give one with its "
+       "extension\n"},
+      {"kestrel", 1, "", "stockwright: kestrel cannot be read: ERROR 2 (File not found)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const ShellRun run =
+        RunInShell(folder, std::string("--export=") + c.Name + " --today=2026-12-22");
+    EXPECT_EQ(run.ExitCode, c.ExitCode);
+    EXPECT_EQ(run.Stdout, c.Stdout);
+    EXPECT_EQ(run.Stderr, c.Stderr);
+  }
+}
+
 TEST(ExportScenario, AnExportThatCannotBeWrittenFails) {
   const std::string folder = FolderWithShares({"BP.SH3"});
   WriteShareFile(folder, "BP.SH3", "BP.SH3", TradingDays(kScenarioWeekBase - 28, 20, 1500));

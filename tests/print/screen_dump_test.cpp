@@ -311,7 +311,11 @@ TEST_F(ScreenDump, NoPrinterOrOneThatFailsTheFirstByteRingsTheBellAndPrintsNothi
     if (variant == 2) gMachine.Options.Lpt[0] = folder_ + "/no such folder/lpt1.prn";
     DrawPattern();
     const std::vector<std::uint8_t> before = Pixels();
-    DumpGraphicsScreen(printer_, kVgaDriver);
+    const DumpOutcome outcome = DumpGraphicsScreen(printer_, kVgaDriver);
+    EXPECT_EQ(outcome.Status, variant == 0 ? dsNoPrinter : dsFault);
+    if (variant == 1) {
+      EXPECT_EQ(PrinterFaultText(outcome.Fault), "the printer does not answer");
+    }
     EXPECT_EQ(HeadlessBellCount(), 1);
     EXPECT_EQ(ReadFile(port_), "");
     EXPECT_EQ(Pixels(), before);
@@ -328,7 +332,9 @@ TEST_F(ScreenDump, APrinterThatFailsInTheMiddleGetsNothingMoreAndTheScreenIsRest
   const std::vector<std::uint8_t> before = Pixels();
   SetColor(kGreen);
   InjectPrinterFault(0, 5000, kPrinterIoError);
-  DumpGraphicsScreen(printer_, kVgaDriver);
+  const DumpOutcome outcome = DumpGraphicsScreen(printer_, kVgaDriver);
+  EXPECT_EQ(outcome.Status, dsFault);
+  EXPECT_EQ(PrinterFaultText(outcome.Fault), "the output could not be written");
   EXPECT_EQ(ReadFile(port_), whole.substr(0, 5000));
   EXPECT_EQ(Pixels(), before) << "the progress line is gone";
   EXPECT_EQ(GetColor(), kGreen);
@@ -342,7 +348,7 @@ TEST_F(ScreenDump, EscStopsAfterTheCurrentStripAndTheFinishingSequencesStillGo) 
   Start(Adapter::Vga, kVgaDriver, kVgaHi, 1, 0, "{x<Esc>}");
   DrawPattern();
   ReadKey();
-  DumpGraphicsScreen(printer_, kVgaDriver);
+  EXPECT_EQ(DumpGraphicsScreen(printer_, kVgaDriver).Status, dsStopped);
   const std::string bytes = ReadFile(port_);
   Reader r(bytes);
   ASSERT_TRUE(
@@ -359,13 +365,15 @@ TEST_F(ScreenDump, EscStopsAfterTheCurrentStripAndTheFinishingSequencesStillGo) 
 
 TEST_F(ScreenDump, ALineLongerThanTheRowBuffersIsRefusedWithTheBell) {
   Start(Adapter::Vga, kVgaDriver, kVgaHi, 2, 0);
-  DumpGraphicsScreenOfSize(printer_, kVgaDriver, 639, 620);  // 621 dots
+  EXPECT_EQ(DumpGraphicsScreenOfSize(printer_, kVgaDriver, 639, 620).Status,
+            dsTooTall);  // 621 dots
   EXPECT_EQ(HeadlessBellCount(), 1);
   EXPECT_EQ(ReadFile(port_), "");
   DumpGraphicsScreenOfSize(printer_, kCgaDriver, 639, 310);  // 622 dots
   EXPECT_EQ(HeadlessBellCount(), 2);
   EXPECT_EQ(ReadFile(port_), "");
-  DumpGraphicsScreenOfSize(printer_, kVgaDriver, 639, 619);  // 620 dots: printed
+  EXPECT_EQ(DumpGraphicsScreenOfSize(printer_, kVgaDriver, 639, 619).Status,
+            dsPrinted);  // 620 dots
   EXPECT_EQ(HeadlessBellCount(), 2);
   EXPECT_NE(ReadFile(port_).find("\x1b*r2480S"), std::string::npos);
 }
@@ -383,7 +391,7 @@ TEST_F(ScreenDump, AnLptCommandGetsTheDumpAndItsFailureRingsTheBell) {
     SCOPED_TRACE(failing);
     const int bells = HeadlessBellCount();
     gMachine.Options.Lpt[0] = failing;
-    DumpGraphicsScreen(printer_, kVgaDriver);
+    EXPECT_EQ(DumpGraphicsScreen(printer_, kVgaDriver).Status, dsFault);
     EXPECT_EQ(HeadlessBellCount(), bells + 1);
   }
 }
@@ -405,8 +413,9 @@ TEST_F(ScreenDump, AnLptCommandThatHangsEndsTheDumpAndIsLeftToFinish) {
     const std::vector<std::uint8_t> before = Pixels();
     gMachine.Options.Lpt[0] = c.Command;
     alarm(60);
-    DumpGraphicsScreen(printer_, kVgaDriver);
+    const DumpOutcome outcome = DumpGraphicsScreen(printer_, kVgaDriver);
     alarm(0);
+    EXPECT_EQ(outcome.Status, c.Bells == 1 ? dsFault : dsPrinted);
     EXPECT_EQ(HeadlessBellCount(), c.Bells);
     EXPECT_EQ(Pixels(), before);
     EXPECT_EQ(PrinterCommandsLeftRunning(), 1);
