@@ -32,7 +32,20 @@ trap 'exit 1' INT TERM HUP
 deadline=$(($(date +%s) + 100))
 
 screen() { tmux_ capture-pane -p -t smoke 2>/dev/null; }
-row() { screen | sed -n "${1}p"; }
+# The pane is 100 x 30 and the 80 x 25 text screen stands in its middle: its
+# row 1 is the pane's row 3, its column 1 the pane's column 11.
+top=2 left=10
+row() {
+  local line
+  line=$(screen | sed -n "$(($1 + top))p")
+  printf '%s\n' "${line:left}"
+}
+# Blank outside the text screen: the rows above and below, the columns left of it.
+margins_blank() {
+  screen | awk -v top=$top -v left=$left '
+    NR <= top || NR > top + 25 { if ($0 ~ /[^ ]/) exit 1; next }
+    substr($0, 1, left) ~ /[^ ]/ { exit 1 }'
+}
 fail() {
   echo "FAIL: $*" >&2
   echo "---- the pane showed:" >&2
@@ -72,7 +85,7 @@ answer_prompts() {
   [[ $shown == "$answered" ]] && ((now - answered_at < 5)) && return
   if [[ $shown == *" Press ESC "* ]]; then
     echo "note: an error window was answered with Esc:" >&2
-    echo "$shown" | sed -n '6,21p' >&2
+    echo "$shown" | sed -n "$((top + 6)),$((top + 21))p" >&2
     tmux_ send-keys -t smoke Escape
   elif [[ $shown == *"Press any Key"* ]]; then
     info_seen=1
@@ -129,6 +142,7 @@ if ! wait_for 60 menu_shown; then
 fi
 
 [[ $(row 2) == "$rule" ]] || fail "row 2 is not a double rule"
+margins_blank || fail "the main menu is not centred with blank margins"
 for r in $(seq 4 25); do
   [[ -z $(row "$r" | tr -d ' ') ]] || fail "row $r of the main menu is not blank"
 done
@@ -137,7 +151,7 @@ done
 tmux_ send-keys -t smoke Right Right Right
 highlight_on_info() {
   local bar_colours pattern=$'\e\\[([0-9]+;)*41(;[0-9]+)*m(\e\\[[0-9;]*m)*Info'
-  bar_colours=$(tmux_ capture-pane -p -e -t smoke | sed -n 3p)
+  bar_colours=$(tmux_ capture-pane -p -e -t smoke | sed -n "$((top + 3))p")
   [[ $bar_colours =~ $pattern ]]
 }
 wait_for 10 highlight_on_info || fail "the highlight did not move to Info"

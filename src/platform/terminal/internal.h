@@ -76,6 +76,7 @@ class TerminalBackend final : public Backend {
   int PairOf(int foreground, int background);
   void DrawCell(int row, int column, std::uint8_t character, std::uint8_t attribute);
   bool UpdateCursor();
+  void DrawMargins();
 
   // The graphics hand-off (graphics_handoff.cpp).
   void DetectPicture(const char* termType);
@@ -126,6 +127,7 @@ class TerminalBackend final : public Backend {
   bool noticeShown_ = false;
   bool endAsked_ = false;  // the notice asks for Y to end with unsaved changes
   bool resized_ = false;
+  int top_ = 0, left_ = 0;     // where the text screen's first cell stands
   int cursorVisibility_ = -1;  // what curs_set was last given
   int shownCursorColumn_ = -1, shownCursorRow_ = -1;
 

@@ -1,6 +1,7 @@
 // The terminal backend's text screen: the text buffer shown through ncurses
 // as cells in the terminal's colours, changed cells only, with the cursor's
-// shape and place, and a notice while the terminal is too small for it.
+// shape and place, and a notice while the terminal is too small for it. In a
+// larger terminal the screen stands in the middle, the margins around it black.
 #include <algorithm>
 #include <cwchar>
 #include <string>
@@ -80,6 +81,13 @@ void TerminalBackend::PresentNow(bool polling) {
   }
   noticeShown_ = false;
   resized_ = false;
+  int top = (LINES - kTextRows) / 2, left = (COLS - kTextColumns) / 2;
+  if (all || top != top_ || left != left_) {
+    top_ = top;
+    left_ = left;
+    all = true;
+    DrawMargins();
+  }
   shownBlink_ = gVideo.BlinkEnabled;
   shownMode_ = gVideo.Mode;
 
@@ -113,7 +121,7 @@ bool TerminalBackend::UpdateCursor() {
     changed = true;
   }
   if (visibility != 0) {
-    wmove(stdscr, gVideo.CursorRow, gVideo.CursorColumn);
+    wmove(stdscr, top_ + gVideo.CursorRow, left_ + gVideo.CursorColumn);
     if (gVideo.CursorRow != shownCursorRow_ || gVideo.CursorColumn != shownCursorColumn_)
       changed = true;
     shownCursorRow_ = gVideo.CursorRow;
@@ -152,7 +160,24 @@ void TerminalBackend::DrawCell(int row, int column, std::uint8_t character,
   setcchar(&cell, text, style.Attributes, 0, &pair);
   // The bottom right cell reports an error (the cursor cannot move past it)
   // but is written all the same.
-  mvwadd_wch(stdscr, row, column, &cell);
+  mvwadd_wch(stdscr, top_ + row, left_ + column, &cell);
+}
+
+// Plain black rather than a colour of the screen's own: a screen's edge is
+// often a title bar or a frame, and the margins would change with each screen.
+void TerminalBackend::DrawMargins() {
+  const Style& style = StyleOf(0x07);
+  wchar_t text[2] = {L' ', L'\0'};
+  cchar_t blank;
+  int pair = style.Pair;
+  setcchar(&blank, text, style.Attributes, 0, &pair);
+  for (int row = 0; row < LINES; ++row) {
+    bool inside = row >= top_ && row < top_ + kTextRows;
+    for (int column = 0; column < COLS; ++column) {
+      if (inside && column == left_) column += kTextColumns;
+      if (column < COLS) mvwadd_wch(stdscr, row, column, &blank);
+    }
+  }
 }
 
 void TerminalBackend::ShowTooSmallNotice() {

@@ -278,6 +278,60 @@ TEST_F(TerminalBackendTest, SmallTerminalShowsANotice) {
   EXPECT_FALSE(backend_->KeyWaiting());
 }
 
+// What ncurses holds for the whole window: each cell of the text screen at
+// its centred place, every other cell a blank on black, and the cursor.
+void ExpectCentred(int top, int left, int cursorRow, int cursorColumn) {
+  ASSERT_EQ(top, (LINES - kTextRows) / 2);
+  ASSERT_EQ(left, (COLS - kTextColumns) / 2);
+  EXPECT_EQ(getcury(stdscr), top + cursorRow);  // before reading the cells moves it
+  EXPECT_EQ(getcurx(stdscr), left + cursorColumn);
+  for (int row = 0; row < LINES; ++row) {
+    for (int column = 0; column < COLS; ++column) {
+      SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+      cchar_t cell;
+      ASSERT_EQ(mvwin_wch(stdscr, row, column, &cell), OK);
+      wchar_t text[CCHARW_MAX + 1] = {};
+      attr_t attributes = 0;
+      short pair = 0;
+      getcchar(&cell, text, &attributes, &pair, nullptr);
+      int textRow = row - top, textColumn = column - left;
+      if (textRow >= 0 && textRow < kTextRows && textColumn >= 0 && textColumn < kTextColumns) {
+        ASSERT_EQ(text[0], gVideo.Text[(textRow * kTextColumns + textColumn) * 2]);
+      } else {
+        ASSERT_EQ(text[0], L' ');
+        short foreground = -1, background = -1;
+        pair_content(pair, &foreground, &background);
+        ASSERT_EQ(background, COLOR_BLACK);
+      }
+    }
+  }
+}
+
+// A larger window shows the screen in its middle, also after it grew and
+// after the notice that it was too small.
+TEST_F(TerminalBackendTest, TextScreenCentredInALargerWindow) {
+  Start(30, 100);
+  Put(0, 0, 'A', 0x1F);
+  Put(24, 79, 'Z', 0x1F);
+  Put(12, 40, 'M', 0x4F);
+  SetCursorType(6, 7);
+  SetCursorPosition(9, 4);
+  backend_->Present();
+  ExpectCentred(2, 10, 4, 9);
+  EXPECT_NE(NewOutput().find("\x1b[7;20H"), std::string::npos);  // row 4 + 2, column 9 + 10
+
+  resize_term(40, 121);
+  backend_->Present();
+  ExpectCentred(7, 20, 4, 9);
+
+  resize_term(24, 121);
+  backend_->Present();
+  EXPECT_NE(NewOutput().find("at least 80 x 25"), std::string::npos);
+  resize_term(25, 81);
+  backend_->Present();
+  ExpectCentred(0, 0, 4, 9);
+}
+
 using TerminalBackendDeathTest = TerminalBackendTest;
 
 TEST_F(TerminalBackendDeathTest, TooSmallNoticeNamesTheKeysThatEndTheProgram) {
