@@ -57,6 +57,13 @@ TEST(Analyse, TheShareListShowsTheRostersSharesMarkedAndF2ItsOptions) {
     EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
 }
 
+TEST(Analyse, TheMouseWheelMovesInTheShareListAsUpAndDown) {
+  ProgramRun run = RunProgramIn(ShareFolder(), kToMenu + "a<Wheel-Down><Wheel-Down><snap down>" +
+                                                   "<Wheel-Up><snap up><End><Enter>" + kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"down", "up"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+}
+
 TEST(Analyse, TheDateRangeDialogShowsBothErrorMessages) {
   // The finish moved back, then a start after it (message 1, the cursor sent
   // to the finish field), then a date of 1959 (message 2, the same field).

@@ -60,6 +60,7 @@ TEST(KeyScript, EveryTokenKind) {
       {"<Ctrl-A><ctrl-m><CTRL-Z>", "1 13 26"},
       {"<Alt-Q><Alt-P><Alt-A><alt-l><Alt-Z><Alt-x><ALT-M>", "0:16 0:25 0:30 0:38 0:44 0:45 0:50"},
       {"<<", "60"},
+      {"<Wheel-Up><wheel-down>", "0:72 0:80"},
       {"<<Enter>", "60 69 110 116 101 114 62"},
       {"\xC3\xA9\xC2\xA3\xE2\x96\x91", "130 156 176"},  // é £ ░ in code page 437
       {"<wait 500>a", "w500:97"},
