@@ -147,7 +147,7 @@ constexpr OptionRow kOptions[] = {
              "Info screens and the title",
      .Store = [](PlatformOptions& o, std::string_view) { return o.Quick = true; }},
     {.Name = "--no-mouse",
-     .Help = "leave the mouse to the terminal (no wheel scrolling)",
+     .Help = "leave the mouse to the terminal (no wheel or clicks)",
      .Store = [](PlatformOptions& o, std::string_view) { return o.NoMouse = true; }},
     {.Name = "--timesaver",
      .Help = "scan the roster for new signals without a screen, print\n"

@@ -241,6 +241,24 @@ void DrawBarMenu(MenuDef& menu) {
   ShowScreen(menu.Image);
 }
 
+namespace {
+
+// The bar menu's item under a click; 0 for none. Each item follows five
+// columns of spacing, as drawn.
+int BarItemAt(const MenuDef& menu, const platform::MouseClick& click) {
+  if (click.Row != (menu.Title.Empty() ? 1 : 3)) return 0;
+  int column = 0;
+  for (int i = 1; i <= menu.ItemCount; ++i) {
+    column += 5;
+    const int width = static_cast<int>(menu.Item(i).ItemText.Size());
+    if (click.Column > column && click.Column <= column + width) return i;
+    column += width;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void RunBarMenu(MenuDef& menu) {
   HideCursor();
   menu.LeaveMenu = false;
@@ -270,6 +288,14 @@ void RunBarMenu(MenuDef& menu) {
     if (keyClass == kcEnter || keyClass == kcDown) {
       RunAction(menu, menu.Current);
       HideCursor();
+    }
+    if (gKeyReader.LastClick) {
+      if (int i = BarItemAt(menu, *gKeyReader.LastClick); i != 0) {
+        menu.Current = static_cast<std::uint8_t>(i);
+        DrawBarMenu(menu);
+        RunAction(menu, i);
+        HideCursor();
+      }
     }
     if (keyClass == kcChar) {
       for (int i = 1; i <= menu.ItemCount; ++i) {

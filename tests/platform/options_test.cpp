@@ -156,7 +156,7 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
                 "                     to a command, for example '|lp -d laser -o raw'\n"
                 "  --quick            straight to the main menu and out at its Exit, without the\n"
                 "                     Info screens and the title\n"
-                "  --no-mouse         leave the mouse to the terminal (no wheel scrolling)\n"
+                "  --no-mouse         leave the mouse to the terminal (no wheel or clicks)\n"
                 "  --timesaver        scan the roster for new signals without a screen, print\n"
                 "                     them and the count on standard output, and exit\n"
                 "  --export=NAME      print a share's history as CSV on standard output\n"

@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/pc_keys.h"
+#include "platform/video.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -161,7 +162,8 @@ namespace {
 
 // An SGR mouse report without its Esc: [ < BUTTON ; COLUMN ; ROW and M for a
 // press or m for a release. The wheel (buttons 64 and 65, with any of the
-// modifier bits 4, 8 and 16) gives Up and Down; other buttons give no key.
+// modifier bits 4, 8 and 16) gives Up and Down, a press of the left button
+// on a cell of the 80 x 25 screen a click there; other reports give no key.
 bool DecodeMouseReport(std::string_view sequence, PcKey& key) {
   if (sequence.back() != 'M') return false;
   int params[3] = {-1, -1, -1};
@@ -186,6 +188,13 @@ bool DecodeMouseReport(std::string_view sequence, PcKey& key) {
       return true;
     case 65:
       key = Extended(pckey::kDown);
+      return true;
+    case 0:
+      if (params[1] < 1 || params[1] > kTextColumns || params[2] < 1 || params[2] > kTextRows)
+        return false;
+      key = PcKey{
+          0, 0,
+          MouseClick{static_cast<std::uint8_t>(params[1]), static_cast<std::uint8_t>(params[2])}};
       return true;
     default:
       return false;

@@ -22,7 +22,13 @@
 namespace platform {
 namespace {
 
-bool operator==(const PcKey& a, const PcKey& b) { return a.Code == b.Code && a.Scan == b.Scan; }
+bool operator==(const PcKey& a, const PcKey& b) {
+  const auto cell = [](const PcKey& k) {
+    return k.Click ? k.Click->Column * 100 + k.Click->Row : 0;
+  };
+  return a.Code == b.Code && a.Scan == b.Scan && a.Click.has_value() == b.Click.has_value() &&
+         cell(a) == cell(b);
+}
 
 std::string Describe(const PcKey& key) {
   return "{" + std::to_string(key.Code) + ", " + std::to_string(key.Scan) + "}";
@@ -109,6 +115,10 @@ TEST(TerminalKeysTest, EscapeSequencesNcursesDidNotKnow) {
       {"[<65;1;1M", {0, 80}},
       {"[<80;80;25M", {0, 72}},
       {"[<69;200;100M", {0, 80}},
+      // A left button press on a cell of the screen is a click there.
+      {"[<0;1;1M", {0, 0, MouseClick{1, 1}}},
+      {"[<0;80;25M", {0, 0, MouseClick{80, 25}}},
+      {"[<4;12;3M", {0, 0, MouseClick{12, 3}}},
   };
   for (const Case& c : cases) {
     PcKey key;
@@ -119,8 +129,9 @@ TEST(TerminalKeysTest, EscapeSequencesNcursesDidNotKnow) {
   // Mouse reports other than the wheel (presses, releases, motion) and broken
   // ones give no key.
   for (std::string_view sequence :
-       {"[1;5A", "[1;3C", "[99~", "[?1;2c", "[", "O", "[1;2;3D", "[<0;10;5M", "[<0;10;5m",
-        "[<2;1;1M", "[<35;4;4M", "[<64;10M", "[<64;;5M", "[<64;1;2;3M", "[<M", "[<6x;1;1M"}) {
+       {"[1;5A", "[1;3C", "[99~", "[?1;2c", "[", "O", "[1;2;3D", "[<0;81;5M", "[<0;10;26M",
+        "[<0;0;5M", "[<0;10;5m", "[<2;1;1M", "[<35;4;4M", "[<64;10M", "[<64;;5M", "[<64;1;2;3M",
+        "[<M", "[<6x;1;1M"}) {
     PcKey key;
     EXPECT_FALSE(DecodeEscapeSequence(sequence, key)) << sequence;
   }
