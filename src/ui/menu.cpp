@@ -58,6 +58,14 @@ std::uint8_t ReadMenuKey(MenuDef& menu, std::uint8_t& key) {
   return keyClass;
 }
 
+// The enabled item of a pop-up menu under a click; 0 for none.
+int PopUpItemAt(const MenuDef& menu, const platform::MouseClick& click) {
+  const int i = click.Row - menu.Top + 1;
+  if (i < 1 || i > menu.ItemCount || click.Column < menu.Left || click.Column > menu.Right)
+    return 0;
+  return menu.Item(i).Disabled ? 0 : i;
+}
+
 // Esc, a q that chooses no item, or Ctrl-C: the keys that leave other screens.
 bool IsLeavingKey(const MenuDef& menu, std::uint8_t key, bool extended, std::uint8_t keyClass) {
   constexpr std::uint8_t kCtrlC = 3;
@@ -205,6 +213,13 @@ void GeneralMenuProc(MenuDef& menu) {
       menu.Current = static_cast<std::uint8_t>(NextEnabled(menu, menu.Current, -1));
     leave = keyClass == kcEsc;
     if (keyClass == kcEnter) RunAction(menu, menu.Current);
+    if (gKeyReader.LastClick) {
+      if (int i = PopUpItemAt(menu, *gKeyReader.LastClick); i != 0) {
+        menu.Current = static_cast<std::uint8_t>(i);
+        FlashMenuItem(menu);
+        RunAction(menu, i);
+      }
+    }
     if (keyClass == kcChar || keyClass == kcDigit) {
       for (int i = 1; i <= menu.ItemCount; ++i) {
         const MenuItem& item = menu.Item(i);

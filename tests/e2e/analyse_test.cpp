@@ -74,6 +74,16 @@ TEST(Analyse, AClickOnAShareChoosesItAndOnExitLeaves) {
     EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
 }
 
+TEST(Analyse, AClickOnAnItemOfTheOptionsMenuChoosesIt) {
+  // On the menu's frame, on its window beside the frame and on the list
+  // behind it a click does nothing; on Exit to Main Menu it leaves.
+  ProgramRun run = RunProgramIn(ShareFolder(), kToMenu + "a<F2><click 60 10><click 47 7>" +
+                                                   "<click 5 4><snap missed><click 70 6>" +
+                                                   "<snap menu>" + kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"missed", "menu"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+}
+
 TEST(Analyse, TheDateRangeDialogShowsBothErrorMessages) {
   // The finish moved back, then a start after it (message 1, the cursor sent
   // to the finish field), then a date of 1959 (message 2, the same field).
