@@ -25,6 +25,7 @@ struct PcKey {
   std::uint8_t Code = 0;
   std::uint8_t Scan = 0;
   std::optional<MouseClick> Click;
+  bool FromWheel = false;  // Up or Down that the mouse wheel gave
 };
 
 class Backend {

@@ -9,6 +9,7 @@ struct KeyboardState {
   bool ScanPending = false;  // the second code of an extended key is still to be read
   std::uint8_t PendingScan = 0;
   std::optional<MouseClick> LastClick;
+  bool LastFromWheel = false;
 };
 
 KeyboardState gKeyboard;
@@ -21,6 +22,8 @@ bool KeyPressed() { return gKeyboard.ScanPending || ActiveBackend().KeyWaiting()
 
 std::optional<MouseClick> LastReadClick() { return gKeyboard.LastClick; }
 
+bool LastReadFromWheel() { return gKeyboard.LastFromWheel; }
+
 std::uint8_t ReadKey() {
   if (gKeyboard.ScanPending) {
     gKeyboard.ScanPending = false;
@@ -28,6 +31,7 @@ std::uint8_t ReadKey() {
   }
   PcKey key = ActiveBackend().WaitKey();
   gKeyboard.LastClick = key.Click;
+  gKeyboard.LastFromWheel = key.FromWheel;
   if (key.Code == 0) {
     gKeyboard.ScanPending = true;
     gKeyboard.PendingScan = key.Scan;

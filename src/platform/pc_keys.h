@@ -73,10 +73,6 @@ inline constexpr KeyRow kKeys[] = {
     {"f8", 0, kF1 + 7, {19}, 0, 0, {}},
     {"f9", 0, kF1 + 8, {20}, 0, 0, {}},
     {"f10", 0, kF10, {21}, 0, 0, {}},
-    // The mouse wheel scrolls as the cursor keys do; a terminal reports it
-    // as a mouse event (DecodeEscapeSequence), not as a key sequence.
-    {"wheel-up", 0, kUp, {}, 0, 0, {}},
-    {"wheel-down", 0, kDown, {}, 0, 0, {}},
     // Keys a terminal sends that key scripts do not name.
     {{}, 0, kF11, {23}, 0, 0, {}},
     {{}, 0, kF12, {24}, 0, 0, {}},

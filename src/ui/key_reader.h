@@ -53,6 +53,7 @@ struct KeyReaderState {
   bool KeyPushedBack = false;
   // The mouse click the last key read was (its class is kcNone); none for a key.
   std::optional<platform::MouseClick> LastClick;
+  bool LastFromWheel = false;  // the last key was Up or Down from the mouse wheel
   // The text fields' insert/overwrite state, held with the keyboard's like a
   // PC's Insert state: Ins in any text field toggles it, and it lasts from
   // one field to the next.

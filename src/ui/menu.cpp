@@ -300,7 +300,8 @@ void RunBarMenu(MenuDef& menu) {
       hint.Show(menu.Image, menu.LeaveHint.View(), menu.NormalColour);
     if (keyClass == kcRight) menu.Current = menu.Current >= menu.ItemCount ? 1 : menu.Current + 1;
     if (keyClass == kcLeft) menu.Current = menu.Current <= 1 ? menu.ItemCount : menu.Current - 1;
-    if (keyClass == kcEnter || keyClass == kcDown) {
+    // The wheel does not run an item of the bar: it has no list to scroll.
+    if (keyClass == kcEnter || (keyClass == kcDown && !gKeyReader.LastFromWheel)) {
       RunAction(menu, menu.Current);
       HideCursor();
     }

@@ -30,6 +30,11 @@ std::string_view Trim(std::string_view text) {
 
 // The key a <NAME> token stands for (NAME already in lower case).
 bool LookUpKey(const std::string& name, PcKey& key) {
+  if (name == "wheel-up" || name == "wheel-down") {
+    key = {0, name == "wheel-up" ? pckey::kUp : pckey::kDown};
+    key.FromWheel = true;
+    return true;
+  }
   if (const pckey::KeyRow* row = pckey::FindScriptKey(name); row != nullptr) {
     key = {row->Code, row->Scan};
     return true;

@@ -184,10 +184,9 @@ bool DecodeMouseReport(std::string_view sequence, PcKey& key) {
   constexpr int kModifierBits = 4 | 8 | 16;
   switch (params[0] & ~kModifierBits) {
     case 64:
-      key = Extended(pckey::kUp);
-      return true;
     case 65:
-      key = Extended(pckey::kDown);
+      key = Extended(params[0] & 1 ? pckey::kDown : pckey::kUp);
+      key.FromWheel = true;
       return true;
     case 0:
       if (params[1] < 1 || params[1] > kTextColumns || params[2] < 1 || params[2] > kTextRows)

@@ -11,7 +11,8 @@ namespace {
 
 using platform::ScriptItem;
 
-// The items as a compact line: "97" a key, "0:72" an extended key,
+// The items as a compact line: "97" a key, "0:72" an extended key, "0:72w"
+// one from the mouse wheel,
 // "c80,25" a click on a cell, "[97 98]" a group, "snap:X", "pause"; "w500:" in front of a timed
 // item.
 std::string Describe(const std::vector<ScriptItem>& items) {
@@ -22,6 +23,7 @@ std::string Describe(const std::vector<ScriptItem>& items) {
     auto key = [](platform::PcKey k) {
       if (k.Click)
         return "c" + std::to_string(k.Click->Column) + "," + std::to_string(k.Click->Row);
+      if (k.FromWheel) return "0:" + std::to_string(k.Scan) + "w";
       return k.Code == 0 ? "0:" + std::to_string(k.Scan) : std::to_string(k.Code);
     };
     switch (item.What) {
@@ -63,7 +65,7 @@ TEST(KeyScript, EveryTokenKind) {
       {"<Ctrl-A><ctrl-m><CTRL-Z>", "1 13 26"},
       {"<Alt-Q><Alt-P><Alt-A><alt-l><Alt-Z><Alt-x><ALT-M>", "0:16 0:25 0:30 0:38 0:44 0:45 0:50"},
       {"<<", "60"},
-      {"<Wheel-Up><wheel-down>", "0:72 0:80"},
+      {"<Wheel-Up><wheel-down><Up>", "0:72w 0:80w 0:72"},
       {"<click 1 1><CLICK  80 25 >{<click 7 3>a}", "c1,1 c80,25 [c7,3 97]"},
       {"<<Enter>", "60 69 110 116 101 114 62"},
       {"\xC3\xA9\xC2\xA3\xE2\x96\x91", "130 156 176"},  // é £ ░ in code page 437

@@ -27,7 +27,13 @@ bool operator==(const PcKey& a, const PcKey& b) {
     return k.Click ? k.Click->Column * 100 + k.Click->Row : 0;
   };
   return a.Code == b.Code && a.Scan == b.Scan && a.Click.has_value() == b.Click.has_value() &&
-         cell(a) == cell(b);
+         cell(a) == cell(b) && a.FromWheel == b.FromWheel;
+}
+
+PcKey Wheel(std::uint8_t scan) {
+  PcKey key{0, scan};
+  key.FromWheel = true;
+  return key;
 }
 
 std::string Describe(const PcKey& key) {
@@ -111,10 +117,10 @@ TEST(TerminalKeysTest, EscapeSequencesNcursesDidNotKnow) {
       {"OM", {13, 0}},
       {"Ou", {'5', 0}},
       // SGR mouse reports: the wheel, also with Shift, Alt or Ctrl held.
-      {"[<64;10;5M", {0, 72}},
-      {"[<65;1;1M", {0, 80}},
-      {"[<80;80;25M", {0, 72}},
-      {"[<69;200;100M", {0, 80}},
+      {"[<64;10;5M", Wheel(72)},
+      {"[<65;1;1M", Wheel(80)},
+      {"[<80;80;25M", Wheel(72)},
+      {"[<69;200;100M", Wheel(80)},
       // A left button press on a cell of the screen is a click there.
       {"[<0;1;1M", {0, 0, MouseClick{1, 1}}},
       {"[<0;80;25M", {0, 0, MouseClick{80, 25}}},
