@@ -4,14 +4,28 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
 // A key as the PC's keyboard service delivers it: an ordinary key has its
 // character code; an extended key has code 0 and its extended code in Scan.
+// A mouse click comes in the same stream, so that it keeps its place among
+// the keys typed; the PC's key codes then read as an extended 0.
+struct MouseClick {
+  std::uint8_t Column = 0;  // 1 to 80
+  std::uint8_t Row = 0;     // 1 to 25
+};
+
 struct PcKey {
+  constexpr PcKey() = default;
+  constexpr PcKey(std::uint8_t code, std::uint8_t scan, std::optional<MouseClick> click = {})
+      : Code(code), Scan(scan), Click(click) {}
+
   std::uint8_t Code = 0;
   std::uint8_t Scan = 0;
+  std::optional<MouseClick> Click;
+  bool FromWheel = false;  // Up or Down that the mouse wheel gave
 };
 
 class Backend {

@@ -3,11 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "platform/backend.h"
 
 namespace platform {
 
 bool KeyPressed();
 std::uint8_t ReadKey();
+// The mouse click the last ReadKey read (as the codes 0 and 0); none when it
+// read a key.
+std::optional<MouseClick> LastReadClick();
+// Whether the last ReadKey read an Up or Down that the mouse wheel gave.
+bool LastReadFromWheel();
 // Discards a half-read extended key (tests reset the machine with this).
 void ResetKeyboard();
 

@@ -96,7 +96,8 @@ int StartMachine(const PlatformOptions& options, std::string& message) {
       return kUnusableOutputExitCode;
     }
   } else {
-    gMachine.ActiveBackend = MakeTerminalBackend(nullptr, nullptr, nullptr, message);
+    gMachine.ActiveBackend =
+        MakeTerminalBackend(nullptr, nullptr, nullptr, message, !options.NoMouse);
     if (!gMachine.ActiveBackend) return kUnusableOutputExitCode;
   }
   StartClock(options);

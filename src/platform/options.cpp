@@ -146,6 +146,9 @@ constexpr OptionRow kOptions[] = {
      .Help = "straight to the main menu and out at its Exit, without the\n"
              "Info screens and the title",
      .Store = [](PlatformOptions& o, std::string_view) { return o.Quick = true; }},
+    {.Name = "--no-mouse",
+     .Help = "leave the mouse to the terminal (no wheel or clicks)",
+     .Store = [](PlatformOptions& o, std::string_view) { return o.NoMouse = true; }},
     {.Name = "--timesaver",
      .Help = "scan the roster for new signals without a screen, print\n"
              "them and the count on standard output, and exit",

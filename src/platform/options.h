@@ -27,6 +27,7 @@ struct PlatformOptions {
   std::string Root;                     // empty = the start directory
   std::string Lpt[3];                   // empty = LPTn.PRN in the start directory
   bool Quick = false;                   // no Info screens or title at start, none at Exit
+  bool NoMouse = false;                 // the terminal is not asked to report the mouse
   bool TimeSaver = false;               // scan the roster without a screen and print
   std::string Export;                   // the share to print as CSV, empty = none
   std::string ProgramPath;              // argv[0]

@@ -55,6 +55,18 @@ void PositionOf(const FileList& list, int k, int& column, int& row) {
   row = list.TopRow + offset % list.Rows;
 }
 
+// The listed entry shown under a click on the page; 0 for none.
+int EntryAt(const FileList& list, const platform::MouseClick& click) {
+  const int last = std::min(list.FirstVisible + list.PageSize - 1, UsedCount(list));
+  for (int k = std::max<int>(list.FirstVisible, 1); k <= last; ++k) {
+    int column, row;
+    PositionOf(list, k, column, row);
+    if (click.Row == row && click.Column >= column && click.Column < column + list.ColumnWidth - 1)
+      return k;
+  }
+  return 0;
+}
+
 std::string PaddedName(const FileList& list, std::string_view name) {
   std::string text(name.substr(0, static_cast<std::size_t>(std::max(list.ColumnWidth - 1, 0))));
   text.resize(static_cast<std::size_t>(std::max(list.ColumnWidth - 1, 0)), ' ');
@@ -238,6 +250,14 @@ int RunFileList(FileList& list, const FileListColourSet& colours) {
   for (;;) {
     ShowFileListBar(list, wanted);
     ReadKeyClass(key, extended, keyClass);
+    // A click on an entry moves the bar there and chooses it, as Enter does.
+    if (gKeyReader.LastClick) {
+      if (int k = EntryAt(list, *gKeyReader.LastClick); k != 0) {
+        ShowFileListBar(list, k);
+        NormalCursor();
+        return k;
+      }
+    }
     int current = list.Current;
     int count = list.Count;
     int rows = list.Rows;

@@ -77,6 +77,8 @@ void ReadKeyClass(std::uint8_t& key, bool& extended, std::uint8_t& keyClass) {
     gKeyReader.LastKey = code;
     gKeyReader.LastExtended = isExtended;
     gKeyReader.LastClass = ClassifyKey(code, isExtended);
+    gKeyReader.LastClick = platform::LastReadClick();
+    gKeyReader.LastFromWheel = platform::LastReadFromWheel();
   }
   key = gKeyReader.LastKey;
   extended = gKeyReader.LastExtended;

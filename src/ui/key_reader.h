@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "platform/backend.h"
 
 enum KeyClass : std::uint8_t {
   kcNone = 0,
@@ -48,6 +51,9 @@ struct KeyReaderState {
   bool LastExtended = false;
   std::uint8_t LastClass = kcNone;
   bool KeyPushedBack = false;
+  // The mouse click the last key read was (its class is kcNone); none for a key.
+  std::optional<platform::MouseClick> LastClick;
+  bool LastFromWheel = false;  // the last key was Up or Down from the mouse wheel
   // The text fields' insert/overwrite state, held with the keyboard's like a
   // PC's Insert state: Ins in any text field toggles it, and it lasts from
   // one field to the next.

@@ -58,6 +58,14 @@ std::uint8_t ReadMenuKey(MenuDef& menu, std::uint8_t& key) {
   return keyClass;
 }
 
+// The enabled item of a pop-up menu under a click; 0 for none.
+int PopUpItemAt(const MenuDef& menu, const platform::MouseClick& click) {
+  const int i = click.Row - menu.Top + 1;
+  if (i < 1 || i > menu.ItemCount || click.Column < menu.Left || click.Column > menu.Right)
+    return 0;
+  return menu.Item(i).Disabled ? 0 : i;
+}
+
 // Esc, a q that chooses no item, or Ctrl-C: the keys that leave other screens.
 bool IsLeavingKey(const MenuDef& menu, std::uint8_t key, bool extended, std::uint8_t keyClass) {
   constexpr std::uint8_t kCtrlC = 3;
@@ -205,6 +213,13 @@ void GeneralMenuProc(MenuDef& menu) {
       menu.Current = static_cast<std::uint8_t>(NextEnabled(menu, menu.Current, -1));
     leave = keyClass == kcEsc;
     if (keyClass == kcEnter) RunAction(menu, menu.Current);
+    if (gKeyReader.LastClick) {
+      if (int i = PopUpItemAt(menu, *gKeyReader.LastClick); i != 0) {
+        menu.Current = static_cast<std::uint8_t>(i);
+        FlashMenuItem(menu);
+        RunAction(menu, i);
+      }
+    }
     if (keyClass == kcChar || keyClass == kcDigit) {
       for (int i = 1; i <= menu.ItemCount; ++i) {
         const MenuItem& item = menu.Item(i);
@@ -241,6 +256,24 @@ void DrawBarMenu(MenuDef& menu) {
   ShowScreen(menu.Image);
 }
 
+namespace {
+
+// The bar menu's item under a click; 0 for none. Each item follows five
+// columns of spacing, as drawn.
+int BarItemAt(const MenuDef& menu, const platform::MouseClick& click) {
+  if (click.Row != (menu.Title.Empty() ? 1 : 3)) return 0;
+  int column = 0;
+  for (int i = 1; i <= menu.ItemCount; ++i) {
+    column += 5;
+    const int width = static_cast<int>(menu.Item(i).ItemText.Size());
+    if (click.Column > column && click.Column <= column + width) return i;
+    column += width;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void RunBarMenu(MenuDef& menu) {
   HideCursor();
   menu.LeaveMenu = false;
@@ -267,9 +300,18 @@ void RunBarMenu(MenuDef& menu) {
       hint.Show(menu.Image, menu.LeaveHint.View(), menu.NormalColour);
     if (keyClass == kcRight) menu.Current = menu.Current >= menu.ItemCount ? 1 : menu.Current + 1;
     if (keyClass == kcLeft) menu.Current = menu.Current <= 1 ? menu.ItemCount : menu.Current - 1;
-    if (keyClass == kcEnter || keyClass == kcDown) {
+    // The wheel does not run an item of the bar: it has no list to scroll.
+    if (keyClass == kcEnter || (keyClass == kcDown && !gKeyReader.LastFromWheel)) {
       RunAction(menu, menu.Current);
       HideCursor();
+    }
+    if (gKeyReader.LastClick) {
+      if (int i = BarItemAt(menu, *gKeyReader.LastClick); i != 0) {
+        menu.Current = static_cast<std::uint8_t>(i);
+        DrawBarMenu(menu);
+        RunAction(menu, i);
+        HideCursor();
+      }
     }
     if (keyClass == kcChar) {
       for (int i = 1; i <= menu.ItemCount; ++i) {

@@ -57,6 +57,33 @@ TEST(Analyse, TheShareListShowsTheRostersSharesMarkedAndF2ItsOptions) {
     EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
 }
 
+TEST(Analyse, TheMouseWheelMovesInTheShareListAsUpAndDown) {
+  ProgramRun run = RunProgramIn(ShareFolder(), kToMenu + "a<Wheel-Down><Wheel-Down><snap down>" +
+                                                   "<Wheel-Up><snap up><End><Enter>" + kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"down", "up"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+}
+
+TEST(Analyse, AClickOnAShareChoosesItAndOnExitLeaves) {
+  // Beside the names, on the frame and below the list a click does nothing.
+  ProgramRun run = RunProgramIn(ShareFolder(), kToMenu + "a<click 40 12><click 1 6><click 3 2>" +
+                                                   "<snap missed><click 5 6><snap notice><Space>" +
+                                                   "<click 4 8><snap menu>" + kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"missed", "notice", "menu"})
+    EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+}
+
+TEST(Analyse, AClickOnAnItemOfTheOptionsMenuChoosesIt) {
+  // On the menu's frame, on its window beside the frame and on the list
+  // behind it a click does nothing; on Exit to Main Menu it leaves.
+  ProgramRun run = RunProgramIn(ShareFolder(), kToMenu + "a<F2><click 60 10><click 47 7>" +
+                                                   "<click 5 4><snap missed><click 70 6>" +
+                                                   "<snap menu>" + kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"missed", "menu"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+}
+
 TEST(Analyse, TheDateRangeDialogShowsBothErrorMessages) {
   // The finish moved back, then a start after it (message 1, the cursor sent
   // to the finish field), then a date of 1959 (message 2, the same field).

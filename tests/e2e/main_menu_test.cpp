@@ -36,6 +36,18 @@ TEST(MainMenu, TheKeysThatLeaveOtherScreensSayHowToLeaveUntilTheNextKey) {
   }
 }
 
+TEST(MainMenu, AClickOnAnItemMovesThereAndChoosesItElsewhereNothing) {
+  // Beside the items and below the bar a click does nothing, and so does the
+  // wheel (Down from a key runs the item); a click on Info runs
+  // Info, which comes back with Info highlighted; on Exit it ends.
+  ProgramRun run = RunProgram(
+      "<Space><Space><click 14 3><click 40 10><click 6 2><Wheel-Down><Wheel-Up><snap missed><click "
+      "51 3><snap info>"
+      "<Space><Space><Space><Space><snap back><click 76 3><Space><Space>");
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"missed", "info", "back"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+}
+
 TEST(MainMenu, ItemsRunOnTheirInitialEnterOrDown) {
   struct Case {
     const char* script;

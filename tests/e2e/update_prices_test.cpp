@@ -119,6 +119,17 @@ TEST(UpdatePrices, TheGridOfTwentySharesScrollsPagesAndWrapsRound) {
   EXPECT_EQ(CacheOnDisk(folder), CacheBytes(TwentyShares(), kEvents));
 }
 
+TEST(UpdatePrices, TheMouseWheelMovesInTheGridAsUpAndDownAndWrapsRound) {
+  const std::string folder = FolderWithCache(CacheBytes(TwentyShares(), kEvents));
+  ProgramRun run = RunProgramIn(folder,
+                                kToMenu + "u<Wheel-Down><Wheel-Down><snap down><Wheel-Up>" +
+                                    "<Wheel-Up><Wheel-Up><snap wrapped><Esc>" + kExit,
+                                {kWednesday});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"down", "wrapped"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+  EXPECT_EQ(CacheOnDisk(folder), CacheBytes(TwentyShares(), kEvents));
+}
+
 std::vector<CacheShare> FourShares() {
   return {{"BP.SH3", {}, 1500},
           {"SHELL.SH3", {}, 1500},

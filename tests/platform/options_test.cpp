@@ -22,7 +22,7 @@ TEST(CommandLine, OptionsAreTakenOutOfTheParameters) {
   PlatformOptions o;
   ASSERT_EQ(Parse({"CUSTOM", "--headless", "--keys=k.txt", "\\NEW\\DATA\\", "--today=2026-12-22",
                    "--time=13:05:09", "--adapter=mono", "--root=/tmp/r", "--lpt2=/dev/null",
-                   "--snap-dir=snaps", "--graphics=sixel", "--quick"},
+                   "--snap-dir=snaps", "--graphics=sixel", "--quick", "--no-mouse"},
                   o),
             ParseOutcome::Run);
   EXPECT_TRUE(o.Headless);
@@ -38,6 +38,7 @@ TEST(CommandLine, OptionsAreTakenOutOfTheParameters) {
   EXPECT_EQ(o.Root, "/tmp/r");
   EXPECT_EQ(o.Lpt[1], "/dev/null");
   EXPECT_EQ(o.Graphics, platform::GraphicsChoice::Sixel);
+  EXPECT_TRUE(o.NoMouse);
   EXPECT_FALSE(o.TimeSaver);
   EXPECT_TRUE(o.Quick);
 
@@ -130,7 +131,8 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
       "usage: stockwright [PARAMETERS] [--headless --keys=FILE [--snap-dir=DIR]] "
       "[--today=YYYY-MM-DD] [--time=HH:MM:SS] [--adapter=vga|ega|cga|mono] "
       "[--graphics=auto|kitty|sixel|iterm|symbols] [--root=DIR] [--lpt1=PATH] [--lpt2=PATH] "
-      "[--lpt3=PATH] [--quick] [--timesaver] [--export=NAME] [-h|--help] [-V|--version]";
+      "[--lpt3=PATH] [--quick] [--no-mouse] [--timesaver] [--export=NAME] [-h|--help] "
+      "[-V|--version]";
   EXPECT_EQ(platform::UsageLine(), usage);
   PlatformOptions o;
   std::string help;
@@ -154,6 +156,7 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
                 "                     to a command, for example '|lp -d laser -o raw'\n"
                 "  --quick            straight to the main menu and out at its Exit, without the\n"
                 "                     Info screens and the title\n"
+                "  --no-mouse         leave the mouse to the terminal (no wheel or clicks)\n"
                 "  --timesaver        scan the roster for new signals without a screen, print\n"
                 "                     them and the count on standard output, and exit\n"
                 "  --export=NAME      print a share's history as CSV on standard output\n"

@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/pc_keys.h"
+#include "platform/video.h"
 
 namespace platform {
 namespace {
@@ -29,6 +30,11 @@ std::string_view Trim(std::string_view text) {
 
 // The key a <NAME> token stands for (NAME already in lower case).
 bool LookUpKey(const std::string& name, PcKey& key) {
+  if (name == "wheel-up" || name == "wheel-down") {
+    key = {0, name == "wheel-up" ? pckey::kUp : pckey::kDown};
+    key.FromWheel = true;
+    return true;
+  }
   if (const pckey::KeyRow* row = pckey::FindScriptKey(name); row != nullptr) {
     key = {row->Code, row->Scan};
     return true;
@@ -75,6 +81,34 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& codePoin
     return 0;
   codePoint = value;
   return length;
+}
+
+// "COLUMN ROW" of a <click>: a cell of the 80 x 25 screen, 1-based.
+bool ReadCell(std::string_view text, MouseClick& click) {
+  int numbers[2] = {0, 0};
+  int count = 0;
+  std::size_t at = 0;
+  while (at < text.size() && count < 2) {
+    if (IsBlank(text[at])) {
+      ++at;
+      continue;
+    }
+    std::size_t digits = 0;
+    int value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 3) {
+      value = value * 10 + (text[at] - '0');
+      ++at;
+      ++digits;
+    }
+    if (digits == 0 || (at < text.size() && !IsBlank(text[at]))) return false;
+    numbers[count++] = value;
+  }
+  if (count != 2 || !Trim(text.substr(at)).empty()) return false;
+  if (numbers[0] < 1 || numbers[0] > kTextColumns || numbers[1] < 1 || numbers[1] > kTextRows)
+    return false;
+  click.Column = static_cast<std::uint8_t>(numbers[0]);
+  click.Row = static_cast<std::uint8_t>(numbers[1]);
+  return true;
 }
 
 class Parser {
@@ -168,6 +202,10 @@ class Parser {
         if (b < 33 || b > 126 || n == '/') return Fail(at, "bad snap name " + Quote(at, close));
       }
       AddItem(ScriptItem::Kind::Snap, {}, std::string(rest));
+    } else if (word == "click") {
+      MouseClick click;
+      if (!ReadCell(rest, click)) return Fail(at, "bad click cell " + Quote(at, close));
+      AddKey(PcKey{0, 0, click});
     } else {
       PcKey key;
       if (!rest.empty() || !LookUpKey(word, key))

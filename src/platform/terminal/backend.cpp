@@ -93,7 +93,7 @@ std::string TerminfoString(const char* name) {
   return out;
 }
 
-bool TerminalBackend::Start(std::FILE* in, std::FILE* out, const char* termType,
+bool TerminalBackend::Start(std::FILE* in, std::FILE* out, const char* termType, bool mouse,
                             std::string& message) {
   ownTerminal_ = in == nullptr && out == nullptr;
   if (in == nullptr) in = stdin;
@@ -134,6 +134,10 @@ bool TerminalBackend::Start(std::FILE* in, std::FILE* out, const char* termType,
   SetUpCells();
   LearnModifiedKeys();
   DetectPicture(termType);
+  if (mouse) {
+    WriteToTerminal(std::string(kMouseOn));
+    mouse_ = true;
+  }
 
   if (ownTerminal_) ArmSignalRestore(fileno(in), fileno(out), haveSaved ? &saved : nullptr);
   start_ = Clock::now();
@@ -152,9 +156,9 @@ void TerminalBackend::Bell() {
 }
 
 std::unique_ptr<Backend> MakeTerminalBackend(std::FILE* in, std::FILE* out, const char* termType,
-                                             std::string& message) {
+                                             std::string& message, bool mouse) {
   auto backend = std::make_unique<TerminalBackend>();
-  if (!backend->Start(in, out, termType, message)) return nullptr;
+  if (!backend->Start(in, out, termType, mouse, message)) return nullptr;
   return backend;
 }
 

@@ -12,8 +12,9 @@ namespace platform {
 
 // Takes over the terminal on in/out (the process's own terminal when both
 // are null). termType null = $TERM. On failure returns nullptr with a
-// one-line reason in message.
+// one-line reason in message. mouse: the terminal is asked to report the
+// mouse (the wheel arrives as Up and Down, a left press as a click).
 std::unique_ptr<Backend> MakeTerminalBackend(std::FILE* in, std::FILE* out, const char* termType,
-                                             std::string& message);
+                                             std::string& message, bool mouse = false);
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <cwchar>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -37,6 +38,10 @@ void InstallTerminalSignalHandlers();
 // From now on an ending signal restores the terminal on inFd/outFd: the modes
 // in saved (none when null) and the terminal's own strings for leaving the
 // full-screen mode, read now.
+// Mouse reporting: button presses and the wheel, in the SGR form.
+inline constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+inline constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+
 void ArmSignalRestore(int inFd, int outFd, const termios* saved);
 void DisarmSignalRestore();
 
@@ -44,7 +49,7 @@ class TerminalBackend final : public Backend {
  public:
   ~TerminalBackend() override { Shutdown(); }
 
-  bool Start(std::FILE* in, std::FILE* out, const char* termType, std::string& message);
+  bool Start(std::FILE* in, std::FILE* out, const char* termType, bool mouse, std::string& message);
 
   bool KeyWaiting() override;
   PcKey WaitKey() override;
@@ -102,6 +107,7 @@ class TerminalBackend final : public Backend {
   SCREEN* screen_ = nullptr;
   bool active_ = false;
   bool ownTerminal_ = false;
+  bool mouse_ = false;  // the terminal reports the mouse (turned off again at Shutdown)
   std::FILE* outFile_ = nullptr;
   int inFd_ = -1, outFd_ = -1;
   Clock::time_point start_;

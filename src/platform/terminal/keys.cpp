@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/pc_keys.h"
+#include "platform/video.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -157,8 +158,54 @@ bool DecodeTypedCharacter(char32_t ch, PcKey& key) {
   return true;
 }
 
+namespace {
+
+// An SGR mouse report without its Esc: [ < BUTTON ; COLUMN ; ROW and M for a
+// press or m for a release. The wheel (buttons 64 and 65, with any of the
+// modifier bits 4, 8 and 16) gives Up and Down, a press of the left button
+// on a cell of the 80 x 25 screen a click there; other reports give no key.
+bool DecodeMouseReport(std::string_view sequence, PcKey& key) {
+  if (sequence.back() != 'M') return false;
+  int params[3] = {-1, -1, -1};
+  int count = 1;
+  for (std::size_t i = 2; i + 1 < sequence.size(); ++i) {
+    char c = sequence[i];
+    if (c >= '0' && c <= '9') {
+      int& p = params[count - 1];
+      p = (p < 0 ? 0 : p) * 10 + (c - '0');
+      if (p > 100000) return false;
+    } else if (c == ';' && count < 3) {
+      ++count;
+    } else {
+      return false;
+    }
+  }
+  if (count != 3 || params[0] < 0 || params[1] < 0 || params[2] < 0) return false;
+  constexpr int kModifierBits = 4 | 8 | 16;
+  switch (params[0] & ~kModifierBits) {
+    case 64:
+    case 65:
+      key = Extended(params[0] & 1 ? pckey::kDown : pckey::kUp);
+      key.FromWheel = true;
+      return true;
+    case 0:
+      if (params[1] < 1 || params[1] > kTextColumns || params[2] < 1 || params[2] > kTextRows)
+        return false;
+      key = PcKey{
+          0, 0,
+          MouseClick{static_cast<std::uint8_t>(params[1]), static_cast<std::uint8_t>(params[2])}};
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool DecodeEscapeSequence(std::string_view sequence, PcKey& key) {
   if (sequence.size() < 2) return false;
+  if (sequence.size() > 2 && sequence[0] == '[' && sequence[1] == '<')
+    return DecodeMouseReport(sequence, key);
   char final = sequence.back();
   if (sequence[0] == 'O') {
     if (sequence.size() != 2) return false;

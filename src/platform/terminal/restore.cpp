@@ -68,8 +68,8 @@ void InstallTerminalSignalHandlers() {
 void ArmSignalRestore(int inFd, int outFd, const termios* saved) {
   // String terminator first: a signal in the middle of an image would
   // otherwise leave the terminal swallowing what follows.
-  std::string sequence =
-      "\x1b\\" + TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmkx");
+  std::string sequence = "\x1b\\" + std::string(kMouseOff) + TerminfoString("sgr0") +
+                         TerminfoString("cnorm") + TerminfoString("rmkx");
   std::string leave = TerminfoString("rmcup");
   sequence += leave.empty() ? std::string("\r\n") : leave;
   gSignalRestore.InFd = inFd;
@@ -91,6 +91,10 @@ void TerminalBackend::Shutdown() {
   if (graphicsOnScreen_) {
     WriteToTerminal(graphics_.LeaveSequence());
     graphicsOnScreen_ = false;
+  }
+  if (mouse_) {
+    WriteToTerminal(std::string(kMouseOff));
+    mouse_ = false;
   }
   endwin();
   delscreen(screen_);

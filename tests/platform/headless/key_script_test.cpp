@@ -11,14 +11,19 @@ namespace {
 
 using platform::ScriptItem;
 
-// The items as a compact line: "97" a key, "0:72" an extended key,
-// "[97 98]" a group, "snap:X", "pause"; "w500:" in front of a timed item.
+// The items as a compact line: "97" a key, "0:72" an extended key, "0:72w"
+// one from the mouse wheel,
+// "c80,25" a click on a cell, "[97 98]" a group, "snap:X", "pause"; "w500:" in front of a timed
+// item.
 std::string Describe(const std::vector<ScriptItem>& items) {
   std::string out;
   for (const ScriptItem& item : items) {
     if (!out.empty()) out += ' ';
     if (item.Timed) out += "w" + std::to_string(item.WaitMs) + ":";
     auto key = [](platform::PcKey k) {
+      if (k.Click)
+        return "c" + std::to_string(k.Click->Column) + "," + std::to_string(k.Click->Row);
+      if (k.FromWheel) return "0:" + std::to_string(k.Scan) + "w";
       return k.Code == 0 ? "0:" + std::to_string(k.Scan) : std::to_string(k.Code);
     };
     switch (item.What) {
@@ -60,6 +65,8 @@ TEST(KeyScript, EveryTokenKind) {
       {"<Ctrl-A><ctrl-m><CTRL-Z>", "1 13 26"},
       {"<Alt-Q><Alt-P><Alt-A><alt-l><Alt-Z><Alt-x><ALT-M>", "0:16 0:25 0:30 0:38 0:44 0:45 0:50"},
       {"<<", "60"},
+      {"<Wheel-Up><wheel-down><Up>", "0:72w 0:80w 0:72"},
+      {"<click 1 1><CLICK  80 25 >{<click 7 3>a}", "c1,1 c80,25 [c7,3 97]"},
       {"<<Enter>", "60 69 110 116 101 114 62"},
       {"\xC3\xA9\xC2\xA3\xE2\x96\x91", "130 156 176"},  // é £ ░ in code page 437
       {"<wait 500>a", "w500:97"},
@@ -108,6 +115,14 @@ TEST(KeyScript, MalformedTokensNameTheirPosition) {
       {"<snap   >", "line 1 column 1"},
       {"<snap ../x>", "line 1 column 1"},
       {"<snap a b>", "line 1 column 1"},
+      {"<click>", "line 1 column 1"},
+      {"<click 5>", "line 1 column 1"},
+      {"<click 0 1>", "line 1 column 1"},
+      {"<click 81 1>", "line 1 column 1"},
+      {"<click 1 26>", "line 1 column 1"},
+      {"<click 1 2 3>", "line 1 column 1"},
+      {"<click 1x 2>", "line 1 column 1"},
+      {"<click 0001 2>", "line 1 column 1"},
       {"{a{b}}", "line 1 column 3"},
       {"x\n{ab", "line 2 column 1"},
       {"a}", "line 1 column 2"},

@@ -22,7 +22,19 @@
 namespace platform {
 namespace {
 
-bool operator==(const PcKey& a, const PcKey& b) { return a.Code == b.Code && a.Scan == b.Scan; }
+bool operator==(const PcKey& a, const PcKey& b) {
+  const auto cell = [](const PcKey& k) {
+    return k.Click ? k.Click->Column * 100 + k.Click->Row : 0;
+  };
+  return a.Code == b.Code && a.Scan == b.Scan && a.Click.has_value() == b.Click.has_value() &&
+         cell(a) == cell(b) && a.FromWheel == b.FromWheel;
+}
+
+PcKey Wheel(std::uint8_t scan) {
+  PcKey key{0, scan};
+  key.FromWheel = true;
+  return key;
+}
 
 std::string Describe(const PcKey& key) {
   return "{" + std::to_string(key.Code) + ", " + std::to_string(key.Scan) + "}";
@@ -85,11 +97,34 @@ TEST(TerminalKeysTest, EscapeSequencesNcursesDidNotKnow) {
     std::string_view Sequence;
     PcKey Expected;
   } cases[] = {
-      {"[A", {0, 72}},     {"OD", {0, 75}},     {"[1;5D", {0, 115}}, {"[1;5C", {0, 116}},
-      {"[1;5F", {0, 117}}, {"[6;5~", {0, 118}}, {"[1;5H", {0, 119}}, {"[5;5~", {0, 132}},
-      {"[1;2D", {0, 75}},  {"[1~", {0, 71}},    {"[4~", {0, 79}},    {"[2~", {0, 82}},
-      {"[3~", {0, 83}},    {"OP", {0, 59}},     {"[15~", {0, 63}},   {"[21~", {0, 68}},
-      {"[Z", {0, 15}},     {"OM", {13, 0}},     {"Ou", {'5', 0}},
+      {"[A", {0, 72}},
+      {"OD", {0, 75}},
+      {"[1;5D", {0, 115}},
+      {"[1;5C", {0, 116}},
+      {"[1;5F", {0, 117}},
+      {"[6;5~", {0, 118}},
+      {"[1;5H", {0, 119}},
+      {"[5;5~", {0, 132}},
+      {"[1;2D", {0, 75}},
+      {"[1~", {0, 71}},
+      {"[4~", {0, 79}},
+      {"[2~", {0, 82}},
+      {"[3~", {0, 83}},
+      {"OP", {0, 59}},
+      {"[15~", {0, 63}},
+      {"[21~", {0, 68}},
+      {"[Z", {0, 15}},
+      {"OM", {13, 0}},
+      {"Ou", {'5', 0}},
+      // SGR mouse reports: the wheel, also with Shift, Alt or Ctrl held.
+      {"[<64;10;5M", Wheel(72)},
+      {"[<65;1;1M", Wheel(80)},
+      {"[<80;80;25M", Wheel(72)},
+      {"[<69;200;100M", Wheel(80)},
+      // A left button press on a cell of the screen is a click there.
+      {"[<0;1;1M", {0, 0, MouseClick{1, 1}}},
+      {"[<0;80;25M", {0, 0, MouseClick{80, 25}}},
+      {"[<4;12;3M", {0, 0, MouseClick{12, 3}}},
   };
   for (const Case& c : cases) {
     PcKey key;
@@ -97,7 +132,12 @@ TEST(TerminalKeysTest, EscapeSequencesNcursesDidNotKnow) {
     EXPECT_TRUE(key == c.Expected) << c.Sequence << " gave " << Describe(key);
   }
   // Keys the PC gives no code the program knows, and sequences that are no key.
-  for (std::string_view sequence : {"[1;5A", "[1;3C", "[99~", "[?1;2c", "[", "O", "[1;2;3D"}) {
+  // Mouse reports other than the wheel (presses, releases, motion) and broken
+  // ones give no key.
+  for (std::string_view sequence :
+       {"[1;5A", "[1;3C", "[99~", "[?1;2c", "[", "O", "[1;2;3D", "[<0;81;5M", "[<0;10;26M",
+        "[<0;0;5M", "[<0;10;5m", "[<2;1;1M", "[<35;4;4M", "[<64;10M", "[<64;;5M", "[<64;1;2;3M",
+        "[<M", "[<6x;1;1M"}) {
     PcKey key;
     EXPECT_FALSE(DecodeEscapeSequence(sequence, key)) << sequence;
   }
