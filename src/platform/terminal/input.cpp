@@ -125,7 +125,8 @@ TerminalBackend::ReadResult TerminalBackend::ReadEscapeSequence(char introducer,
   }
   // The terminal's answers to the graphics queries are noted, never keys.
   if (TakeTerminalReply(sequence, replies_)) return ReadResult::Ignored;
-  return DecodeEscapeSequence(sequence, key) ? ReadResult::Key : ReadResult::Ignored;
+  // A click counts from the text screen, which may stand centred in the window.
+  return DecodeEscapeSequence(sequence, key, top_, left_) ? ReadResult::Key : ReadResult::Ignored;
 }
 
 // Esc _ at once followed by more begins an application string, ended by

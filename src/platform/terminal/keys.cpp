@@ -163,8 +163,9 @@ namespace {
 // An SGR mouse report without its Esc: [ < BUTTON ; COLUMN ; ROW and M for a
 // press or m for a release. The wheel (buttons 64 and 65, with any of the
 // modifier bits 4, 8 and 16) gives Up and Down, a press of the left button
-// on a cell of the 80 x 25 screen a click there; other reports give no key.
-bool DecodeMouseReport(std::string_view sequence, PcKey& key) {
+// on a cell of the 80 x 25 screen (which starts top rows and left columns
+// into the window) a click there; other reports give no key.
+bool DecodeMouseReport(std::string_view sequence, PcKey& key, int top, int left) {
   if (sequence.back() != 'M') return false;
   int params[3] = {-1, -1, -1};
   int count = 1;
@@ -188,13 +189,13 @@ bool DecodeMouseReport(std::string_view sequence, PcKey& key) {
       key = Extended(params[0] & 1 ? pckey::kDown : pckey::kUp);
       key.FromWheel = true;
       return true;
-    case 0:
-      if (params[1] < 1 || params[1] > kTextColumns || params[2] < 1 || params[2] > kTextRows)
-        return false;
-      key = PcKey{
-          0, 0,
-          MouseClick{static_cast<std::uint8_t>(params[1]), static_cast<std::uint8_t>(params[2])}};
+    case 0: {
+      const int column = params[1] - left, row = params[2] - top;
+      if (column < 1 || column > kTextColumns || row < 1 || row > kTextRows) return false;
+      key = PcKey{0, 0,
+                  MouseClick{static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row)}};
       return true;
+    }
     default:
       return false;
   }
@@ -202,10 +203,10 @@ bool DecodeMouseReport(std::string_view sequence, PcKey& key) {
 
 }  // namespace
 
-bool DecodeEscapeSequence(std::string_view sequence, PcKey& key) {
+bool DecodeEscapeSequence(std::string_view sequence, PcKey& key, int top, int left) {
   if (sequence.size() < 2) return false;
   if (sequence.size() > 2 && sequence[0] == '[' && sequence[1] == '<')
-    return DecodeMouseReport(sequence, key);
+    return DecodeMouseReport(sequence, key, top, left);
   char final = sequence.back();
   if (sequence[0] == 'O') {
     if (sequence.size() != 2) return false;

@@ -26,7 +26,9 @@ bool DecodeCursesKey(int code, const std::vector<ModifiedKeyCode>& modified, PcK
 bool DecodeTypedCharacter(char32_t ch, PcKey& key);
 
 // An escape sequence that ncurses did not know, without its leading Esc
-// ("[1;5D", "OP"), as a PC key; false when it stands for no PC key.
-bool DecodeEscapeSequence(std::string_view sequence, PcKey& key);
+// ("[1;5D", "OP"), as a PC key; false when it stands for no PC key. A mouse
+// report's cell counts from the window's corner: top and left are the rows
+// and columns of the window before the text screen's first cell.
+bool DecodeEscapeSequence(std::string_view sequence, PcKey& key, int top = 0, int left = 0);
 
 }  // namespace platform

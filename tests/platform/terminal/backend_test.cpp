@@ -131,6 +131,13 @@ TEST(TerminalKeysTest, EscapeSequencesNcursesDidNotKnow) {
     ASSERT_TRUE(DecodeEscapeSequence(c.Sequence, key)) << c.Sequence;
     EXPECT_TRUE(key == c.Expected) << c.Sequence << " gave " << Describe(key);
   }
+  // A screen centred in a larger window: a click counts from its first cell,
+  // and one in the margin is none.
+  PcKey centred;
+  ASSERT_TRUE(DecodeEscapeSequence("[<0;11;3M", centred, 2, 10));
+  EXPECT_TRUE(centred == (PcKey{0, 0, MouseClick{1, 1}})) << Describe(centred);
+  for (std::string_view margin : {"[<0;10;5M", "[<0;91;5M", "[<0;20;2M", "[<0;20;28M"})
+    EXPECT_FALSE(DecodeEscapeSequence(margin, centred, 2, 10)) << margin;
   // Keys the PC gives no code the program knows, and sequences that are no key.
   // Mouse reports other than the wheel (presses, releases, motion) and broken
   // ones give no key.
