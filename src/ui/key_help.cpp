@@ -1,0 +1,91 @@
+#include "ui/key_help.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "ui/key_reader.h"
+#include "ui/screen.h"
+
+namespace {
+
+constexpr std::array kPriceGridRows = {
+    KeyHelpRow{"a price, Backspace", "type or correct the cell's price"},
+    KeyHelpRow{"Enter, Down",
+               "next share (from the last to the first); Enter on a blank cell copies the share's "
+               "last price"},
+    KeyHelpRow{"Up", "previous share (from the first to the last)"},
+    KeyHelpRow{"Left, Right", "previous or next day"},
+    KeyHelpRow{"PgUp, PgDn", "17 shares up or down"},
+    KeyHelpRow{"Home, End",
+               "up or down to the end of the run of filled (or blank) cells of the day"},
+    KeyHelpRow{"F1", "this page of keys; any key returns to the grid"},
+    KeyHelpRow{"F2",
+               "options: Exit with Save, Quit (no save), Adjustments, Historic Edit, the roster "
+               "items and Start Next Week (below)"},
+    KeyHelpRow{"Esc",
+               "leave; with unsaved changes it asks: Continue stays, No saves, Yes throws the "
+               "changes away"},
+};
+
+const std::array kPages = {
+    KeyHelpPage{"Keys on the Share Price Entry grid", "on the grid", kPriceGridRows},
+};
+
+constexpr int kLeft = 3, kRight = 78, kKeyWidth = 20;
+constexpr int kTextColumn = kLeft + 2 + kKeyWidth + 1;
+constexpr int kTextWidth = kRight - 1 - kTextColumn;
+
+// The text broken at spaces into lines of at most width characters.
+std::vector<std::string_view> WrapText(std::string_view text, int width) {
+  std::vector<std::string_view> lines;
+  while (static_cast<int>(text.size()) > width) {
+    std::size_t cut = text.rfind(' ', static_cast<std::size_t>(width));
+    if (cut == std::string_view::npos || cut == 0) cut = static_cast<std::size_t>(width);
+    lines.push_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  lines.push_back(text);
+  return lines;
+}
+
+}  // namespace
+
+const KeyHelpPage& KeyHelpPageOf(KeyHelpScreen screen) {
+  return kPages[static_cast<std::size_t>(screen)];
+}
+
+std::span<const KeyHelpPage> AllKeyHelpPages() { return kPages; }
+
+void ShowKeyHelp(const KeyHelpPage& page, std::uint8_t attribute) {
+  ScreenImage saved;
+  SaveScreen(saved);
+  int lines = 0;
+  for (const KeyHelpRow& row : page.Rows)
+    lines += static_cast<int>(WrapText(row.Does, kTextWidth).size());
+  const int top = std::max(1, (kScreenRows - (lines + 4)) / 2 + 1);
+  const int bottom = std::min(kScreenRows, top + lines + 3);
+  ClearArea(kLeft, top, kRight, bottom, attribute);
+  DoubleBox(kLeft, top, kRight, bottom, attribute);
+  const std::string title = " " + std::string(page.Title) + " ";
+  WriteAt(kLeft + (kRight - kLeft + 1 - static_cast<int>(title.size())) / 2 + 1, top, title,
+          attribute);
+  int line = top + 2;
+  for (const KeyHelpRow& row : page.Rows) {
+    WriteAt(kLeft + 2, line, row.Key, attribute);
+    for (std::string_view part : WrapText(row.Does, kTextWidth)) {
+      if (line < bottom) WriteAt(kTextColumn, line, part, attribute);
+      ++line;
+    }
+  }
+  const std::string_view leave = " Any key returns ";
+  WriteAt(kLeft + (kRight - kLeft + 1 - static_cast<int>(leave.size())) / 2 + 1, bottom, leave,
+          attribute);
+  HideCursor();
+  std::uint8_t key = 0, keyClass = kcNone;
+  bool extended = false;
+  ReadKeyClass(key, extended, keyClass);
+  ShowScreen(saved);
+}
