@@ -29,13 +29,37 @@ constexpr std::array kPriceGridRows = {
                "changes away"},
 };
 
-const std::array kPages = {
-    KeyHelpPage{"Keys on the Share Price Entry grid", "on the grid", kPriceGridRows},
+constexpr std::array kShareListRows = {
+    KeyHelpRow{"arrows, Home, End, PgUp, PgDn, a letter",
+               "move the bar (a letter jumps to the first name that starts with it)"},
+    KeyHelpRow{"Enter", "chart the share: the date-range dialog asks for the period first"},
+    KeyHelpRow{"Ins", "flag the share's signal as waiting to be looked at"},
+    KeyHelpRow{"Del (or Backspace)",
+               "acknowledge the signal: TimeSaver scans the share again from the start"},
+    KeyHelpRow{"F1", "this page of keys; any key returns to the list"},
+    KeyHelpRow{"F2",
+               "options: exit to the main menu, adjust the plot options for this visit, restore "
+               "the saved plot options, set a default period for every share"},
+    KeyHelpRow{"Esc, or Enter on `*** Exit ***`", "back to the main menu"},
 };
 
-constexpr int kLeft = 3, kRight = 78, kKeyWidth = 20;
+// In the order of KeyHelpScreen.
+const std::array kPages = {
+    KeyHelpPage{"Keys on the Share Price Entry grid", "on the grid", kPriceGridRows},
+    KeyHelpPage{"Keys in the Analyse share list", "in the share list", kShareListRows},
+};
+
+constexpr int kLeft = 3, kRight = 78, kKeyWidth = 22;
 constexpr int kTextColumn = kLeft + 2 + kKeyWidth + 1;
 constexpr int kTextWidth = kRight - 1 - kTextColumn;
+
+// The text as the screen shows it: the README's code marks dropped.
+std::string Shown(std::string_view text) {
+  std::string shown;
+  for (char c : text)
+    if (c != '`') shown += c;
+  return shown;
+}
 
 // The text broken at spaces into lines of at most width characters.
 std::vector<std::string_view> WrapText(std::string_view text, int width) {
@@ -63,8 +87,11 @@ void ShowKeyHelp(const KeyHelpPage& page, std::uint8_t attribute) {
   ScreenImage saved;
   SaveScreen(saved);
   int lines = 0;
-  for (const KeyHelpRow& row : page.Rows)
-    lines += static_cast<int>(WrapText(row.Does, kTextWidth).size());
+  for (const KeyHelpRow& row : page.Rows) {
+    const std::string key = Shown(row.Key), does = Shown(row.Does);
+    lines += static_cast<int>(
+        std::max(WrapText(key, kKeyWidth).size(), WrapText(does, kTextWidth).size()));
+  }
   const int top = std::max(1, (kScreenRows - (lines + 4)) / 2 + 1);
   const int bottom = std::min(kScreenRows, top + lines + 3);
   ClearArea(kLeft, top, kRight, bottom, attribute);
@@ -74,9 +101,13 @@ void ShowKeyHelp(const KeyHelpPage& page, std::uint8_t attribute) {
           attribute);
   int line = top + 2;
   for (const KeyHelpRow& row : page.Rows) {
-    WriteAt(kLeft + 2, line, row.Key, attribute);
-    for (std::string_view part : WrapText(row.Does, kTextWidth)) {
-      if (line < bottom) WriteAt(kTextColumn, line, part, attribute);
+    const std::string key = Shown(row.Key), does = Shown(row.Does);
+    const std::vector<std::string_view> keyLines = WrapText(key, kKeyWidth);
+    const std::vector<std::string_view> doesLines = WrapText(does, kTextWidth);
+    for (std::size_t i = 0; i < std::max(keyLines.size(), doesLines.size()); ++i) {
+      if (line < bottom && i < keyLines.size()) WriteAt(kLeft + 2, line, keyLines[i], attribute);
+      if (line < bottom && i < doesLines.size())
+        WriteAt(kTextColumn, line, doesLines[i], attribute);
       ++line;
     }
   }
