@@ -43,14 +43,24 @@ constexpr std::array kShareListRows = {
     KeyHelpRow{"Esc, or Enter on `*** Exit ***`", "back to the main menu"},
 };
 
+constexpr std::array kMainMenuRows = {
+    KeyHelpRow{"Left, Right", "move the highlight (from the last item to the first and back)"},
+    KeyHelpRow{"Enter, Down, an item's first letter", "choose the item"},
+    KeyHelpRow{"F1", "this page of keys; any key returns to the menu"},
+    KeyHelpRow{"q, Esc, Ctrl-C",
+               "leave nothing: the bottom line says \"Choose Exit to leave Stockwright\" until "
+               "the next key"},
+};
+
 // In the order of KeyHelpScreen.
 const std::array kPages = {
     KeyHelpPage{"Keys on the Share Price Entry grid", "on the grid", kPriceGridRows},
     KeyHelpPage{"Keys in the Analyse share list", "in the share list", kShareListRows},
+    KeyHelpPage{"Keys on the main menu", "on the main menu", kMainMenuRows},
 };
 
 constexpr int kLeft = 3, kRight = 78, kKeyWidth = 22;
-constexpr int kTextColumn = kLeft + 2 + kKeyWidth + 1;
+constexpr int kTextColumn = kLeft + 2 + kKeyWidth + 2;
 constexpr int kTextWidth = kRight - 1 - kTextColumn;
 
 // The text as the screen shows it: the README's code marks dropped.
