@@ -52,11 +52,26 @@ constexpr std::array kMainMenuRows = {
                "the next key"},
 };
 
+constexpr std::array kHistoricGridRows = {
+    KeyHelpRow{"Enter, Right; Left",
+               "next or previous day; Enter on a blank cell copies the day before"},
+    KeyHelpRow{"Up, Down", "a week back or on"},
+    KeyHelpRow{"Home, End", "back or on to the end of the next run of prices"},
+    KeyHelpRow{"PgUp, PgDn", "20 weeks back or on"},
+    KeyHelpRow{"F1", "this page of keys; any key returns to the grid"},
+    KeyHelpRow{
+        "F2",
+        "Exit with Save, Goto date ... (a weekend goes to the Friday before), Quit (no save)"},
+    KeyHelpRow{"Esc",
+               "leave; with changes it asks: Continue stays, No saves, Yes throws them away"},
+};
+
 // In the order of KeyHelpScreen.
 const std::array kPages = {
     KeyHelpPage{"Keys on the Share Price Entry grid", "on the grid", kPriceGridRows},
     KeyHelpPage{"Keys in the Analyse share list", "in the share list", kShareListRows},
     KeyHelpPage{"Keys on the main menu", "on the main menu", kMainMenuRows},
+    KeyHelpPage{"Keys on the historic grid", "on the historic grid", kHistoricGridRows},
 };
 
 constexpr int kLeft = 3, kRight = 78, kKeyWidth = 22;

@@ -17,7 +17,7 @@ struct KeyHelpPage {
   std::span<const KeyHelpRow> Rows;
 };
 
-enum class KeyHelpScreen : std::uint8_t { PriceGrid, AnalyseShareList, MainMenu };
+enum class KeyHelpScreen : std::uint8_t { PriceGrid, AnalyseShareList, MainMenu, HistoricGrid };
 
 const KeyHelpPage& KeyHelpPageOf(KeyHelpScreen screen);
 std::span<const KeyHelpPage> AllKeyHelpPages();
