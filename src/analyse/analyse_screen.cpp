@@ -13,6 +13,7 @@
 #include "store/events.h"
 #include "store/timesaver_state.h"
 #include "store/weeks_cache.h"
+#include "ui/key_help.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
 #include "ui/popup_menu.h"
@@ -74,6 +75,12 @@ std::vector<std::uint8_t> MarksOf(const FileList& list) {
 }  // namespace
 
 void AnalyseOptionsMenu(FileList&, const CallbackContext& context) {
+  // The key that leaves the page is used up, F2 as well.
+  if (gKeyReader.LastClass == kcF1) {
+    ShowKeyHelp(KeyHelpPageOf(KeyHelpScreen::AnalyseShareList),
+                context.As<AnalyseState>().Colours.PopUpColours.NormalText);
+    return;
+  }
   if (gKeyReader.LastClass != kcF2) return;
   ScreenImage saved;
   SaveScreen(saved);

@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "store/share_file.h"
 #include "ui/fields.h"
+#include "ui/key_help.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
 #include "ui/popup_menu.h"
@@ -220,6 +221,9 @@ void MoveCursor(HistoryState& state, std::uint8_t keyClass) {
       } else {
         cursor = kEditEnd;
       }
+      break;
+    case kcF1:
+      ShowKeyHelp(KeyHelpPageOf(KeyHelpScreen::HistoricGrid), Colours(state).Prompts);
       break;
     case kcF2:
       RunOptions(state);

@@ -19,6 +19,7 @@
 #include "store/weeks_cache.h"
 #include "ui/fields.h"
 #include "ui/file_list.h"
+#include "ui/key_help.h"
 #include "ui/key_reader.h"
 #include "ui/popup_menu.h"
 #include "ui/prompts.h"
@@ -261,7 +262,7 @@ std::uint8_t ReadGridKey(PriceEntryState& state, std::uint16_t& value) {
     std::uint8_t key = 0, keyClass = kcNone;
     bool extended = false;
     ReadKeyClass(key, extended, keyClass);
-    if (keyClass == kcF2 || keyClass == kcEsc) return keyClass;
+    if (keyClass == kcF1 || keyClass == kcF2 || keyClass == kcEsc) return keyClass;
     if (ShareCount() == 0) continue;
     for (std::uint8_t acting : {kcEnter, kcUp, kcDown, kcPgUp, kcPgDn})
       if (keyClass == acting) return keyClass;
@@ -310,10 +311,14 @@ void GridPass(PriceEntryState& state) {
   if (state.DayColumns > 0 && ShareCount() > 0 && !ApplyEntry(state, old, value, keyClass))
     keyClass = kcChar;
   const int rowBefore = state.ShownRow;
-  if (keyClass == kcF2)
+  if (keyClass == kcF2) {
     RunOptionsMenu(state);
-  else
+  } else if (keyClass == kcF1) {
+    ShowKeyHelp(KeyHelpPageOf(KeyHelpScreen::PriceGrid), Colours(state).Prompts);
+    if (state.DayColumns > 0 && ShareCount() > 0) NormalCursor();
+  } else {
     MoveCursor(state, keyClass);
+  }
   if (state.CursorRow != rowBefore && rowBefore != 0 && !state.RedrawRows && !state.RedrawAll)
     DrawName(state, rowBefore, Colours(state).NormalText);
 }

@@ -78,6 +78,7 @@ void BuildMainMenu(MenuDef& menu, Session& session) {
   menu.Current = 1;
   menu.Title = MainMenuBanner();
   menu.LeaveHint = "Choose Exit to leave Stockwright";
+  menu.Help = &KeyHelpPageOf(KeyHelpScreen::MainMenu);
   for (int row = 3; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       int offset = CellOffset(column, row);

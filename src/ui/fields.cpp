@@ -283,7 +283,7 @@ KeyClass EditMasked(std::string& text, int column, int row, const std::string& m
 
 KeyClass EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attribute) {
   static const KeyClassSet kExitKeys = KeyClassSet::Of(
-      {kcF2, kcEnter, kcUp, kcDown, kcRight, kcLeft, kcHome, kcEnd, kcPgUp, kcPgDn, kcEsc});
+      {kcF1, kcF2, kcEnter, kcUp, kcDown, kcRight, kcLeft, kcHome, kcEnd, kcPgUp, kcPgDn, kcEsc});
   for (;;) {
     std::string text = PriceText(price);
     const KeyClass exit = EditNumber(text, column, row, "______", attribute, ' ', kExitKeys);

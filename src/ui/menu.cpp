@@ -298,6 +298,7 @@ void RunBarMenu(MenuDef& menu) {
     hint.Hide(menu.Image);
     if (!menu.LeaveHint.Empty() && IsLeavingKey(menu, key, extended, keyClass))
       hint.Show(menu.Image, menu.LeaveHint.View(), menu.NormalColour);
+    if (keyClass == kcF1 && menu.Help != nullptr) ShowKeyHelp(*menu.Help, menu.NormalColour);
     if (keyClass == kcRight) menu.Current = menu.Current >= menu.ItemCount ? 1 : menu.Current + 1;
     if (keyClass == kcLeft) menu.Current = menu.Current <= 1 ? menu.ItemCount : menu.Current - 1;
     // The wheel does not run an item of the bar: it has no list to scroll.

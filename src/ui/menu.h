@@ -9,6 +9,7 @@
 
 #include "platform/pstring.h"
 #include "ui/callback_context.h"
+#include "ui/key_help.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
 
@@ -38,6 +39,8 @@ struct MenuDef {
   // The bar menu's answer to the keys that leave other screens (Esc, q,
   // Ctrl-C): shown on the bottom line until the next key; none when empty.
   PString<80> LeaveHint;
+  // The bar menu's page of keys, shown on F1; none when null.
+  const KeyHelpPage* Help = nullptr;
 
   MenuItem& Item(int i) { return Items[i - 1]; }
   template <typename T>

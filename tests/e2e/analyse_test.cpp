@@ -84,6 +84,15 @@ TEST(Analyse, AClickOnAnItemOfTheOptionsMenuChoosesIt) {
   for (const char* snap : {"missed", "menu"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
 }
 
+TEST(Analyse, F1ShowsTheShareListsKeysAndAnyKeyPutsTheListBack) {
+  // F2, the key that would open the options, only leaves the page.
+  ProgramRun run = RunProgramIn(ShareFolder(), kToMenu + "a<Down><snap list><F1><snap help>" +
+                                                   "<F2><snap back><Esc>" + kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"help", "back"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+  EXPECT_EQ(run.Text("back"), run.Text("list"));
+}
+
 TEST(Analyse, TheDateRangeDialogShowsBothErrorMessages) {
   // The finish moved back, then a start after it (message 1, the cursor sent
   // to the finish field), then a date of 1959 (message 2, the same field).

@@ -98,6 +98,18 @@ TEST(HistoryEditor, ASaveKeepsTheFileDaysOfTheCurrentWeekAndAfterIt) {
   EXPECT_EQ(ShareOnDisk(folder), ShareBytes(saved));
 }
 
+TEST(HistoryEditor, F1ShowsTheGridsKeysAndAnyKeyPutsTheGridBack) {
+  // Esc, the key that leaves the page, does not leave the editor.
+  const std::vector<DayPrice> prices = History(52);
+  const std::string folder = FolderWithShare(prices);
+  ProgramRun run = RunProgramIn(
+      folder, kToEditor + "<Up><snap edit><F1><snap help><Esc><snap back><Esc>" + kOut);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"help", "back"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+  EXPECT_EQ(run.Text("back"), run.Text("edit"));
+  EXPECT_EQ(ShareOnDisk(folder), ShareBytes(prices));
+}
+
 TEST(HistoryEditor, ExitWithSaveWithoutAChangeWritesNothing) {
   const std::vector<DayPrice> prices = History(52);
   const std::string folder = FolderWithShare(prices);

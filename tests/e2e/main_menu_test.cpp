@@ -15,6 +15,15 @@ TEST(MainMenu, ShowsBannerRuleItemsAndBackgroundThenExits) {
   EXPECT_TRUE(MatchesGolden(run, "menu"));
 }
 
+TEST(MainMenu, F1ShowsTheMenusKeysAndAnyKeyPutsTheMenuBack) {
+  // Right, the key that leaves the page, does not move the highlight.
+  ProgramRun run = RunProgram(
+      "<Space><Space><Right><snap menu><F1><snap help><Right><snap back>e<Space><Space>");
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"help", "back"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+  EXPECT_EQ(run.Text("back"), run.Text("menu"));
+}
+
 TEST(MainMenu, LeftAndRightMoveTheHighlightWithWrapAround) {
   ProgramRun run = RunProgram(
       "<Space><Space><Left><snap last><Right><snap first><Right><Right><snap third>"

@@ -219,6 +219,25 @@ TEST(UpdatePrices, OnSundayTheGridHasNoDayColumnsAndNothingCanBeTyped) {
   EXPECT_EQ(CacheOnDisk(folder), CacheBytes(FourShares(), {}));
 }
 
+TEST(UpdatePrices, F1ShowsTheGridsKeysAndAnyKeyPutsTheGridBack) {
+  // On a weekday (in the cell's field) and on Sunday (no day columns): the
+  // page over the grid, then the grid exactly as it was, cursor and all; the
+  // key that returns does nothing else.
+  for (const std::string& today : {kWednesday, kSunday}) {
+    SCOPED_TRACE(today);
+    const std::string folder = FolderWithCache(CacheBytes(FourShares(), {}));
+    const std::string tag = today == kSunday ? "sunday-" : "";
+    ProgramRun run = RunProgramIn(folder,
+                                  kToMenu + "u<Down><snap " + tag + "grid><F1><snap " + tag +
+                                      "help><Down><snap " + tag + "back><Esc>" + kExit,
+                                  {today});
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    for (const char* snap : {"help", "back"}) EXPECT_TRUE(MatchesGolden(run, tag + snap)) << snap;
+    EXPECT_EQ(run.Text(tag + "back"), run.Text(tag + "grid"));
+    EXPECT_EQ(CacheOnDisk(folder), CacheBytes(FourShares(), {}));
+  }
+}
+
 TEST(UpdatePrices, StartNextWeekIsGreyedOutWhileAFridayIsMissingAndComesOnSunday) {
   // Every share has its Friday but TESCO.
   std::vector<CacheShare> roster = FourShares();
