@@ -30,10 +30,10 @@ bool ExportChartPicture(const std::string& shareName, DayNo day, PictureNotice& 
   OpenManaged(mmReplace, file, name, svSilent);
   std::size_t done = 0;
   ReadWriteManaged(file, png.data(), png.size(), done);
-  const std::string written = file.Name;
+  // A failed write leaves no temporary file: the managed file takes away
+  // what it made.
   CloseManaged(file);
   if (file.ErrorCode != 0) {
-    platform::DosDelete(written);
     notice = {"Cannot save ", name, ": " + DosErrorText(file.ErrorCode)};
     return false;
   }
