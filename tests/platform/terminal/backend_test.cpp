@@ -307,6 +307,25 @@ TEST_F(TerminalBackendTest, TypeAheadKeepsKeysInOrderThroughDelays) {
   EXPECT_FALSE(backend_->KeyWaiting());
 }
 
+TEST_F(TerminalBackendTest, TheCursorIsAnUnderlineOrABlockAndTheTerminalsOwnAtTheEnd) {
+  // An xterm's block cursor over the last character of a highlighted field
+  // would hide that character's colours; the normal cursor is an underline.
+  Start();
+  platform::SetCursorType(6, 7);
+  backend_->Present();
+  EXPECT_NE(NewOutput().find("\x1b[4 q"), std::string::npos);
+  backend_->Present();
+  EXPECT_EQ(NewOutput().find(" q"), std::string::npos);  // set once
+  platform::SetCursorType(0, 7);
+  backend_->Present();
+  EXPECT_NE(NewOutput().find("\x1b[2 q"), std::string::npos);
+  platform::SetCursorType(6, 7);
+  backend_->Present();
+  EXPECT_NE(NewOutput().find("\x1b[4 q"), std::string::npos);
+  backend_->Shutdown();
+  EXPECT_NE(NewOutput().find("\x1b[2 q"), std::string::npos);  // xterm's own, steady block
+}
+
 TEST_F(TerminalBackendTest, WritesOnlyWhatChanged) {
   Start();
   Put(1, 0, 205, 0x70);
