@@ -39,7 +39,7 @@ test: build-test
 # The edit-build-test loop: the smoke test starts the program in a real
 # terminal and takes the longest, so it is left to `make test`.
 test-fast: build-test
-	@cd build/test && ctest --output-on-failure -j $(JOBS) -E '^terminal_smoke$$'
+	@cd build/test && ctest --output-on-failure -j $(JOBS) -E '^terminal_(mouse_)?smoke$$'
 
 # Every C++ file under the four source folders against the repository's
 # .clang-format, changing nothing.

@@ -1,6 +1,7 @@
 #include "chart/chart_cursor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,18 @@ bool MoveBox(Chart& chart, int left) {
   return true;
 }
 
+// The day plotted at a click's pixel column, each day's column as wide as its
+// slot; 0 for a click on the text screen, outside the plotted days or above
+// and below the graphs.
+int DayAtClick(const Chart& chart, const platform::MouseClick& click) {
+  const GraphArea& top = chart.Area[kTopArea];
+  const int bottom = chart.LowGraph ? chart.Area[kLowArea].Bottom : top.Bottom;
+  if (click.X < top.Left || click.Y < top.Top || click.Y > bottom) return 0;
+  const int width = std::max(static_cast<int>(std::lround(top.SlotWidth)), 1);
+  const int day = chart.FirstSlot() + (click.X - top.Left) / width;
+  return day <= chart.LastSlot() ? day : 0;
+}
+
 void DiscardTypedKeys() {
   while (platform::KeyPressed()) WaitForKey();
 }
@@ -488,6 +501,9 @@ CursorKeys ReadCursorKeys(const Chart& chart, int slot, int step, int verticalSt
         break;
       case kcCtrlEnd:
         keys.Slot = chart.LastSlot();
+        break;
+      case kcClick:
+        if (const int day = DayAtClick(chart, *gKeyReader.LastClick); day != 0) keys.Slot = day;
         break;
       case kcEsc:
       case kcF9:

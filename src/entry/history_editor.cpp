@@ -180,7 +180,7 @@ void RunOptions(HistoryState& state) {
   NormalCursor();
 }
 
-void MoveCursor(HistoryState& state, std::uint8_t keyClass) {
+void MoveCursor(HistoryState& state, std::uint8_t keyClass, const GridCell& clicked) {
   int& cursor = state.Cursor;
   auto blank = [&state](int slot) { return state.Blank(slot); };
   switch (keyClass) {
@@ -221,6 +221,9 @@ void MoveCursor(HistoryState& state, std::uint8_t keyClass) {
       } else {
         cursor = kEditEnd;
       }
+      break;
+    case kcClick:
+      cursor = (clicked.Line - 1) * kDaysPerRow + clicked.Column;
       break;
     case kcF1:
       ShowKeyHelp(KeyHelpPageOf(KeyHelpScreen::HistoricGrid), Colours(state).Prompts);
@@ -334,8 +337,10 @@ void EditPass(HistoryState& state) {
   const int cursor = state.Cursor;
   const Price old = s.SlotPrice[cursor];
   Price value = old;
-  const std::uint8_t keyClass = EditPriceCell(kGrid, LineOf(cursor), state.GridTop / kDaysPerRow,
-                                              ColumnOf(cursor), value, Colours(state).Prompts);
+  GridCell clicked;
+  const std::uint8_t keyClass =
+      EditPriceCell(kGrid, LineOf(cursor), state.GridTop / kDaysPerRow, ColumnOf(cursor), value,
+                    Colours(state).Prompts, LineOf(kEditEnd), kDaysPerRow, clicked);
   if (keyClass != kcEsc && value == 0 && old == 0 && keyClass == kcEnter && cursor > 1)
     value = s.SlotPrice[cursor - 1];
   s.SlotPrice[cursor] = value;
@@ -343,7 +348,7 @@ void EditPass(HistoryState& state) {
   if (keyClass == kcEsc)
     QuitQuestion(state);
   else
-    MoveCursor(state, keyClass);
+    MoveCursor(state, keyClass, clicked);
   if (state.Done && state.SaveWanted && !ConfirmLoss(state)) {
     state.Done = false;
     state.SaveWanted = false;

@@ -6,6 +6,12 @@
 #include "ui/fields.h"
 #include "ui/screen.h"
 
+namespace {
+
+constexpr int kPriceCellWidth = 6;
+
+}  // namespace
+
 std::string PriceCellText(std::uint16_t value) {
   if (value == 0) return "      ";
   if (value == 1) return "Closed";
@@ -23,9 +29,27 @@ void DrawPriceCell(const GridLayout& layout, int line, int top, int column, std:
           attribute);
 }
 
+std::optional<GridCell> CellAt(const GridLayout& layout, int top, int lines, int columns,
+                               const platform::MouseClick& click) {
+  const int line = click.Row - layout.FirstScreenRow + 1 + top;
+  const int offset = click.Column - layout.FirstColumn;
+  if (offset < 0 || offset % layout.ColumnStep >= kPriceCellWidth) return std::nullopt;
+  const int column = offset / layout.ColumnStep + 1;
+  if (!layout.Shows(line, top) || line > lines || column > columns) return std::nullopt;
+  return GridCell{line, column};
+}
+
 std::uint8_t EditPriceCell(const GridLayout& layout, int line, int top, int column,
-                           std::uint16_t& value, std::uint8_t attribute) {
-  return EditPrice(value, layout.ScreenColumn(column), layout.ScreenRow(line, top), attribute);
+                           std::uint16_t& value, std::uint8_t attribute, int lines, int columns,
+                           GridCell& clicked) {
+  auto takesClick = [&](const platform::MouseClick& click) {
+    const std::optional<GridCell> cell = CellAt(layout, top, lines, columns, click);
+    if (!cell || *cell == GridCell{line, column}) return false;
+    clicked = *cell;
+    return true;
+  };
+  return EditPrice(value, layout.ScreenColumn(column), layout.ScreenRow(line, top), attribute,
+                   takesClick);
 }
 
 int KeepInView(int top, int cursor, int count, int visibleRows, int margin) {

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/backend.h"
 
 // "      " for 0 (blank), "Closed" for 1, else the price in pence with one
 // decimal, right-aligned: 2020 is " 202.0".
@@ -24,14 +27,30 @@ struct GridLayout {
   bool Shows(int line, int top) const { return line > top && line <= top + VisibleRows; }
 };
 
+// A cell of a grid: its line and column, both from 1.
+struct GridCell {
+  int Line = 0;
+  int Column = 0;
+  bool operator==(const GridCell&) const = default;
+};
+
+// The cell of lines 1 .. lines and columns 1 .. columns that a click falls on
+// as the grid shows from top; none in the gaps between cells, on lines out
+// of view or outside the grid.
+std::optional<GridCell> CellAt(const GridLayout& layout, int top, int lines, int columns,
+                               const platform::MouseClick& click);
+
 void DrawPriceCell(const GridLayout& layout, int line, int top, int column, std::uint16_t value,
                    std::uint8_t attribute);
 
 // Edits the cell's value in place (a price in pence, blank for 0; the field
 // refuses what it cannot read) and returns the key class that ended the edit.
-// On Esc the value is left as it was.
+// On Esc the value is left as it was. A click on another cell of lines
+// 1 .. lines and columns 1 .. columns ends it as an arrow key does: kcClick,
+// that cell in clicked. Other clicks are ignored.
 std::uint8_t EditPriceCell(const GridLayout& layout, int line, int top, int column,
-                           std::uint16_t& value, std::uint8_t attribute);
+                           std::uint16_t& value, std::uint8_t attribute, int lines, int columns,
+                           GridCell& clicked);
 
 // The top that keeps the cursor's line in view: the view moves up when the
 // cursor comes within margin lines of its top, down when it comes within

@@ -186,7 +186,7 @@ bool ApplyEntry(PriceEntryState& state, std::uint16_t old, std::uint16_t value,
   return accepted;
 }
 
-void MoveCursor(PriceEntryState& state, std::uint8_t keyClass) {
+void MoveCursor(PriceEntryState& state, std::uint8_t keyClass, const GridCell& clicked) {
   const int count = ShareCount();
   if (count == 0) return;
   int& row = state.CursorRow;
@@ -218,6 +218,10 @@ void MoveCursor(PriceEntryState& state, std::uint8_t keyClass) {
       break;
     case kcEnd:
       row = SkipToRunEnd(row, 1, count, blank);
+      break;
+    case kcClick:
+      row = clicked.Line;
+      state.CursorDay = clicked.Column;
       break;
     default:
       break;
@@ -252,10 +256,11 @@ void RunOptionsMenu(PriceEntryState& state) {
 
 // The key that ends a pass of the grid loop: the cell's edit, or on a
 // Sunday (no days shown) or with an empty roster one of the keys that act.
-std::uint8_t ReadGridKey(PriceEntryState& state, std::uint16_t& value) {
+// A click on a cell gives kcClick and the cell.
+std::uint8_t ReadGridKey(PriceEntryState& state, std::uint16_t& value, GridCell& clicked) {
   if (state.DayColumns > 0 && ShareCount() > 0) {
     return EditPriceCell(kGrid, state.CursorRow, state.TopRow, state.CursorDay, value,
-                         Colours(state).Prompts);
+                         Colours(state).Prompts, ShareCount(), state.DayColumns, clicked);
   }
   HideCursor();
   for (;;) {
@@ -302,7 +307,8 @@ void GridPass(PriceEntryState& state) {
                                 ? CellValue(state.CursorRow, state.CursorDay)
                                 : std::uint16_t{0};
   std::uint16_t value = old;
-  std::uint8_t keyClass = ReadGridKey(state, value);
+  GridCell clicked;
+  std::uint8_t keyClass = ReadGridKey(state, value, clicked);
   if (keyClass == kcEsc) {
     // Continue keeps the grid as it was; the field left the value alone.
     QuitNoSave(state);
@@ -317,7 +323,7 @@ void GridPass(PriceEntryState& state) {
     ShowKeyHelp(KeyHelpPageOf(KeyHelpScreen::PriceGrid), Colours(state).Prompts);
     if (state.DayColumns > 0 && ShareCount() > 0) NormalCursor();
   } else {
-    MoveCursor(state, keyClass);
+    MoveCursor(state, keyClass, clicked);
   }
   if (state.CursorRow != rowBefore && rowBefore != 0 && !state.RedrawRows && !state.RedrawAll)
     DrawName(state, rowBefore, Colours(state).NormalText);

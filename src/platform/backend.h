@@ -15,6 +15,11 @@ namespace platform {
 struct MouseClick {
   std::uint8_t Column = 0;  // 1 to 80
   std::uint8_t Row = 0;     // 1 to 25
+  // While a graphics mode shows, the pixel of the graphics screen under the
+  // click; -1 for a click on the text screen. A backend that knows only the
+  // cell leaves it to the keyboard service, which takes the cell's middle.
+  std::int16_t X = -1;
+  std::int16_t Y = -1;
 };
 
 struct PcKey {

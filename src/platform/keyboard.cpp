@@ -1,6 +1,10 @@
 #include "platform/keyboard.h"
 
+#include <algorithm>
+
+#include "platform/graphics_screen.h"
 #include "platform/machine.h"
+#include "platform/video.h"
 
 namespace platform {
 namespace {
@@ -13,6 +17,17 @@ struct KeyboardState {
 };
 
 KeyboardState gKeyboard;
+
+// A click given as a cell of the 80 x 25 screen lands on the graphics screen
+// at the middle of that cell.
+void PlaceOnGraphics(MouseClick& click) {
+  if (!gGraphicsScreen.Active || click.X >= 0) return;
+  const int column = std::clamp<int>(click.Column, 1, kTextColumns) - 1;
+  const int row = std::clamp<int>(click.Row, 1, kTextRows) - 1;
+  click.X =
+      static_cast<std::int16_t>((2 * column + 1) * gGraphicsScreen.Width / (2 * kTextColumns));
+  click.Y = static_cast<std::int16_t>((2 * row + 1) * gGraphicsScreen.Height / (2 * kTextRows));
+}
 
 }  // namespace
 
@@ -31,6 +46,7 @@ std::uint8_t ReadKey() {
   }
   PcKey key = ActiveBackend().WaitKey();
   gKeyboard.LastClick = key.Click;
+  if (gKeyboard.LastClick) PlaceOnGraphics(*gKeyboard.LastClick);
   gKeyboard.LastFromWheel = key.FromWheel;
   if (key.Code == 0) {
     gKeyboard.ScanPending = true;

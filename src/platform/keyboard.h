@@ -12,7 +12,7 @@ namespace platform {
 bool KeyPressed();
 std::uint8_t ReadKey();
 // The mouse click the last ReadKey read (as the codes 0 and 0); none when it
-// read a key.
+// read a key. While a graphics mode is on, the click has its pixel there.
 std::optional<MouseClick> LastReadClick();
 // Whether the last ReadKey read an Up or Down that the mouse wheel gave.
 bool LastReadFromWheel();

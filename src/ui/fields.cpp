@@ -281,12 +281,19 @@ KeyClass EditMasked(std::string& text, int column, int row, const std::string& m
   return static_cast<KeyClass>(keyClass);
 }
 
-KeyClass EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attribute) {
+KeyClass EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attribute,
+                   const std::function<bool(const platform::MouseClick&)>& takesClick) {
   static const KeyClassSet kExitKeys = KeyClassSet::Of(
       {kcF1, kcF2, kcEnter, kcUp, kcDown, kcRight, kcLeft, kcHome, kcEnd, kcPgUp, kcPgDn, kcEsc});
+  static const KeyClassSet kExitKeysAndClick =
+      KeyClassSet::Of({kcF1, kcF2, kcEnter, kcUp, kcDown, kcRight, kcLeft, kcHome, kcEnd, kcPgUp,
+                       kcPgDn, kcEsc, kcClick});
+  std::string text = PriceText(price);
   for (;;) {
-    std::string text = PriceText(price);
-    const KeyClass exit = EditNumber(text, column, row, "______", attribute, ' ', kExitKeys);
+    const KeyClass exit = EditNumber(text, column, row, "______", attribute, ' ',
+                                     takesClick ? kExitKeysAndClick : kExitKeys);
+    // The field shows what was typed, which the next edit takes up again.
+    if (exit == kcClick && !takesClick(*gKeyReader.LastClick)) continue;
     if (exit == kcEsc) return exit;
     if (text == "      ") text = "0";
     if (text.size() == 6 && text[5] == '.') text.pop_back();
@@ -299,5 +306,6 @@ KeyClass EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attri
       }
     }
     platform::Bell();
+    text = PriceText(price);
   }
 }

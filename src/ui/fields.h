@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -33,5 +34,8 @@ KeyClass EditMasked(std::string& text, int column, int row, const std::string& m
 // blanks; false when anything else is in the text.
 bool ReadDecimal(std::string_view text, double& value);
 // A price held as a count of tenths of a penny, edited in pence with one
-// decimal. Esc leaves the price as it was.
-KeyClass EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attribute);
+// decimal. Esc leaves the price as it was. A click for which takesClick is
+// true ends the edit as an arrow key does (kcClick, gKeyReader.LastClick);
+// other clicks leave what is typed as it is.
+KeyClass EditPrice(std::uint16_t& price, int column, int row, std::uint8_t attribute,
+                   const std::function<bool(const platform::MouseClick&)>& takesClick = {});

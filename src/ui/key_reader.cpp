@@ -76,8 +76,9 @@ void ReadKeyClass(std::uint8_t& key, bool& extended, std::uint8_t& keyClass) {
     if (isExtended) code = platform::ReadKey();
     gKeyReader.LastKey = code;
     gKeyReader.LastExtended = isExtended;
-    gKeyReader.LastClass = ClassifyKey(code, isExtended);
     gKeyReader.LastClick = platform::LastReadClick();
+    gKeyReader.LastClass =
+        gKeyReader.LastClick ? std::uint8_t{kcClick} : ClassifyKey(code, isExtended);
     gKeyReader.LastFromWheel = platform::LastReadFromWheel();
   }
   key = gKeyReader.LastKey;

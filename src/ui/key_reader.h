@@ -42,16 +42,17 @@ enum KeyClass : std::uint8_t {
   kcCtrlEnd,    // 31
   kcCtrlPgUp,   // 32
   kcCtrlPgDn,   // 33
+  kcClick,      // 34: a mouse click, gKeyReader.LastClick
 };
 
-constexpr int kKeyClassCount = 34;
+constexpr int kKeyClassCount = 35;
 
 struct KeyReaderState {
   std::uint8_t LastKey = 0;
   bool LastExtended = false;
   std::uint8_t LastClass = kcNone;
   bool KeyPushedBack = false;
-  // The mouse click the last key read was (its class is kcNone); none for a key.
+  // The mouse click the last key read was (its class is kcClick); none for a key.
   std::optional<platform::MouseClick> LastClick;
   bool LastFromWheel = false;  // the last key was Up or Down from the mouse wheel
   // The text fields' insert/overwrite state, held with the keyboard's like a

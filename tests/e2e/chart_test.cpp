@@ -42,6 +42,14 @@ TEST(Chart, TheCursorMovesAndPercentRebases) {
     EXPECT_TRUE(MatchesGolden(run, snap));
 }
 
+TEST(Chart, AClickMovesTheCursorToTheDayUnderItAndOneOutsideTheDaysDoesNothing) {
+  ProgramRun run = RunProgramIn(
+      DemoStartFolder(), kToFirstChart + "<click 30 12><snap clicked>" +
+                             "<click 1 12><click 30 1><click 80 12><snap outside>" + kOutOfChart);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"clicked", "outside"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+}
+
 TEST(Chart, F9SavesThePictureInTheStartFolder) {
   ProgramRun run = RunProgramIn(
       DemoStartFolder(), kToFirstChart + "<F9><snap saved><Space><snap restored>" + kOutOfChart);

@@ -110,6 +110,23 @@ TEST(HistoryEditor, F1ShowsTheGridsKeysAndAnyKeyPutsTheGridBack) {
   EXPECT_EQ(ShareOnDisk(folder), ShareBytes(prices));
 }
 
+TEST(HistoryEditor, AClickOnACellEndsTheTypedPriceAndMovesTheCursorThere) {
+  // 123 on last Friday is taken by a click on Monday 07/09/26; 99 typed there
+  // stays through clicks in a gap, on the current week's fixed row, right of
+  // the grid and on a date, and Left takes it.
+  const std::vector<DayPrice> prices = History(52);
+  const std::string folder = FolderWithShare(prices);
+  ProgramRun run = RunProgramIn(folder, kToEditor + kClear + "123<click 17 9><snap moved>" +
+                                            kClear + "99<click 21 9><click 17 24><click 60 9>" +
+                                            "<click 5 9><snap outside><Left><F2>e" + kOut);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"moved", "outside"}) EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+  std::vector<DayPrice> saved = prices;
+  Set(saved, kScenarioWeekBase - 2, 1230);
+  Set(saved, kScenarioWeekBase - 104, 990);
+  EXPECT_EQ(ShareOnDisk(folder), ShareBytes(saved));
+}
+
 TEST(HistoryEditor, ExitWithSaveWithoutAChangeWritesNothing) {
   const std::vector<DayPrice> prices = History(52);
   const std::string folder = FolderWithShare(prices);

@@ -160,6 +160,26 @@ TEST(UpdatePrices, PricesThatJumpTooFarAreConfirmedAndExitWithSaveWritesThem) {
   EXPECT_EQ(CacheOnDisk(folder), CacheBytes(saved, {}));
 }
 
+TEST(UpdatePrices, AClickOnACellEndsTheTypedPriceAsAnArrowDoesAndMovesTheCursorThere) {
+  // 164.9 on BP's Wednesday is taken by a click on SHELL's Monday; 200 there
+  // asks at a click on TESCO's Tuesday (No: the cell stays blank, the cursor
+  // with it). Clicks in a gap, on a name, below the roster and on the cell
+  // itself leave 151 typed, which Enter takes.
+  const std::string folder = FolderWithCache(CacheBytes(FourShares(), {}));
+  ProgramRun run = RunProgramIn(folder,
+                                kToMenu + "u164.9<click 17 7><snap moved>200<click 25 8>" +
+                                    "<snap confirm>n<snap refused>151<click 21 8><click 3 7>" +
+                                    "<click 17 10><click 17 7><snap outside><Enter><F2>e" + kExit,
+                                {kWednesday});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"moved", "confirm", "refused", "outside"})
+    EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+  std::vector<CacheShare> saved = FourShares();
+  saved[0].Prices[2] = saved[0].LastPrice = 1649;
+  saved[1].Prices[0] = saved[1].LastPrice = 1510;
+  EXPECT_EQ(CacheOnDisk(folder), CacheBytes(saved, {}));
+}
+
 TEST(UpdatePrices, TheCursorHighlightCoversPricesOfAThousandPenceAndMore) {
   // 1234.5p and 1000.0p fill the six-character cell.
   const std::string folder = FolderWithCache(CacheBytes({{"BIG.SH3", {12345, 10000}, 10000}}, {}));

@@ -133,6 +133,12 @@ bool TerminalBackend::Start(std::FILE* in, std::FILE* out, const char* termType,
 
   SetUpCells();
   LearnModifiedKeys();
+  const std::string cursorStyle = TerminfoString("Ss");
+  ownCursor_ = TerminfoString("Se");
+  if (!cursorStyle.empty() && !ownCursor_.empty()) {
+    underlineCursor_ = tiparm(cursorStyle.c_str(), 4);
+    blockCursor_ = tiparm(cursorStyle.c_str(), 2);
+  }
   DetectPicture(termType);
   if (mouse) {
     WriteToTerminal(std::string(kMouseOn));

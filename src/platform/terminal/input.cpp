@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/graphics_screen.h"
 #include "platform/machine.h"
 #include "platform/pc_keys.h"
 #include "platform/terminal/internal.h"
@@ -125,8 +126,15 @@ TerminalBackend::ReadResult TerminalBackend::ReadEscapeSequence(char introducer,
   }
   // The terminal's answers to the graphics queries are noted, never keys.
   if (TakeTerminalReply(sequence, replies_)) return ReadResult::Ignored;
-  // A click counts from the text screen, which may stand centred in the window.
-  return DecodeEscapeSequence(sequence, key, top_, left_) ? ReadResult::Key : ReadResult::Ignored;
+  // A click counts from the text screen, which may stand centred in the
+  // window, or while a frame shows lands on the graphics screen's picture.
+  const bool decoded =
+      graphicsOnScreen_ && gGraphicsScreen.Active
+          ? DecodeEscapeSequence(
+                sequence, key,
+                ClickedPicture{graphics_.Picture(), gGraphicsScreen.Width, gGraphicsScreen.Height})
+          : DecodeEscapeSequence(sequence, key, top_, left_);
+  return decoded ? ReadResult::Key : ReadResult::Ignored;
 }
 
 // Esc _ at once followed by more begins an application string, ended by

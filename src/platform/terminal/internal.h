@@ -135,6 +135,11 @@ class TerminalBackend final : public Backend {
   bool resized_ = false;
   int top_ = 0, left_ = 0;     // where the text screen's first cell stands
   int cursorVisibility_ = -1;  // what curs_set was last given
+  // The PC's cursor shapes, where the terminal can set its cursor's style
+  // and set it back: an underline for the normal cursor, a block; empty when
+  // it cannot. The style shown: 0 the terminal's own, else the curses level.
+  std::string underlineCursor_, blockCursor_, ownCursor_;
+  int shownCursorStyle_ = 0;
   int shownCursorColumn_ = -1, shownCursorRow_ = -1;
 
   // The graphics screen, drawn past ncurses straight onto the terminal.

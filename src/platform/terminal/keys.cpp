@@ -1,6 +1,8 @@
 #include "platform/terminal/keys.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "platform/cp437.h"
 #include "platform/pc_keys.h"
@@ -160,12 +162,15 @@ bool DecodeTypedCharacter(char32_t ch, PcKey& key) {
 
 namespace {
 
+// Where a left press at the window's cell column, row (from 1) lands; false
+// where it gives no click.
+using ClickPlace = std::function<bool(int column, int row, MouseClick& click)>;
+
 // An SGR mouse report without its Esc: [ < BUTTON ; COLUMN ; ROW and M for a
 // press or m for a release. The wheel (buttons 64 and 65, with any of the
 // modifier bits 4, 8 and 16) gives Up and Down, a press of the left button
-// on a cell of the 80 x 25 screen (which starts top rows and left columns
-// into the window) a click there; other reports give no key.
-bool DecodeMouseReport(std::string_view sequence, PcKey& key, int top, int left) {
+// where the place takes it a click there; other reports give no key.
+bool DecodeMouseReport(std::string_view sequence, PcKey& key, const ClickPlace& lands) {
   if (sequence.back() != 'M') return false;
   int params[3] = {-1, -1, -1};
   int count = 1;
@@ -190,10 +195,9 @@ bool DecodeMouseReport(std::string_view sequence, PcKey& key, int top, int left)
       key.FromWheel = true;
       return true;
     case 0: {
-      const int column = params[1] - left, row = params[2] - top;
-      if (column < 1 || column > kTextColumns || row < 1 || row > kTextRows) return false;
-      key = PcKey{0, 0,
-                  MouseClick{static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row)}};
+      MouseClick click;
+      if (!lands(params[1], params[2], click)) return false;
+      key = PcKey{0, 0, click};
       return true;
     }
     default:
@@ -201,12 +205,55 @@ bool DecodeMouseReport(std::string_view sequence, PcKey& key, int top, int left)
   }
 }
 
+bool IsMouseReport(std::string_view sequence) {
+  return sequence.size() > 2 && sequence[0] == '[' && sequence[1] == '<';
+}
+
 }  // namespace
+
+bool ClickOnPicture(const TerminalPicture& picture, int width, int height, int column, int row,
+                    MouseClick& click) {
+  const PictureLayout layout = LayOutPicture(picture, width);
+  if (width <= 0 || height <= 0 || layout.PictureWidth <= 0 || layout.PictureHeight <= 0)
+    return false;
+  const bool symbols = picture.Form == PictureForm::Symbols;
+  const int cellWidth = symbols ? layout.Width / std::max(layout.Columns, 1) : picture.CellWidth;
+  const int cellHeight = symbols ? layout.Height / std::max(layout.Rows, 1) : picture.CellHeight;
+  // The middle of the cell in the picture's pixels, then in the screen's.
+  const int across = (column - 1 - layout.Column) * cellWidth + cellWidth / 2 - layout.PictureLeft;
+  const int down = (row - 1 - layout.Row) * cellHeight + cellHeight / 2 - layout.PictureTop;
+  if (across < 0 || across >= layout.PictureWidth || down < 0 || down >= layout.PictureHeight)
+    return false;
+  const int x = static_cast<int>(1LL * across * width / layout.PictureWidth);
+  const int y = static_cast<int>(1LL * down * height / layout.PictureHeight);
+  click.Column = static_cast<std::uint8_t>(x * kTextColumns / width + 1);
+  click.Row = static_cast<std::uint8_t>(y * kTextRows / height + 1);
+  click.X = static_cast<std::int16_t>(x);
+  click.Y = static_cast<std::int16_t>(y);
+  return true;
+}
+
+bool DecodeEscapeSequence(std::string_view sequence, PcKey& key, const ClickedPicture& picture) {
+  if (IsMouseReport(sequence)) {
+    return DecodeMouseReport(sequence, key, [&picture](int column, int row, MouseClick& click) {
+      return ClickOnPicture(picture.Picture, picture.Width, picture.Height, column, row, click);
+    });
+  }
+  return DecodeEscapeSequence(sequence, key);
+}
 
 bool DecodeEscapeSequence(std::string_view sequence, PcKey& key, int top, int left) {
   if (sequence.size() < 2) return false;
-  if (sequence.size() > 2 && sequence[0] == '[' && sequence[1] == '<')
-    return DecodeMouseReport(sequence, key, top, left);
+  if (IsMouseReport(sequence)) {
+    // The 80 x 25 screen starts top rows and left columns into the window.
+    return DecodeMouseReport(sequence, key, [top, left](int column, int row, MouseClick& click) {
+      column -= left;
+      row -= top;
+      if (column < 1 || column > kTextColumns || row < 1 || row > kTextRows) return false;
+      click = MouseClick{static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row)};
+      return true;
+    });
+  }
   char final = sequence.back();
   if (sequence[0] == 'O') {
     if (sequence.size() != 2) return false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/terminal/graphics.h"
 
 namespace platform {
 
@@ -30,5 +31,21 @@ bool DecodeTypedCharacter(char32_t ch, PcKey& key);
 // report's cell counts from the window's corner: top and left are the rows
 // and columns of the window before the text screen's first cell.
 bool DecodeEscapeSequence(std::string_view sequence, PcKey& key, int top = 0, int left = 0);
+
+// Where a click lands while the terminal shows a graphics frame: the picture
+// it was drawn as and the graphics screen's size in pixels.
+struct ClickedPicture {
+  TerminalPicture Picture;
+  int Width = 0, Height = 0;
+};
+// The same, a click landing on the graphics screen.
+bool DecodeEscapeSequence(std::string_view sequence, PcKey& key, const ClickedPicture& picture);
+
+// The click at the window's cell column, row (from 1) on a frame drawn as
+// picture of a graphics screen width x height: the pixel under the cell's
+// middle and the 80 x 25 cell of the screen it lies in; false when the cell
+// lies outside the screen's picture.
+bool ClickOnPicture(const TerminalPicture& picture, int width, int height, int column, int row,
+                    MouseClick& click);
 
 }  // namespace platform

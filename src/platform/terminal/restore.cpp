@@ -64,12 +64,13 @@ void InstallTerminalSignalHandlers() {
 }
 
 // What the handler writes: the terminal's own strings for normal video, a
-// visible cursor, the keypad's normal mode and leaving the full-screen mode.
+// visible cursor in its own style, the keypad's normal mode and leaving the
+// full-screen mode.
 void ArmSignalRestore(int inFd, int outFd, const termios* saved) {
   // String terminator first: a signal in the middle of an image would
   // otherwise leave the terminal swallowing what follows.
   std::string sequence = "\x1b\\" + std::string(kMouseOff) + TerminfoString("sgr0") +
-                         TerminfoString("cnorm") + TerminfoString("rmkx");
+                         TerminfoString("cnorm") + TerminfoString("Se") + TerminfoString("rmkx");
   std::string leave = TerminfoString("rmcup");
   sequence += leave.empty() ? std::string("\r\n") : leave;
   gSignalRestore.InFd = inFd;
@@ -95,6 +96,10 @@ void TerminalBackend::Shutdown() {
   if (mouse_) {
     WriteToTerminal(std::string(kMouseOff));
     mouse_ = false;
+  }
+  if (shownCursorStyle_ != 0) {
+    WriteToTerminal(ownCursor_);
+    shownCursorStyle_ = 0;
   }
   endwin();
   delscreen(screen_);

@@ -120,6 +120,12 @@ bool TerminalBackend::UpdateCursor() {
     leaveok(stdscr, visibility == 0 ? TRUE : FALSE);
     changed = true;
   }
+  // An underline leaves the cell under it readable, as the PC's normal
+  // cursor does: a block cursor there would hide the cell's own colours.
+  if (visibility != 0 && visibility != shownCursorStyle_ && !underlineCursor_.empty()) {
+    WriteToTerminal(visibility == 1 ? underlineCursor_ : blockCursor_);
+    shownCursorStyle_ = visibility;
+  }
   if (visibility != 0) {
     wmove(stdscr, top_ + gVideo.CursorRow, left_ + gVideo.CursorColumn);
     if (gVideo.CursorRow != shownCursorRow_ || gVideo.CursorColumn != shownCursorColumn_)

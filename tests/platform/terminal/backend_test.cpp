@@ -152,6 +152,50 @@ TEST(TerminalKeysTest, EscapeSequencesNcursesDidNotKnow) {
 
 // Each sequence the key table gives a key decodes to it, and with Ctrl to
 // the row that names the key as the one it modifies.
+TEST(TerminalKeysTest, AClickOnAGraphicsFrameLandsOnTheScreensPixel) {
+  // Symbols over an 80 x 25 window of 8 x 16 cells: 2 x 2 picture pixels a
+  // cell. A kitty image in a 200 x 50 window of 10 x 20 cells: 131 x 49
+  // cells from column 35, the picture 2 pixels into them; cells left and
+  // right of it, and the last row, which no image takes, give no click.
+  TerminalPicture symbols;
+  TerminalPicture kitty;
+  kitty.Form = PictureForm::Kitty;
+  kitty.Columns = 200;
+  kitty.Rows = 49;
+  kitty.CellWidth = 10;
+  kitty.CellHeight = 20;
+  struct Case {
+    const TerminalPicture& Picture;
+    std::string_view Sequence;
+    bool Lands;
+    int X = 0, Y = 0, Column = 0, Row = 0;
+  };
+  const Case cases[] = {
+      {symbols, "[<0;1;1M", true, 4, 9, 1, 1},
+      {symbols, "[<0;80;25M", true, 636, 470, 80, 25},
+      {symbols, "[<0;41;13M", true, 324, 240, 41, 13},
+      {kitty, "[<0;35;1M", true, 1, 4, 1, 1},
+      {kitty, "[<0;165;49M", true, 638, 475, 80, 25},
+      {kitty, "[<0;34;10M", false},
+      {kitty, "[<0;166;10M", false},
+      {kitty, "[<0;100;50M", false},
+  };
+  for (const Case& c : cases) {
+    PcKey key;
+    const bool lands = DecodeEscapeSequence(c.Sequence, key, ClickedPicture{c.Picture, 640, 480});
+    ASSERT_EQ(lands, c.Lands) << c.Sequence;
+    if (!lands) continue;
+    ASSERT_TRUE(key.Click) << c.Sequence;
+    EXPECT_EQ(std::vector<int>({key.Click->X, key.Click->Y, key.Click->Column, key.Click->Row}),
+              std::vector<int>({c.X, c.Y, c.Column, c.Row}))
+        << c.Sequence;
+  }
+  // The wheel is Up and Down over a frame too.
+  PcKey wheel;
+  ASSERT_TRUE(DecodeEscapeSequence("[<64;1;1M", wheel, ClickedPicture{kitty, 640, 480}));
+  EXPECT_TRUE(wheel == Wheel(72));
+}
+
 TEST(TerminalKeysTest, EverySequenceOfTheKeyTable) {
   const auto decodes = [](const std::string& sequence, std::uint8_t scan) {
     PcKey key;
@@ -261,6 +305,25 @@ TEST_F(TerminalBackendTest, TypeAheadKeepsKeysInOrderThroughDelays) {
   EXPECT_TRUE(backend_->KeyWaiting());
   EXPECT_TRUE(backend_->WaitKey() == (PcKey{'z', 0}));
   EXPECT_FALSE(backend_->KeyWaiting());
+}
+
+TEST_F(TerminalBackendTest, TheCursorIsAnUnderlineOrABlockAndTheTerminalsOwnAtTheEnd) {
+  // An xterm's block cursor over the last character of a highlighted field
+  // would hide that character's colours; the normal cursor is an underline.
+  Start();
+  platform::SetCursorType(6, 7);
+  backend_->Present();
+  EXPECT_NE(NewOutput().find("\x1b[4 q"), std::string::npos);
+  backend_->Present();
+  EXPECT_EQ(NewOutput().find(" q"), std::string::npos);  // set once
+  platform::SetCursorType(0, 7);
+  backend_->Present();
+  EXPECT_NE(NewOutput().find("\x1b[2 q"), std::string::npos);
+  platform::SetCursorType(6, 7);
+  backend_->Present();
+  EXPECT_NE(NewOutput().find("\x1b[4 q"), std::string::npos);
+  backend_->Shutdown();
+  EXPECT_NE(NewOutput().find("\x1b[2 q"), std::string::npos);  // xterm's own, steady block
 }
 
 TEST_F(TerminalBackendTest, WritesOnlyWhatChanged) {
