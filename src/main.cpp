@@ -5,6 +5,7 @@
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/output_text.h"
+#include "shell/chart_picture.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
 
@@ -21,6 +22,12 @@ int main(int argc, char** argv) {
       return 2;
     case platform::ParseOutcome::Run:
       break;
+  }
+  if (!options.Chart.empty()) {
+    // The chart is drawn on the headless machine's graphics screen, which
+    // no terminal shows.
+    platform::StartTestMachine("", options);
+    platform::Halt(RunChartWithoutScreen(options));
   }
   if (!options.Export.empty()) {
     platform::StartTestMachine("", options);

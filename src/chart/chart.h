@@ -22,6 +22,13 @@
 void RunChart(Session& session, const std::string& shareName, const ShareData& share,
               PriceSeries& series);
 
+// Draws the chart as RunChart shows it before the first key (the cursor and
+// its statistics read-out on the last day) and leaves it on the graphics
+// screen, graphics on: a picture of it can be taken. share and series are
+// left as they were given.
+void DrawChartPicture(Session& session, const std::string& shareName, const ShareData& share,
+                      PriceSeries& series);
+
 // The text after the file name in the chart's heading: empty when the name
 // stored in the share file is the file name (in capitals), otherwise
 // " (" + stored name + ")", at most 30 characters.

@@ -219,7 +219,7 @@ std::string DataDirectoryAdvice() {
   return advice.substr(0, 80);
 }
 
-void ProfileStartUp() {
+void ProfileStartUp(LeftoverSaves leftovers) {
   std::string advice =
       " Please use \" " + ProgramName() + " CUSTOM \" to correct the error and try again ";
   gProfile.CustomAdvice = advice.substr(0, 80);
@@ -237,9 +237,12 @@ void ProfileStartUp() {
   // A save of the profile cut short is put right before it is read.
   const auto whole = [](const std::string& path) { return FileSizeOf(path) == kProfileBytes; };
   const std::string profileName = kProfileFileName;
-  RecoverReplacedFile(profileName, whole);
-  RecoverEarlierLeftovers(profileName.substr(0, profileName.rfind('.')), {profileName},
-                          [&](const std::string&, const std::string& path) { return whole(path); });
+  if (leftovers == LeftoverSaves::PutRight) {
+    RecoverReplacedFile(profileName, whole);
+    RecoverEarlierLeftovers(
+        profileName.substr(0, profileName.rfind('.')), {profileName},
+        [&](const std::string&, const std::string& path) { return whole(path); });
+  }
   AccessProfile(ProfileAccess::Read);
   gProfile.SavedProfile = gProfile.ActiveProfile;
   gProfile.EditProfile = gProfile.ActiveProfile;

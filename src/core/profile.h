@@ -151,6 +151,10 @@ void LongToShortLines(const PlotLine (&from)[kPlotLines], ShortPlotLine (&to)[kP
 // customisation with another directory, at most 80 characters.
 std::string DataDirectoryAdvice();
 
+// Whether the start puts right a save of the profile cut short (a run that
+// may write), or leaves what it finds to the run that does.
+enum class LeftoverSaves { PutRight, Leave };
+
 // Start-up work of the profile: the error window texts, the
 // system-date check, defaults, loading and the reference copies.
-void ProfileStartUp();
+void ProfileStartUp(LeftoverSaves leftovers = LeftoverSaves::PutRight);

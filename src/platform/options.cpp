@@ -20,13 +20,38 @@ bool ReadNumber(std::string_view text, int digits, int& value) {
   return true;
 }
 
-bool ParseDateValue(std::string_view v, int& y, int& m, int& d) {
+// A date YYYY-MM-DD that exists and lies from first to last.
+bool ParseDateValue(std::string_view v, OptionDate& date, OptionDate first, OptionDate last) {
+  int y = 0, m = 0, d = 0;
   if (v.size() != 10 || v[4] != '-' || v[7] != '-') return false;
   if (!ReadNumber(v.substr(0, 4), 4, y) || !ReadNumber(v.substr(5, 2), 2, m) ||
       !ReadNumber(v.substr(8, 2), 2, d))
     return false;
-  if (y < 1980 || y > 2099 || m < 1 || m > 12 || d < 1) return false;
-  return d <= MonthLength(y, m);
+  if (m < 1 || m > 12 || d < 1 || d > MonthLength(y, m)) return false;
+  date = {y, m, d};
+  return date >= first && date <= last;
+}
+
+// The system date the program can be given.
+constexpr OptionDate kFirstToday = {1980, 1, 1};
+constexpr OptionDate kLastToday = {2099, 12, 31};
+// The days the program's day numbers can name: the chart's range lies there.
+constexpr OptionDate kFirstDayNo = {1960, 1, 1};
+constexpr OptionDate kLastDayNo = {2049, 9, 16};
+
+template <std::optional<OptionDate> PlatformOptions::*Member>
+bool StoreChartDate(PlatformOptions& options, std::string_view value) {
+  OptionDate date;
+  if (!ParseDateValue(value, date, kFirstDayNo, kLastDayNo)) return false;
+  options.*Member = date;
+  return true;
+}
+
+bool StoreChartScale(PlatformOptions& options, std::string_view value) {
+  int scale = 0;
+  if (!ReadNumber(value, 1, scale) || scale < 1 || scale > kMaxChartScale) return false;
+  options.ChartScale = scale;
+  return true;
 }
 
 bool ParseTimeValue(std::string_view v, int& h, int& m, int& s) {
@@ -65,6 +90,7 @@ constexpr std::string_view kAdapterNames[] = {"vga", "ega", "cga", "mono"};
 constexpr std::string_view kGraphicsNames[] = {"auto", "kitty", "sixel", "iterm", "symbols"};
 constexpr std::string_view kModesWithAScreen[] = {"--headless"};
 constexpr std::string_view kModesOtherThanExport[] = {"--headless", "--timesaver"};
+constexpr std::string_view kModesOtherThanChart[] = {"--headless", "--timesaver", "--export"};
 
 constexpr OptionRow kOptions[] = {
     {.Name = "--headless",
@@ -92,7 +118,12 @@ constexpr OptionRow kOptions[] = {
      .Missing = "a date YYYY-MM-DD between 1980 and 2099",
      .Store =
          [](PlatformOptions& o, std::string_view v) {
-           return o.HasToday = ParseDateValue(v, o.TodayYear, o.TodayMonth, o.TodayDay);
+           OptionDate today;
+           o.HasToday = ParseDateValue(v, today, kFirstToday, kLastToday);
+           o.TodayYear = today.Year;
+           o.TodayMonth = today.Month;
+           o.TodayDay = today.Day;
+           return o.HasToday;
          }},
     {.Name = "--time",
      .Arg = ArgKind::Time,
@@ -163,6 +194,44 @@ constexpr OptionRow kOptions[] = {
      .Excludes = kModesOtherThanExport,
      .ExcludesReason = "runs on its own",
      .Store = StoreText<&PlatformOptions::Export>},
+    {.Name = "--chart",
+     .Arg = ArgKind::Text,
+     .Value = "NAME",
+     .Help = "draw a share's chart as the Analyse screen would and write\n"
+             "it as PNG to --png's FILE (- = standard output)",
+     .Missing = "a share name",
+     .Requires = "--png",
+     .Excludes = kModesOtherThanChart,
+     .ExcludesReason = "runs on its own",
+     .Store = StoreText<&PlatformOptions::Chart>},
+    {.Name = "--png",
+     .Arg = ArgKind::Text,
+     .Value = "FILE",
+     .Help = "chart: the picture's file (- = standard output)",
+     .Missing = "a file name (- = standard output)",
+     .OnlyWith = "--chart",
+     .Store = StoreText<&PlatformOptions::ChartPng>},
+    {.Name = "--from",
+     .Arg = ArgKind::Date,
+     .Value = "YYYY-MM-DD",
+     .Help = "chart: the first day (default: as the date dialog proposes)",
+     .Missing = "a date YYYY-MM-DD from 1960-01-01 to 2049-09-16",
+     .OnlyWith = "--chart",
+     .Store = StoreChartDate<&PlatformOptions::ChartFrom>},
+    {.Name = "--to",
+     .Arg = ArgKind::Date,
+     .Value = "YYYY-MM-DD",
+     .Help = "chart: the last day (default: as the date dialog proposes)",
+     .Missing = "a date YYYY-MM-DD from 1960-01-01 to 2049-09-16",
+     .OnlyWith = "--chart",
+     .Store = StoreChartDate<&PlatformOptions::ChartTo>},
+    {.Name = "--scale",
+     .Arg = ArgKind::Number,
+     .Value = "N",
+     .Help = "chart: enlarge by whole pixels, 1 (default) to 8",
+     .Missing = "a whole number from 1 to 8",
+     .OnlyWith = "--chart",
+     .Store = StoreChartScale},
     {.Name = "--help", .Short = "-h", .Help = "print this and exit", .Ends = OptionEnd::Help},
     {.Name = "--version",
      .Short = "-V",
@@ -233,7 +302,7 @@ std::string CheckCombination(const bool* given) {
     for (std::string_view other : row.Excludes)
       if (isGiven(other))
         return std::string(row.Name) + " " + std::string(row.ExcludesReason) + ": leave out " +
-               Joined(row.Excludes, " and ", " and ");
+               Joined(row.Excludes, ", ", " and ");
   }
   for (const OptionRow& row : kOptions) {
     if (given[IndexOf(row)] && !row.OnlyWith.empty() && !isGiven(row.OnlyWith))
@@ -337,6 +406,12 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, PlatformOptions
     given[IndexOf(*row)] = true;
   }
   if (std::string reason = CheckCombination(given); !reason.empty()) return bad(reason);
+  // A chart needs two trading days at least, its first day before its last,
+  // and a display that draws graphics.
+  if (options.ChartFrom && options.ChartTo && *options.ChartFrom >= *options.ChartTo)
+    return bad("--from must be a day before --to");
+  if (!options.Chart.empty() && options.DisplayAdapter == Adapter::Mono)
+    return bad("--chart draws on a graphics adapter: --adapter=vga, ega or cga, not mono");
   return ParseOutcome::Run;
 }
 

@@ -1,6 +1,7 @@
 // The command line: the program's own parameters and the platform's --options.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,15 @@ enum class Adapter { Vga, Ega, Cga, Mono };
 // How graphics screens reach the terminal: asked of the terminal (Auto), or
 // forced to one of the image forms or to Unicode symbols.
 enum class GraphicsChoice { Auto, Kitty, Sixel, Iterm, Symbols };
+
+// A calendar date as the command line gives it (YYYY-MM-DD).
+struct OptionDate {
+  int Year = 0, Month = 0, Day = 0;
+  friend auto operator<=>(const OptionDate&, const OptionDate&) = default;
+};
+
+// The whole pixels --scale may enlarge a chart picture by.
+inline constexpr int kMaxChartScale = 8;
 
 struct PlatformOptions {
   bool Headless = false;
@@ -30,6 +40,11 @@ struct PlatformOptions {
   bool NoMouse = false;                 // the terminal is not asked to report the mouse
   bool TimeSaver = false;               // scan the roster without a screen and print
   std::string Export;                   // the share to print as CSV, empty = none
+  std::string Chart;                    // the share to draw as a picture, empty = none
+  std::string ChartPng;                 // where the picture goes, "-" = standard output
+  std::optional<OptionDate> ChartFrom;  // the chart's first and last day; none: the
+  std::optional<OptionDate> ChartTo;    // date dialog's proposal
+  int ChartScale = 1;                   // whole pixels per screen pixel
   std::string ProgramPath;              // argv[0]
   std::vector<std::string> Parameters;  // what is left once the options are removed
 };
@@ -45,7 +60,7 @@ std::string UsageLine();
 
 // One command-line option: the parser, the usage line, --help and the
 // checks between options all read its row.
-enum class ArgKind { None, Text, Date, Time, Choice };
+enum class ArgKind { None, Text, Date, Time, Choice, Number };
 enum class OptionEnd { No, Help, Version };  // the option prints and the program ends
 
 struct OptionRow {

@@ -55,25 +55,10 @@ void ShowMessage(DateRange& dialog, bool& shown, bool show, int row, const char*
 // Whether the typed date is a date within the file's period; the range
 // message shows while it is not.
 bool CheckTypedDate(DateRange& dialog, const std::string& text, DayNo& day) {
-  const PriceSeries& s = dialog.Series;
   day = ParseDate(text);
-  const bool good = day > 0 && day >= s.SlotDay[s.FirstSlot] && day <= s.SlotDay[s.LastSlot];
+  const bool good = DayWithinFile(dialog.Series, day);
   ShowMessage(dialog, dialog.RangeShown, !good, kRangeMessageRow, kRangeMessage);
   return good;
-}
-
-// The first slot on or after the day (a weekend gives the Monday after).
-int FirstSlotFrom(const PriceSeries& s, DayNo day) {
-  int j = s.FirstSlot;
-  while (j < s.LastSlot && s.SlotDay[j] < day) ++j;
-  return j;
-}
-
-// The last slot on or before the day (a weekend gives the Friday before).
-int LastSlotUpTo(const PriceSeries& s, int from, DayNo day) {
-  int k = from;
-  while (k > s.FirstSlot && s.SlotDay[k] > day) --k;
-  return k;
 }
 
 void DrawDialog(const DateRange& dialog, const std::string& name) {
@@ -105,7 +90,7 @@ void DrawDialog(const DateRange& dialog, const std::string& name) {
 int ProposedFinish(const PriceSeries& s, const DefaultDates& defaults) {
   int k = s.LastSlot;
   if (defaults.Finish != 0 && defaults.Finish >= s.SlotDay[s.FirstSlot])
-    k = LastSlotUpTo(s, k, defaults.Finish);
+    k = LastSlotUpTo(s, defaults.Finish);
   return k;
 }
 
@@ -141,16 +126,39 @@ KeyClass EditEnd(DateRange& dialog, bool start) {
   if (start)
     dialog.Start = FirstSlotFrom(s, day);
   else
-    dialog.Finish = LastSlotUpTo(s, s.LastSlot, day);
+    dialog.Finish = LastSlotUpTo(s, day);
   return dialog.Start >= dialog.Finish ? kcUp : exit;
 }
 
 }  // namespace
 
+bool DayWithinFile(const PriceSeries& s, DayNo day) {
+  return day > 0 && day >= s.SlotDay[s.FirstSlot] && day <= s.SlotDay[s.LastSlot];
+}
+
+int FirstSlotFrom(const PriceSeries& s, DayNo day) {
+  int j = s.FirstSlot;
+  while (j < s.LastSlot && s.SlotDay[j] < day) ++j;
+  return j;
+}
+
+int LastSlotUpTo(const PriceSeries& s, DayNo day) {
+  int k = s.LastSlot;
+  while (k > s.FirstSlot && s.SlotDay[k] > day) --k;
+  return k;
+}
+
+SlotPeriod PeriodFor(const PriceSeries& series, const DefaultDates& defaults, DayNo start,
+                     DayNo finish) {
+  const int k = finish != 0 ? LastSlotUpTo(series, finish) : ProposedFinish(series, defaults);
+  const int j = start != 0 ? FirstSlotFrom(series, start) : ProposedStart(series, defaults, k);
+  return {j, k};
+}
+
 bool DateRangeDialog(const std::string& name, PriceSeries& series, const DefaultDates& defaults,
                      const DateRangeColourSet& colours) {
-  const int finish = ProposedFinish(series, defaults);
-  DateRange dialog{series, colours, ProposedStart(series, defaults, finish), finish};
+  const SlotPeriod proposed = PeriodFor(series, defaults, 0, 0);
+  DateRange dialog{series, colours, proposed.Start, proposed.Finish};
   DrawDialog(dialog, name);
   bool editingStart = true;
   KeyClass next = kcNone;

@@ -19,13 +19,12 @@ int PricedDays(const PriceSeries& series) {
   return days;
 }
 
-// A share just created holds no prices, and a share with one price day
-// cannot give a period: the user is told and goes back to the list.
+// A share without a period to chart: the user is told and goes back to the
+// list.
 bool HasDateRange(const std::string& name, const PriceSeries& series,
                   const DateRangeColourSet& colours) {
-  if (series.FirstSlot < series.LastSlot) return true;
-  const std::string what =
-      PricedDays(series) == 0 ? " has no prices yet" : " has one day's price only";
+  const std::string what = WhyNoDateRange(series);
+  if (what.empty()) return true;
   CentredMessageBox(kNoticeRow, name + what + ": nothing to chart.  Press any key",
                     colours.ErrorText);
   WaitForKey();
@@ -33,6 +32,11 @@ bool HasDateRange(const std::string& name, const PriceSeries& series,
 }
 
 }  // namespace
+
+std::string WhyNoDateRange(const PriceSeries& series) {
+  if (series.FirstSlot < series.LastSlot) return {};
+  return PricedDays(series) == 0 ? " has no prices yet" : " has one day's price only";
+}
 
 void BuildShareList(const std::string& mask) {
   ShowReports(LoadWeeksCache());

@@ -17,6 +17,11 @@ constexpr const char* kShareListExit = "*** Exit ***";
 // have mark 0.
 void BuildShareList(const std::string& mask);
 
+// Why the expanded series of a share gives no period to chart, after its
+// name: " has no prices yet" (a share just created) or " has one day's price
+// only"; empty when it gives one.
+std::string WhyNoDateRange(const PriceSeries& series);
+
 // Runs the share list until the user leaves it (0) or chooses a share and
 // accepts a period for it: then the list index of the share, with the share
 // loaded with its week, its series expanded and the period in the series'

@@ -42,32 +42,41 @@ NamedShare ShareFileNamed(const std::string& given) {
   return {"", matches};
 }
 
+std::string ShareFileForOption(const std::string& given) {
+  const NamedShare named = ShareFileNamed(given);
+  if (!named.Name.empty()) return named.Name;
+  std::string names;
+  for (const std::string& candidate : named.Candidates)
+    names += (names.empty() ? "" : ", ") + candidate;
+  std::fprintf(stderr,
+               "stockwright: %s names several share files (%s): give one with its extension\n",
+               platform::PrintableText(given).c_str(), names.c_str());
+  return {};
+}
+
+std::string ShareUnreadableReason(std::uint16_t ioResult) {
+  return ioResult == kShareHeaderIncorrect ? std::string("not a share file")
+                                           : ShareResultReason(ioResult);
+}
+
+bool LoadShareForOption(ShareData& share, const std::string& name) {
+  ShowReports(OpenShareWithWeek(share, name, ShareLoadReport::Quiet));
+  if (share.LastIoResult == 0) return true;
+  std::fprintf(stderr, "stockwright: %s cannot be read: %s\n",
+               platform::PrintableText(name).c_str(),
+               ShareUnreadableReason(share.LastIoResult).c_str());
+  return false;
+}
+
 int RunExportWithoutScreen(const std::string& given) {
   StartWithoutScreen();
 
-  const NamedShare named = ShareFileNamed(given);
-  if (named.Name.empty()) {
-    std::string names;
-    for (const std::string& candidate : named.Candidates)
-      names += (names.empty() ? "" : ", ") + candidate;
-    std::fprintf(stderr,
-                 "stockwright: %s names several share files (%s): give one with its extension\n",
-                 platform::PrintableText(given).c_str(), names.c_str());
-    return 1;
-  }
-  const std::string& name = named.Name;
+  const std::string name = ShareFileForOption(given);
+  if (name.empty()) return 1;
 
   auto share = std::make_unique<ShareData>();
   auto series = std::make_unique<PriceSeries>();
-  ShowReports(OpenShareWithWeek(*share, name, ShareLoadReport::Quiet));
-  if (share->LastIoResult != 0) {
-    const std::string reason = share->LastIoResult == kShareHeaderIncorrect
-                                   ? std::string("not a share file")
-                                   : ShareResultReason(share->LastIoResult);
-    std::fprintf(stderr, "stockwright: %s cannot be read: %s\n",
-                 platform::PrintableText(name).c_str(), reason.c_str());
-    return 1;
-  }
+  if (!LoadShareForOption(*share, name)) return 1;
   // Every record is written; the series (which keeps six years) gives the
   // adjusted prices of the days it holds.
   const std::vector<PriceRecord> records(&share->Records[1],

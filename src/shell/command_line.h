@@ -2,10 +2,12 @@
 // runs the emergency customisation instead of the program.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "chart/session.h"
+#include "store/share_file.h"
 
 void CheckCommandLine(Session& session);
 
@@ -19,6 +21,17 @@ struct NamedShare {
   std::vector<std::string> Candidates;
 };
 NamedShare ShareFileNamed(const std::string& given);
+
+// For an option without a screen: the share file the given name names
+// (ShareFileNamed), or empty when it fits several, which are then named on
+// standard error.
+std::string ShareFileForOption(const std::string& given);
+// Why a share file could not be read (its LastIoResult), in words for
+// standard error.
+std::string ShareUnreadableReason(std::uint16_t ioResult);
+// Loads the share with the weeks cache's week (OpenShareWithWeek); false when
+// it cannot be read, the reason then on standard error.
+bool LoadShareForOption(ShareData& share, const std::string& name);
 
 // stockwright --export=NAME: the share's history as CSV on standard output
 // (Date,Close,Adjusted; a Closed day has no adjusted value), with the weeks

@@ -42,10 +42,8 @@ class PrintedReport : public TimeSaverListener {
     std::printf("%s\n", platform::PrintableText(TimeSaverSignalLine(signal)).c_str());
   }
   void ShareUnreadable(const std::string& name, std::uint16_t ioResult) override {
-    const std::string reason = ioResult == kShareHeaderIncorrect ? std::string("not a share file")
-                                                                 : ShareResultReason(ioResult);
     std::fprintf(stderr, "stockwright: %s not scanned: %s\n", platform::PrintableText(name).c_str(),
-                 reason.c_str());
+                 ShareUnreadableReason(ioResult).c_str());
   }
   void AllProcessed() override {}
 };
@@ -157,25 +155,27 @@ void RunStockwright(StartPace pace) {
   platform::ClrEol(platform::gConsole.NormalAttr);
 }
 
-void StartWithoutScreen() {
+void StartWithoutScreen(DataUse use) {
   gErrorWindow.NoScreen = true;
   InitScreen();
   InstallRunTimeErrorHandler();
   CalendarStartUp();
   InitWeeksCache();
   InitSharedFileList();
-  ProfileStartUp();
+  ProfileStartUp(use == DataUse::Write ? LeftoverSaves::PutRight : LeftoverSaves::Leave);
   // The settings as ApplySettings takes them, but a missing weeks cache is
   // not created here: with no installation there is nothing to read.
   AccessProfile(ProfileAccess::Apply);
-  // Another run on the data directory has a few seconds to end.
-  const std::string directory = gProfile.LiveDataDirectory.Str();
-  std::string holder;
-  if (!HoldDataDirectory(directory, kDataDirectoryWaitMs, holder)) {
-    std::fprintf(stderr, "stockwright: %s\n", DataDirectoryBusyText(directory, holder).c_str());
-    platform::Halt(1);
+  if (use == DataUse::Write) {
+    // Another run on the data directory has a few seconds to end.
+    const std::string directory = gProfile.LiveDataDirectory.Str();
+    std::string holder;
+    if (!HoldDataDirectory(directory, kDataDirectoryWaitMs, holder)) {
+      std::fprintf(stderr, "stockwright: %s\n", DataDirectoryBusyText(directory, holder).c_str());
+      platform::Halt(1);
+    }
+    RecoverDataFiles();
   }
-  RecoverDataFiles();
   ShowReports(ReloadWeeksCache());
 }
 

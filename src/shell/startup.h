@@ -25,11 +25,19 @@ enum class StartPace { Full, Quick };
 // Runs the program from start-up to the end of the exit sequence.
 void RunStockwright(StartPace pace);
 
-// The start of a run that shows no screen (--timesaver, --export): every
-// report goes to standard error, the profile and the weeks cache are read.
-// Another run holding the data directory is waited for a few seconds, then
-// named on standard error, and the program ends with code 1.
-void StartWithoutScreen();
+// What a run without a screen does to the data: it may write (and holds the
+// data directory), or it only reads and leaves every file as it finds it.
+enum class DataUse { Write, ReadOnly };
+
+// The start of a run that shows no screen (--timesaver, --export, --chart):
+// every report goes to standard error, the profile and the weeks cache are
+// read. Write: another run holding the data directory is waited for a few
+// seconds, then named on standard error, and the program ends with code 1;
+// saves cut short are put right. ReadOnly: no lock is taken or waited for
+// and nothing is put right, so a running session neither stops it nor is
+// stopped by it (its saves replace files whole, so a reader sees the old
+// file or the new one).
+void StartWithoutScreen(DataUse use = DataUse::Write);
 
 // The TimeSaver scan without a screen, for cron or a script: the start-up
 // that reads the profile and the weeks cache, then the scan as the main menu

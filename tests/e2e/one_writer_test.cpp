@@ -173,6 +173,33 @@ TEST(OneWriter, ATimeSaverRunDuringASessionLosesNeitherItsWorkNorTheSessionsPric
   EXPECT_EQ(Cache(folder), both);
 }
 
+TEST(OneWriter, AChartIsDrawnDuringASessionAndTouchesNothingOfIts) {
+  // It takes no lock: none is made in a folder no run holds.
+  const std::string folder = DemoStartFolder();
+  ASSERT_EQ(RunInShell(folder, "--chart=FTSE --png=alone.png --today=2026-12-22").ExitCode, 0);
+  EXPECT_FALSE(fs::exists(folder + "/SHARES/DATA/" + kDataDirectoryLockFile));
+
+  // With the session holding the folder, and what a save of the profile and
+  // one of the cache leave while they are under way: the chart is drawn at
+  // once and leaves both saves to the session.
+  HeldSession session(folder);
+  const std::string before = Cache(folder);
+  const std::string profileSave = folder + "/SWCUSTOM.PRF.TMP";
+  const std::string cacheSave = CachePath(folder) + ".TMP";
+  std::ofstream(profileSave) << "a profile being written";
+  std::ofstream(cacheSave) << "a cache being written";
+  const ShellRun chart = RunInShell(folder, "--chart=FTSE --png=held.png --today=2026-12-22");
+  EXPECT_EQ(chart.ExitCode, 0) << chart.Stderr;
+  EXPECT_EQ(chart.Stderr, "");
+  EXPECT_EQ(ReadFile(folder + "/held.png"), ReadFile(folder + "/alone.png"));
+  EXPECT_EQ(ReadFile(profileSave), "a profile being written");
+  EXPECT_EQ(ReadFile(cacheSave), "a cache being written");
+  EXPECT_EQ(Cache(folder), before);
+  fs::remove(profileSave);
+  fs::remove(cacheSave);
+  EXPECT_EQ(session.Finish(kToMenu + kExit), 0) << ReadFile(folder + "/held.err");
+}
+
 TEST(OneWriter, ASaveOverACacheChangedSinceItWasReadIsRefusedAndThePricesStay) {
   // A folder where the lock cannot be had (its file is a folder): the scan
   // runs while the session has the cache loaded, and writes it.

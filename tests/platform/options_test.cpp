@@ -131,7 +131,8 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
       "usage: stockwright [PARAMETERS] [--headless --keys=FILE [--snap-dir=DIR]] "
       "[--today=YYYY-MM-DD] [--time=HH:MM:SS] [--adapter=vga|ega|cga|mono] "
       "[--graphics=auto|kitty|sixel|iterm|symbols] [--root=DIR] [--lpt1=PATH] [--lpt2=PATH] "
-      "[--lpt3=PATH] [--quick] [--no-mouse] [--timesaver] [--export=NAME] [-h|--help] "
+      "[--lpt3=PATH] [--quick] [--no-mouse] [--timesaver] [--export=NAME] "
+      "[--chart=NAME --png=FILE [--from=YYYY-MM-DD] [--to=YYYY-MM-DD] [--scale=N]] [-h|--help] "
       "[-V|--version]";
   EXPECT_EQ(platform::UsageLine(), usage);
   PlatformOptions o;
@@ -160,6 +161,13 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
                 "  --timesaver        scan the roster for new signals without a screen, print\n"
                 "                     them and the count on standard output, and exit\n"
                 "  --export=NAME      print a share's history as CSV on standard output\n"
+                "  --chart=NAME       draw a share's chart as the Analyse screen would and write\n"
+                "                     it as PNG to --png's FILE (- = standard output)\n"
+                "  --png=FILE         chart: the picture's file (- = standard output)\n"
+                "  --from=YYYY-MM-DD  chart: the first day (default: as the date dialog "
+                "proposes)\n"
+                "  --to=YYYY-MM-DD    chart: the last day (default: as the date dialog proposes)\n"
+                "  --scale=N          chart: enlarge by whole pixels, 1 (default) to 8\n"
                 "  -h, --help         print this and exit\n"
                 "  -V, --version      print the version and exit\n");
 
@@ -189,6 +197,18 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
        "--export runs on its own: leave out --headless and --timesaver"},
       {{"--export=A", "--headless", "--keys=k"},
        "--export runs on its own: leave out --headless and --timesaver"},
+      {{"--chart=A"}, "--chart needs --png=FILE"},
+      {{"--png=a.png"}, "--png is for --chart only"},
+      {{"--chart=A", "--png=a.png", "--export=B"},
+       "--chart runs on its own: leave out --headless, --timesaver and --export"},
+      {{"--chart=A", "--png=a.png", "--scale=9"},
+       "--scale needs a whole number from 1 to 8, not '9'"},
+      {{"--chart=A", "--png=a.png", "--to=2049-09-17"},
+       "--to needs a date YYYY-MM-DD from 1960-01-01 to 2049-09-16, not '2049-09-17'"},
+      {{"--chart=A", "--png=a.png", "--from=2026-03-02", "--to=2026-03-02"},
+       "--from must be a day before --to"},
+      {{"--chart=A", "--png=a.png", "--adapter=mono"},
+       "--chart draws on a graphics adapter: --adapter=vga, ega or cga, not mono"},
       // With several faults the first check in turn speaks: what a mode
       // needs, then modes together, then options outside their mode.
       {{"--timesaver", "--headless"}, "--headless needs --keys=FILE"},
@@ -219,6 +239,45 @@ TEST(CommandLine, DatesAtTheEdgesOfTheRange) {
   EXPECT_EQ(o.TodayYear * 10000 + o.TodayMonth * 100 + o.TodayDay, 19800101);
 }
 
+// The chart's days lie where day numbers can name them, its scale is a
+// whole number of pixels, and its first day comes before its last.
+TEST(CommandLine, ChartDaysAndScaleAtTheEdges) {
+  const std::pair<std::vector<const char*>, bool> cases[] = {
+      {{"--from=1960-01-01"}, true},
+      {{"--from=1959-12-31"}, false},
+      {{"--to=2049-09-16"}, true},
+      {{"--to=2049-09-17"}, false},
+      {{"--from=2024-02-29", "--to=2024-03-01"}, true},
+      {{"--from=2024-03-01", "--to=2024-02-29"}, false},
+      {{"--from=2023-02-29"}, false},
+      {{"--scale=1"}, true},
+      {{"--scale=8"}, true},
+      {{"--scale=0"}, false},
+      {{"--scale=9"}, false},
+      {{"--scale=10"}, false},
+      {{"--scale=02"}, false},
+      {{"--scale=x"}, false},
+      {{"--scale="}, false},
+  };
+  for (const auto& [extra, accepted] : cases) {
+    std::vector<const char*> args = {"--chart=A", "--png=-"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    PlatformOptions o;
+    EXPECT_EQ(Parse(args, o), accepted ? ParseOutcome::Run : ParseOutcome::BadUsage)
+        << extra.back();
+  }
+  PlatformOptions o;
+  ASSERT_EQ(Parse({"--chart=kestrel", "--png=-", "--from=2026-02-28", "--scale=3"}, o),
+            ParseOutcome::Run);
+  EXPECT_EQ(o.Chart, "kestrel");
+  EXPECT_EQ(o.ChartPng, "-");
+  EXPECT_EQ(o.ChartFrom, (platform::OptionDate{2026, 2, 28}));
+  EXPECT_FALSE(o.ChartTo.has_value());
+  EXPECT_EQ(o.ChartScale, 3);
+  ASSERT_EQ(Parse({"--chart=kestrel", "--png=k.png"}, o), ParseOutcome::Run);
+  EXPECT_EQ(o.ChartScale, 1);
+}
+
 // Every row of the options table parses with a value of its kind (and the
 // options it needs), and every check between rows refuses what it names.
 TEST(CommandLine, EveryOptionParsesAndEveryConflictIsRefused) {
@@ -245,6 +304,9 @@ TEST(CommandLine, EveryOptionParsesAndEveryConflictIsRefused) {
         break;
       case ArgKind::Time:
         out.push_back(std::string(row.Name) + "=23:59:59");
+        break;
+      case ArgKind::Number:
+        out.push_back(std::string(row.Name) + "=2");
         break;
       case ArgKind::Choice:
         for (std::string_view choice : row.Choices)

@@ -98,23 +98,6 @@ std::string DiffAttributes(const std::string& golden, const std::string& actual)
   return out.str();
 }
 
-struct Picture {
-  unsigned Width = 0, Height = 0;
-  std::vector<png_byte> Rgb;
-};
-
-bool ReadPicture(const std::string& path, Picture& picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  picture.Rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.Rgb.data(), 0, nullptr)) return false;
-  picture.Width = image.width;
-  picture.Height = image.height;
-  return true;
-}
-
 std::string Colour(const png_byte* rgb) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02X%02X%02X", rgb[0], rgb[1], rgb[2]);
@@ -158,6 +141,18 @@ constexpr Part kTextParts[] = {{".txt", DiffScreenText}, {".attr", DiffAttribute
 constexpr Part kGraphicsParts[] = {{".png", DiffPictures}, {".txt", DiffTextLog}};
 
 }  // namespace
+
+bool ReadPicture(const std::string& path, Picture& picture) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  picture.Rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.Rgb.data(), 0, nullptr)) return false;
+  picture.Width = image.width;
+  picture.Height = image.height;
+  return true;
+}
 
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;

@@ -33,3 +33,11 @@ bool UpdatingGoldens();
 
 // The lines of a text file, without their line ends.
 std::vector<std::string> ReadLines(const std::string& path);
+
+// A PNG file's pixels, three bytes (red, green, blue) each, row by row.
+struct Picture {
+  unsigned Width = 0, Height = 0;
+  std::vector<unsigned char> Rgb;
+};
+// False when the file is no readable PNG.
+bool ReadPicture(const std::string& path, Picture& picture);

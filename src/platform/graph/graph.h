@@ -362,7 +362,8 @@ void ResetGraph();
 // one "X Y COLOUR TEXT" line per text). False when a file cannot be written.
 bool WriteGraphicsSnapshot(const std::string& dir, const std::string& name);
 // The screen through its palette as the bytes of a PNG file, at the mode's
-// own resolution. False (and out empty) when no mode has given it a size.
-bool EncodeScreenPng(std::vector<std::uint8_t>& out);
+// own resolution, or with each pixel enlarged to scale x scale. False (and
+// out empty) when no mode has given it a size.
+bool EncodeScreenPng(std::vector<std::uint8_t>& out, int scale = 1);
 
 }  // namespace platform

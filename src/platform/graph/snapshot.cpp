@@ -34,10 +34,12 @@ bool WritePng(const std::string& path) {
 
 }  // namespace
 
-bool EncodeScreenPng(std::vector<std::uint8_t>& out) {
+bool EncodeScreenPng(std::vector<std::uint8_t>& out, int scale) {
   out.clear();
-  const int width = gGraphicsScreen.Width, height = gGraphicsScreen.Height;
-  if (width <= 0 || height <= 0) return false;
+  if (scale < 1) return false;
+  const int screenWidth = gGraphicsScreen.Width, screenHeight = gGraphicsScreen.Height;
+  if (screenWidth <= 0 || screenHeight <= 0) return false;
+  const int width = screenWidth * scale, height = screenHeight * scale;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
@@ -48,11 +50,12 @@ bool EncodeScreenPng(std::vector<std::uint8_t>& out) {
   // (a long jump) skips no destructor.
   std::vector<png_byte> pixels(static_cast<std::size_t>(width) * height * 3);
   std::vector<png_bytep> rows(height);
+  // Each screen pixel becomes a square of scale x scale.
   for (int y = 0; y < height; ++y) {
     rows[y] = pixels.data() + static_cast<std::size_t>(y) * width * 3;
+    const std::uint8_t* screenRow = &gGraphicsScreen.Pixels[(y / scale) * screenWidth];
     for (int x = 0; x < width; ++x) {
-      const std::uint32_t rgb =
-          gGraphicsScreen.PaletteRgb[gGraphicsScreen.Pixels[y * width + x] & 15];
+      const std::uint32_t rgb = gGraphicsScreen.PaletteRgb[screenRow[x / scale] & 15];
       rows[y][3 * x] = static_cast<png_byte>(rgb >> 16);
       rows[y][3 * x + 1] = static_cast<png_byte>(rgb >> 8);
       rows[y][3 * x + 2] = static_cast<png_byte>(rgb);
