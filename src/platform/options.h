@@ -30,6 +30,9 @@ struct PlatformOptions {
   bool NoMouse = false;                 // the terminal is not asked to report the mouse
   bool TimeSaver = false;               // scan the roster without a screen and print
   std::string Export;                   // the share to print as CSV, empty = none
+  std::string ImportPrices;             // the CSV file of prices to import, empty = none
+  bool DryRun = false;                  // the import reports and writes nothing
+  bool Create = false;                  // the import adds shares not on the roster
   std::string ProgramPath;              // argv[0]
   std::vector<std::string> Parameters;  // what is left once the options are removed
 };

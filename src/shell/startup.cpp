@@ -157,7 +157,7 @@ void RunStockwright(StartPace pace) {
   platform::ClrEol(platform::gConsole.NormalAttr);
 }
 
-void StartWithoutScreen() {
+void StartWithoutScreen(DataWrites writes) {
   gErrorWindow.NoScreen = true;
   InitScreen();
   InstallRunTimeErrorHandler();
@@ -171,11 +171,13 @@ void StartWithoutScreen() {
   // Another run on the data directory has a few seconds to end.
   const std::string directory = gProfile.LiveDataDirectory.Str();
   std::string holder;
-  if (!HoldDataDirectory(directory, kDataDirectoryWaitMs, holder)) {
+  const bool readOnly = writes == DataWrites::ReadOnly;
+  if (!HoldDataDirectory(directory, kDataDirectoryWaitMs, holder,
+                         readOnly ? platform::LockWrite::No : platform::LockWrite::Yes)) {
     std::fprintf(stderr, "stockwright: %s\n", DataDirectoryBusyText(directory, holder).c_str());
     platform::Halt(1);
   }
-  RecoverDataFiles();
+  if (!readOnly) RecoverDataFiles();
   ShowReports(ReloadWeeksCache());
 }
 

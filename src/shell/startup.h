@@ -28,8 +28,11 @@ void RunStockwright(StartPace pace);
 // The start of a run that shows no screen (--timesaver, --export): every
 // report goes to standard error, the profile and the weeks cache are read.
 // Another run holding the data directory is waited for a few seconds, then
-// named on standard error, and the program ends with code 1.
-void StartWithoutScreen();
+// named on standard error, and the program ends with code 1. A run that
+// writes nothing (ReadOnly) leaves the lock file as it is and does not put
+// right a save cut short (a later run does).
+enum class DataWrites { Allowed, ReadOnly };
+void StartWithoutScreen(DataWrites writes = DataWrites::Allowed);
 
 // The TimeSaver scan without a screen, for cron or a script: the start-up
 // that reads the profile and the weeks cache, then the scan as the main menu

@@ -47,6 +47,12 @@ TEST(CommandLine, OptionsAreTakenOutOfTheParameters) {
   EXPECT_TRUE(t.TimeSaver);
   EXPECT_TRUE(t.HasToday);
   EXPECT_FALSE(t.Quick);
+
+  PlatformOptions i;
+  ASSERT_EQ(Parse({"--import-prices=-", "--create", "--dry-run"}, i), ParseOutcome::Run);
+  EXPECT_EQ(i.ImportPrices, "-");
+  EXPECT_TRUE(i.Create);
+  EXPECT_TRUE(i.DryRun);
 }
 
 TEST(CommandLine, GraphicsFormsByName) {
@@ -131,8 +137,8 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
       "usage: stockwright [PARAMETERS] [--headless --keys=FILE [--snap-dir=DIR]] "
       "[--today=YYYY-MM-DD] [--time=HH:MM:SS] [--adapter=vga|ega|cga|mono] "
       "[--graphics=auto|kitty|sixel|iterm|symbols] [--root=DIR] [--lpt1=PATH] [--lpt2=PATH] "
-      "[--lpt3=PATH] [--quick] [--no-mouse] [--timesaver] [--export=NAME] [-h|--help] "
-      "[-V|--version]";
+      "[--lpt3=PATH] [--quick] [--no-mouse] [--timesaver] [--export=NAME] "
+      "[--import-prices=FILE [--dry-run] [--create]] [-h|--help] [-V|--version]";
   EXPECT_EQ(platform::UsageLine(), usage);
   PlatformOptions o;
   std::string help;
@@ -160,6 +166,14 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
                 "  --timesaver        scan the roster for new signals without a screen, print\n"
                 "                     them and the count on standard output, and exit\n"
                 "  --export=NAME      print a share's history as CSV on standard output\n"
+                "  --import-prices=FILE\n"
+                "                     put a CSV file's closing prices into the weeks cache's\n"
+                "                     current week and the share files, print a line per share\n"
+                "                     and a total, and exit; FILE (- = standard input) has Date,\n"
+                "                     Name (or Share, Symbol, Ticker) and Close (or Adj Close)\n"
+                "                     columns, dates YYYY-MM-DD or DD/MM/YYYY\n"
+                "  --dry-run          with --import-prices: print the same, write nothing\n"
+                "  --create           with --import-prices: add shares not on the roster\n"
                 "  -h, --help         print this and exit\n"
                 "  -V, --version      print the version and exit\n");
 
@@ -189,6 +203,13 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
        "--export runs on its own: leave out --headless and --timesaver"},
       {{"--export=A", "--headless", "--keys=k"},
        "--export runs on its own: leave out --headless and --timesaver"},
+      {{"--import-prices="}, "--import-prices needs a CSV file (- = standard input)"},
+      {{"--dry-run"}, "--dry-run is for --import-prices only"},
+      {{"--create", "--export=A"}, "--create is for --import-prices only"},
+      {{"--import-prices=p.csv", "--export=A"},
+       "--import-prices runs on its own: leave out --headless, --timesaver and --export"},
+      {{"--timesaver", "--import-prices=-", "--dry-run"},
+       "--import-prices runs on its own: leave out --headless, --timesaver and --export"},
       // With several faults the first check in turn speaks: what a mode
       // needs, then modes together, then options outside their mode.
       {{"--timesaver", "--headless"}, "--headless needs --keys=FILE"},
