@@ -269,12 +269,12 @@ bool ImportWeek(ShareImport& share, const std::vector<ImportedPrice>& days) {
   return changed;
 }
 
-// What the import did with the share, on one line and the lines under it.
-void PrintShare(const ShareImport& share) {
+// What the import did with the share: a line and the lines under it.
+void AddShareLines(const ShareImport& share, std::vector<std::string>& lines) {
   if (!share.Skipped.empty()) {
-    const int lines = static_cast<int>(share.Prices.size() + share.Refused.size());
-    std::printf("%s: %s, %s skipped\n", Printable(share.Given).c_str(), share.Skipped.c_str(),
-                Counted(lines, "line").c_str());
+    const int count = static_cast<int>(share.Prices.size() + share.Refused.size());
+    lines.push_back(share.Given + ": " + share.Skipped + ", " + Counted(count, "line") +
+                    " skipped");
     return;
   }
   std::string line = gWeeksCache.Entry(share.Entry).Name.Str() + ": ";
@@ -284,28 +284,14 @@ void PrintShare(const ShareImport& share) {
   if (share.AfterWeek > 0) line += " (" + std::to_string(share.AfterWeek) + " after this week)";
   if (!share.Refused.empty())
     line += ", " + Counted(static_cast<int>(share.Refused.size()), "line") + " rejected";
-  std::printf("%s\n", Printable(line).c_str());
-  for (const std::string& note : share.Notes) std::printf("  %s\n", Printable(note).c_str());
-  for (const RefusedLine& refused : share.Refused)
-    std::printf("  %s\n", Printable(RefusedText(refused)).c_str());
+  lines.push_back(line);
+  for (const std::string& note : share.Notes) lines.push_back("  " + note);
+  for (const RefusedLine& refused : share.Refused) lines.push_back("  " + RefusedText(refused));
 }
 
 }  // namespace
 
-int RunPriceImportWithoutScreen(const PriceImportRequest& request) {
-  std::string content, message;
-  if (!platform::ReadInputFile(request.File, "the price file", content, message)) {
-    std::fprintf(stderr, "%s\n", Printable(message).c_str());
-    return 1;
-  }
-  const PriceTable table = ReadPriceTable(content);
-  if (!table.Cause.empty()) {
-    std::fprintf(stderr, "stockwright: %s: %s\n", Printable(request.File).c_str(),
-                 table.Cause.c_str());
-    return 1;
-  }
-  StartWithoutScreen(request.DryRun ? DataWrites::ReadOnly : DataWrites::Allowed);
-
+PriceImportOutcome ImportPriceTable(const PriceTable& table, const PriceImportRequest& request) {
   std::vector<RefusedLine> unnamed;
   std::vector<ShareImport> shares = ByShare(table, unnamed);
   const int rosterBefore = gWeeksCache.ShareCount;
@@ -322,11 +308,11 @@ int RunPriceImportWithoutScreen(const PriceImportRequest& request) {
     cacheChanged = ImportWeek(share, week) || cacheChanged;
   }
 
-  bool cacheSaved = true;
+  PriceImportOutcome outcome;
   if (cacheChanged && !request.DryRun) {
     const CacheSave save = SaveWeeksCache();
     ShowReports(save.Shown);
-    cacheSaved = save.Saved;
+    outcome.CacheSaved = save.Saved;
   }
 
   // The roster's order, then the shares skipped in the order of their names.
@@ -334,32 +320,50 @@ int RunPriceImportWithoutScreen(const PriceImportRequest& request) {
     if ((a.Entry == 0) != (b.Entry == 0)) return a.Entry != 0;
     return a.Entry != 0 ? a.Entry < b.Entry : UpperCopy(a.Given) < UpperCopy(b.Given);
   });
-  int imported = 0, weekDays = 0, historyDays = 0, rejected = static_cast<int>(unnamed.size());
-  int skipped = 0;
+  int imported = 0, skipped = 0, rejected = static_cast<int>(unnamed.size());
   for (const ShareImport& share : shares) {
-    PrintShare(share);
+    AddShareLines(share, outcome.Lines);
     if (!share.Skipped.empty()) {
       ++skipped;
       continue;
     }
     ++imported;
-    weekDays += share.WeekDays;
-    historyDays += share.HistoryDays;
+    outcome.WeekDays += share.WeekDays;
+    outcome.HistoryDays += share.HistoryDays;
     rejected += static_cast<int>(share.Refused.size());
   }
-  for (const RefusedLine& line : unnamed) std::printf("%s\n", Printable(RefusedText(line)).c_str());
-  std::string total = "Total: " + Counted(imported, "share") + ", " + Counted(weekDays, "day") +
-                      " into the week, " + std::to_string(historyDays) + " into the history, " +
+  for (const RefusedLine& line : unnamed) outcome.Lines.push_back(RefusedText(line));
+  std::string total = "Total: " + Counted(imported, "share") + ", " +
+                      Counted(outcome.WeekDays, "day") + " into the week, " +
+                      std::to_string(outcome.HistoryDays) + " into the history, " +
                       Counted(rejected, "line") + " rejected";
   if (skipped > 0) total += ", " + Counted(skipped, "share") + " skipped";
-  std::printf("%s\n", total.c_str());
-  if (request.DryRun) std::printf("Dry run: nothing was written\n");
+  outcome.Lines.push_back(total);
+  if (request.DryRun) outcome.Lines.push_back("Dry run: nothing was written");
+  return outcome;
+}
+
+int RunPriceImportWithoutScreen(const PriceImportRequest& request) {
+  std::string content, message;
+  if (!platform::ReadInputFile(request.File, "the price file", content, message)) {
+    std::fprintf(stderr, "%s\n", Printable(message).c_str());
+    return 1;
+  }
+  const PriceTable table = ReadPriceTable(content);
+  if (!table.Cause.empty()) {
+    std::fprintf(stderr, "stockwright: %s: %s\n", Printable(request.File).c_str(),
+                 table.Cause.c_str());
+    return 1;
+  }
+  StartWithoutScreen(request.DryRun ? DataWrites::ReadOnly : DataWrites::Allowed);
+  const PriceImportOutcome outcome = ImportPriceTable(table, request);
+  for (const std::string& line : outcome.Lines) std::printf("%s\n", Printable(line).c_str());
   std::fflush(stdout);
-  if (!cacheSaved) {
+  if (!outcome.CacheSaved) {
     std::fprintf(stderr,
                  "stockwright: the weeks cache was not saved: this week's days and the roster "
                  "are as they were\n");
     return 1;
   }
-  return weekDays + historyDays > 0 ? 0 : 1;
+  return outcome.WeekDays + outcome.HistoryDays > 0 ? 0 : 1;
 }
