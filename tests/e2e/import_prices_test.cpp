@@ -20,7 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int b = kScenarioWeekBase;  // Sunday 20/12/2026, the cache's week
+constexpr int b = kScenarioWeekBase;
+constexpr int kRosterSize = 160;  // the roster's capacity  // Sunday 20/12/2026, the cache's week
 // Wednesday of the week after the cache's: a day after the week is in the file.
 const std::string kToday = " --today=2026-12-30";
 
@@ -175,6 +176,12 @@ TEST(ImportPrices, ACsvOfFourSharesOverThreeWeeksGoesIntoTheCacheAndTheShareFile
   EXPECT_EQ(again.ExitCode, 0) << again.Stderr;
   EXPECT_EQ(again.Stdout.find("large move"), std::string::npos) << again.Stdout;
   EXPECT_EQ(FolderFiles(folder), imported);
+
+  // A dry run leaves the lock file that is there as it is, too.
+  const auto locked = FolderFiles(folder, true);
+  ASSERT_TRUE(locked.contains(std::string("SHARES/DATA/") + kDataDirectoryLockFile));
+  EXPECT_EQ(RunInShell(folder, "--import-prices=prices.csv --dry-run" + kToday).ExitCode, 0);
+  EXPECT_EQ(FolderFiles(folder, true), locked);
 }
 
 TEST(ImportPrices, CreateAddsNewSharesAndAdoptsShareFilesThatAreThere) {
@@ -199,6 +206,39 @@ TEST(ImportPrices, CreateAddsNewSharesAndAdoptsShareFilesThatAreThere) {
   std::vector<DayPrice> epsilon = History(300);
   epsilon.push_back({b - 2, 305});
   EXPECT_EQ(ReadFile(DataFile(folder, "EPSILON.SH3")), ShareBytes("EPSILON.SH3", epsilon));
+}
+
+// A roster one short of full: --create adds the first new share by name and
+// refuses the next; a bare name that fits two roster shares is skipped with
+// both named; a day given two different closes is taken from neither line,
+// one given twice alike is taken once.
+TEST(ImportPrices, AFullRosterTwoSharesOfOneNameAndTwoClosesOfOneDayAreRefused) {
+  const std::string folder = NewStartFolder(false);
+  std::vector<RosterShare> roster;
+  for (int i = 1; i <= kRosterSize - 3; ++i) roster.push_back({"S" + std::to_string(1000 + i)});
+  roster.insert(roster.end(), {{"BP.SH3"}, {"BP.DAT"}});
+  WriteWeeksCache(folder, roster);
+  WriteText(folder + "/prices.csv",
+            "Date,Share,Close\n2026-12-21,NEW2,2\n2026-12-21,NEW1,1\n2026-12-21,BP,3\n"
+            "2026-12-21,bp.dat,4\n2026-12-21,BP.DAT,5\n2026-12-22,BP.DAT,6\n"
+            "2026-12-22,BP.DAT,6\n");
+  const ShellRun run = RunInShell(folder, "--import-prices=prices.csv --create" + kToday);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_EQ(run.Stdout,
+            "BP.DAT: 1 day into the week, 0 into the history, 2 lines rejected\n"
+            "  rejected 2026-12-21,bp.dat,4: another line gives 2026-12-21 a different close\n"
+            "  rejected 2026-12-21,BP.DAT,5: another line gives 2026-12-21 a different close\n"
+            "NEW1: added to the roster (a new share file), 1 day into the week, 0 into the "
+            "history\n"
+            "BP: names several shares of the roster (BP.SH3, BP.DAT): give one with its "
+            "extension, 1 line skipped\n"
+            "NEW2: not added: the roster holds 160 shares, 1 line skipped\n"
+            "Total: 2 shares, 2 days into the week, 0 into the history, 2 lines rejected, 2 "
+            "shares skipped\n");
+  const std::vector<RosterShare> after = ReadRoster(folder);
+  ASSERT_EQ(after.size(), static_cast<std::size_t>(kRosterSize));
+  EXPECT_EQ(after.back().Name, "NEW1");
+  EXPECT_FALSE(fs::exists(DataFile(folder, "NEW2")));
 }
 
 TEST(ImportPrices, StandardInputAndRunsThatImportNothing) {
