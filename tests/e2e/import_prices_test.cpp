@@ -209,7 +209,7 @@ TEST(ImportPrices, CreateAddsNewSharesAndAdoptsShareFilesThatAreThere) {
 }
 
 // A roster one short of full: --create adds the first new share by name and
-// refuses the next; a bare name that fits two roster shares is skipped with
+// refuses the next, and never the weeks cache's own file; a bare name that fits two roster shares is skipped with
 // both named; a day given two different closes is taken from neither line,
 // one given twice alike is taken once.
 TEST(ImportPrices, AFullRosterTwoSharesOfOneNameAndTwoClosesOfOneDayAreRefused) {
@@ -221,7 +221,7 @@ TEST(ImportPrices, AFullRosterTwoSharesOfOneNameAndTwoClosesOfOneDayAreRefused) 
   WriteText(folder + "/prices.csv",
             "Date,Share,Close\n2026-12-21,NEW2,2\n2026-12-21,NEW1,1\n2026-12-21,BP,3\n"
             "2026-12-21,bp.dat,4\n2026-12-21,BP.DAT,5\n2026-12-22,BP.DAT,6\n"
-            "2026-12-22,BP.DAT,6\n");
+            "2026-12-22,BP.DAT,6\n2026-12-21,shweeks3.bin,7\n");
   const ShellRun run = RunInShell(folder, "--import-prices=prices.csv --create" + kToday);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   EXPECT_EQ(run.Stdout,
@@ -233,7 +233,8 @@ TEST(ImportPrices, AFullRosterTwoSharesOfOneNameAndTwoClosesOfOneDayAreRefused) 
             "BP: names several shares of the roster (BP.SH3, BP.DAT): give one with its "
             "extension, 1 line skipped\n"
             "NEW2: not added: the roster holds 160 shares, 1 line skipped\n"
-            "Total: 2 shares, 2 days into the week, 0 into the history, 2 lines rejected, 2 "
+            "shweeks3.bin: not a share's file name, 1 line skipped\n"
+            "Total: 2 shares, 2 days into the week, 0 into the history, 2 lines rejected, 3 "
             "shares skipped\n");
   const std::vector<RosterShare> after = ReadRoster(folder);
   ASSERT_EQ(after.size(), static_cast<std::size_t>(kRosterSize));
