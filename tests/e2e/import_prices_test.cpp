@@ -209,9 +209,9 @@ TEST(ImportPrices, CreateAddsNewSharesAndAdoptsShareFilesThatAreThere) {
 }
 
 // A roster one short of full: --create adds the first new share by name and
-// refuses the next, and never the weeks cache's own file; a bare name that fits two roster shares is skipped with
-// both named; a day given two different closes is taken from neither line,
-// one given twice alike is taken once.
+// refuses the next, and never the weeks cache's own file; a bare name that fits two roster shares
+// is skipped with both named; a day given two different closes is taken from neither line, one
+// given twice alike is taken once.
 TEST(ImportPrices, AFullRosterTwoSharesOfOneNameAndTwoClosesOfOneDayAreRefused) {
   const std::string folder = NewStartFolder(false);
   std::vector<RosterShare> roster;
