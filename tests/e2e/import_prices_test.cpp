@@ -285,6 +285,16 @@ TEST(ImportPrices, StandardInputAndRunsThatImportNothing) {
     expected.erase("prices.csv");
     EXPECT_EQ(after, expected) << c.out;
   }
+
+  // No installation: the fatal report, and nothing made.
+  const std::string empty = NewStartFolder(false);
+  WriteText(empty + "/prices.csv", "Date,Symbol,Close\n2026-12-21,GAMMA,1201.0\n");
+  const ShellRun none = RunInShell(empty, "--import-prices=prices.csv" + kToday);
+  EXPECT_EQ(none.ExitCode, 1);
+  EXPECT_EQ(none.Stdout, "");
+  EXPECT_EQ(none.Stderr.rfind("stockwright: Fatal Error accessing Weeks Cache file", 0), 0u)
+      << none.Stderr;
+  EXPECT_FALSE(fs::exists(empty + "/SHARES"));
 }
 
 }  // namespace
