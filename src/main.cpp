@@ -7,6 +7,7 @@
 #include "platform/output_text.h"
 #include "shell/chart_picture.h"
 #include "shell/command_line.h"
+#include "shell/import_prices.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
@@ -32,6 +33,11 @@ int main(int argc, char** argv) {
   if (!options.Export.empty()) {
     platform::StartTestMachine("", options);
     platform::Halt(RunExportWithoutScreen(options.Export));
+  }
+  if (!options.ImportPrices.empty()) {
+    platform::StartTestMachine("", options);
+    platform::Halt(RunPriceImportWithoutScreen(
+        {.File = options.ImportPrices, .DryRun = options.DryRun, .Create = options.Create}));
   }
   if (options.TimeSaver) {
     // No terminal: a headless machine with no keys, which nothing waits on

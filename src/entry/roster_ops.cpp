@@ -121,7 +121,8 @@ std::string EnterShareName(bool& inRoster, const TextColourState& colours) {
   return name;
 }
 
-bool InsertShare(const std::string& name, int position, const TextColourState& colours) {
+bool InsertShare(const std::string& name, int position, const TextColourState& colours,
+                 NewShareFile file) {
   if (ShareCount() >= kRosterCapacity) return false;
   RosterEntry entry;
   std::memset(&entry, 0, sizeof entry);
@@ -150,8 +151,12 @@ bool InsertShare(const std::string& name, int position, const TextColourState& c
     std::memset(&share->Header, 0, sizeof share->Header);
     share->Header.Name = entryName;
     share->Header.MoodFlag.Set(1);
-    ShowReport(SaveShare(*share, entryName));
-    if (share->LastIoResult != 0) return false;
+    if (file == NewShareFile::Write) {
+      ShowReport(SaveShare(*share, entryName));
+      if (share->LastIoResult != 0) return false;
+    } else if (!ShareFileName(entryName)) {
+      return false;
+    }
   }
 
   const int count = ShareCount();

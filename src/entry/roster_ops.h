@@ -15,11 +15,16 @@
 // ignoring case, is one of the roster's.
 std::string EnterShareName(bool& inRoster, const TextColourState& colours);
 
+// Whether a share that has no file yet gets its empty one written (InMemory:
+// the roster takes it as though it had, for a run that writes nothing).
+enum class NewShareFile { Write, InMemory };
+
 // Adds the share to the roster in front of position (ShareCount + 1 appends
 // it), taking its file's name case and current week when the data directory
 // holds one and creating an empty share file when it does not. False when
 // the roster is full or the file could be neither read nor written.
-bool InsertShare(const std::string& name, int position, const TextColourState& colours);
+bool InsertShare(const std::string& name, int position, const TextColourState& colours,
+                 NewShareFile file = NewShareFile::Write);
 
 // Renames roster entry's share to newName (a change of letter case renames
 // no file): the share file and its header, the profile's mood and relative

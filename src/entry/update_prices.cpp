@@ -159,27 +159,13 @@ bool ApplyEntry(PriceEntryState& state, std::uint16_t old, std::uint16_t value,
   const int last = entry.LastPrice.Get();
   if (value == 0 && old == 0 && keyClass == kcEnter) value = static_cast<std::uint16_t>(last);
   bool accepted = true;
-  if (value > 1 && last > 0 && value != old) {
-    const int limit = std::max(last / 10, 20);
-    if (std::abs(value - last) > limit &&
-        !AskYesNo("Please confirm last entry (" + PriceMoveText(last, value) + ") ",
-                  Colours(state).Confirmation)) {
-      value = old;
-      accepted = false;
-    }
+  if (IsLargeMove(last, old, value) &&
+      !AskYesNo("Please confirm last entry (" + PriceMoveText(last, value) + ") ",
+                Colours(state).Confirmation)) {
+    value = old;
+    accepted = false;
   }
-  const DayNo day = static_cast<DayNo>(gWeeksCache.WeekBase + state.CursorDay);
-  if (value != old) {
-    state.Modified = true;
-    SetTimeSaverState(entry, tsPriceChanged, day);
-  }
-  entry.DayPrice[state.CursorDay - 1].Set(value);
-  if (value > 1) {
-    bool laterPrice = false;
-    for (int d = state.CursorDay + 1; d <= state.DayColumns; ++d)
-      laterPrice = laterPrice || entry.DayPrice[d - 1].Get() > 1;
-    if (!laterPrice) entry.LastPrice.Set(value);
-  }
+  if (StoreTypedPrice(entry, state.CursorDay, value, state.DayColumns)) state.Modified = true;
   DrawCell(state, state.CursorRow, state.CursorDay);
   // Asked when a day becomes Closed, not each time the cursor passes one.
   if (value == 1 && old != 1 && state.ClosedFill) OfferClosedFill(state);
@@ -410,6 +396,25 @@ int RowEvent(const PriceEntryState& state, int row, int day) {
     }
   }
   return entry.DayEvent[shown - 1].Get();
+}
+
+bool IsLargeMove(int last, int old, int value) {
+  return value > kClosedPrice && last > 0 && value != old &&
+         std::abs(value - last) > std::max(last / 10, 20);
+}
+
+bool StoreTypedPrice(RosterEntry& entry, int day, std::uint16_t value, int dayColumns) {
+  const bool changed = entry.DayPrice[day - 1].Get() != value;
+  if (changed)
+    SetTimeSaverState(entry, tsPriceChanged, static_cast<DayNo>(gWeeksCache.WeekBase + day));
+  entry.DayPrice[day - 1].Set(value);
+  if (value > kClosedPrice) {
+    bool laterPrice = false;
+    for (int d = day + 1; d <= dayColumns; ++d)
+      laterPrice = laterPrice || entry.DayPrice[d - 1].Get() > kClosedPrice;
+    if (!laterPrice) entry.LastPrice.Set(value);
+  }
+  return changed;
 }
 
 std::string PriceMoveText(int last, int value) {

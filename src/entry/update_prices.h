@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "store/weeks_cache.h"
 #include "ui/menu.h"
 #include "ui/text_scheme.h"
 #include "values/calendar.h"
@@ -36,6 +37,14 @@ void UpdatePrices(const TextColourState& colours);
 // The event list index to show for a roster row and day (0 for none); the
 // latest day shown before Friday looks ahead to the week's next event.
 int RowEvent(const PriceEntryState& state, int row, int day);
+
+// Whether a price typed over old moves so far from the last price (tenths of
+// a penny) that it is confirmed first.
+bool IsLargeMove(int last, int old, int value);
+// A price into an entry's day (1 .. 5) as typing it does: a change marks the
+// TimeSaver state, and a price becomes the last price unless a later day of
+// the dayColumns shown holds one. True when the day's value changed.
+bool StoreTypedPrice(RosterEntry& entry, int day, std::uint16_t value, int dayColumns);
 
 // Why a typed price asks to be confirmed: its move from the last price, as
 // "+20.5% on 124.5p" (prices in tenths of a penny, last above 0).

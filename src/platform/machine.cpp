@@ -24,6 +24,33 @@ namespace platform {
 
 MachineState gMachine;
 
+bool ReadInputFile(const std::string& file, std::string_view what, std::string& content,
+                   std::string& message) {
+  std::stringstream text;
+  if (file == "-") {
+    text << std::cin.rdbuf();
+  } else {
+    // A folder opens like a file on Linux and reads as nothing at all.
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+      message = "stockwright: " + std::string(what) + " " + file + " is a folder, not a file";
+      return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      message = "stockwright: cannot read " + std::string(what) + " " + file;
+      return false;
+    }
+    text << in.rdbuf();
+    if (in.bad()) {
+      message = "stockwright: cannot read " + std::string(what) + " " + file;
+      return false;
+    }
+  }
+  content = text.str();
+  return true;
+}
+
 namespace {
 
 std::string CurrentHostDirectory() {
@@ -33,29 +60,7 @@ std::string CurrentHostDirectory() {
 }
 
 bool ReadKeyScript(const std::string& file, std::string& script, std::string& message) {
-  std::stringstream text;
-  if (file == "-") {
-    text << std::cin.rdbuf();
-  } else {
-    // A folder opens like a file on Linux and reads as nothing at all.
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) {
-      message = "stockwright: the key script " + file + " is a folder, not a file";
-      return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      message = "stockwright: cannot read the key script " + file;
-      return false;
-    }
-    text << in.rdbuf();
-    if (in.bad()) {
-      message = "stockwright: cannot read the key script " + file;
-      return false;
-    }
-  }
-  script = text.str();
-  return true;
+  return ReadInputFile(file, "the key script", script, message);
 }
 
 // The snap folder, made with its parents when it is not there yet.

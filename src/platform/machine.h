@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -43,6 +45,12 @@ int StartMachine(const PlatformOptions& options, std::string& message);
 // Starts the machine for unit tests: headless, with the given key script
 // text and virtual clock; snapshots go to snapDir.
 void StartTestMachine(const std::string& keyScript, const PlatformOptions& options = {});
+
+// The whole of a host file (relative to the start directory), or of
+// standard input for "-". False with a one-line reason in message, naming
+// the file as what ("the key script") and file, when it cannot be read.
+bool ReadInputFile(const std::string& file, std::string_view what, std::string& content,
+                   std::string& message);
 
 // Adds a procedure that runs when the program ends, before those added
 // earlier (the head of the chain runs first).

@@ -91,6 +91,8 @@ constexpr std::string_view kGraphicsNames[] = {"auto", "kitty", "sixel", "iterm"
 constexpr std::string_view kModesWithAScreen[] = {"--headless"};
 constexpr std::string_view kModesOtherThanExport[] = {"--headless", "--timesaver"};
 constexpr std::string_view kModesOtherThanChart[] = {"--headless", "--timesaver", "--export"};
+constexpr std::string_view kModesOtherThanImport[] = {"--headless", "--timesaver", "--export",
+                                                    "--chart"};
 
 constexpr OptionRow kOptions[] = {
     {.Name = "--headless",
@@ -232,6 +234,26 @@ constexpr OptionRow kOptions[] = {
      .Missing = "a whole number from 1 to 8",
      .OnlyWith = "--chart",
      .Store = StoreChartScale},
+    {.Name = "--import-prices",
+     .Arg = ArgKind::Text,
+     .Value = "FILE",
+     .Help = "put a CSV file's closing prices into the weeks cache's\n"
+             "current week and the share files, print a line per share\n"
+             "and a total, and exit; FILE (- = standard input) has Date,\n"
+             "Name (or Share, Symbol, Ticker) and Close (or Adj Close)\n"
+             "columns, dates YYYY-MM-DD or DD/MM/YYYY",
+     .Missing = "a CSV file (- = standard input)",
+     .Excludes = kModesOtherThanImport,
+     .ExcludesReason = "runs on its own",
+     .Store = StoreText<&PlatformOptions::ImportPrices>},
+    {.Name = "--dry-run",
+     .Help = "with --import-prices: print the same, write nothing",
+     .OnlyWith = "--import-prices",
+     .Store = [](PlatformOptions& o, std::string_view) { return o.DryRun = true; }},
+    {.Name = "--create",
+     .Help = "with --import-prices: add shares not on the roster",
+     .OnlyWith = "--import-prices",
+     .Store = [](PlatformOptions& o, std::string_view) { return o.Create = true; }},
     {.Name = "--help", .Short = "-h", .Help = "print this and exit", .Ends = OptionEnd::Help},
     {.Name = "--version",
      .Short = "-V",
@@ -324,6 +346,8 @@ std::string HelpText() {
     std::string name = row.Short.empty() ? std::string() : std::string(row.Short) + ", ";
     name += row.Name;
     if (row.Arg != ArgKind::None) name += "=" + std::string(row.Value);
+    // A name too long for its column has the help on the lines below it.
+    if (name.size() > kNameColumn) name += "\n" + std::string(kIndent).substr(1);
     if (name.size() < kNameColumn) name.resize(kNameColumn, ' ');
     text += "  " + name + " ";
     std::string_view help = row.Help;

@@ -45,6 +45,9 @@ struct PlatformOptions {
   std::optional<OptionDate> ChartFrom;  // the chart's first and last day; none: the
   std::optional<OptionDate> ChartTo;    // date dialog's proposal
   int ChartScale = 1;                   // whole pixels per screen pixel
+  std::string ImportPrices;             // the CSV file of prices to import, empty = none
+  bool DryRun = false;                  // the import reports and writes nothing
+  bool Create = false;                  // the import adds shares not on the roster
   std::string ProgramPath;              // argv[0]
   std::vector<std::string> Parameters;  // what is left once the options are removed
 };

@@ -166,16 +166,18 @@ void StartWithoutScreen(DataUse use) {
   // The settings as ApplySettings takes them, but a missing weeks cache is
   // not created here: with no installation there is nothing to read.
   AccessProfile(ProfileAccess::Apply);
-  if (use == DataUse::Write) {
+  if (use != DataUse::ReadOnly) {
     // Another run on the data directory has a few seconds to end.
     const std::string directory = gProfile.LiveDataDirectory.Str();
     std::string holder;
-    if (!HoldDataDirectory(directory, kDataDirectoryWaitMs, holder)) {
+    const platform::LockWrite write =
+        use == DataUse::Write ? platform::LockWrite::Yes : platform::LockWrite::No;
+    if (!HoldDataDirectory(directory, kDataDirectoryWaitMs, holder, write)) {
       std::fprintf(stderr, "stockwright: %s\n", DataDirectoryBusyText(directory, holder).c_str());
       platform::Halt(1);
     }
-    RecoverDataFiles();
   }
+  if (use == DataUse::Write) RecoverDataFiles();
   ShowReports(ReloadWeeksCache());
 }
 

@@ -25,18 +25,19 @@ enum class StartPace { Full, Quick };
 // Runs the program from start-up to the end of the exit sequence.
 void RunStockwright(StartPace pace);
 
-// What a run without a screen does to the data: it may write (and holds the
-// data directory), or it only reads and leaves every file as it finds it.
-enum class DataUse { Write, ReadOnly };
+// What a run without a screen does to the data. Write: it holds the data
+// directory (waiting a few seconds for another run, then naming it on standard
+// error and ending with code 1) and puts right saves cut short. DryRun: it
+// waits for the directory the same way but writes nothing, not even its name
+// into the lock file, and leaves saves cut short to a later run. ReadOnly: no
+// lock is taken or waited for and nothing is put right, so a running session
+// neither stops it nor is stopped by it (its saves replace files whole, so a
+// reader sees the old file or the new one).
+enum class DataUse { Write, DryRun, ReadOnly };
 
-// The start of a run that shows no screen (--timesaver, --export, --chart):
-// every report goes to standard error, the profile and the weeks cache are
-// read. Write: another run holding the data directory is waited for a few
-// seconds, then named on standard error, and the program ends with code 1;
-// saves cut short are put right. ReadOnly: no lock is taken or waited for
-// and nothing is put right, so a running session neither stops it nor is
-// stopped by it (its saves replace files whole, so a reader sees the old
-// file or the new one).
+// The start of a run that shows no screen (--timesaver, --export, --chart,
+// --import-prices): every report goes to standard error, the profile and the
+// weeks cache are read.
 void StartWithoutScreen(DataUse use = DataUse::Write);
 
 // The TimeSaver scan without a screen, for cron or a script: the start-up

@@ -175,25 +175,6 @@ int DigitsValue(std::string_view text) {
   return value;
 }
 
-// YYYY-MM-DD or DD/MM/YYYY (the day and month may have one digit).
-DayNo ParseCsvDate(std::string_view text) {
-  int year = -1, month = -1, day = -1;
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-    year = DigitsValue(text.substr(0, 4));
-    month = DigitsValue(text.substr(5, 2));
-    day = DigitsValue(text.substr(8, 2));
-  } else {
-    const std::size_t first = text.find('/');
-    const std::size_t second = first == text.npos ? text.npos : text.find('/', first + 1);
-    if (second == text.npos || first > 2 || second - first > 3 || text.size() - second != 5)
-      return 0;
-    day = DigitsValue(text.substr(0, first));
-    month = DigitsValue(text.substr(first + 1, second - first - 1));
-    year = DigitsValue(text.substr(second + 1));
-  }
-  return DayOf(day, month, year);
-}
-
 // The data rows of a .CSV file, oldest first; false when its header names no
 // Date and no Close (or Adj Close) column.
 bool ParseCsvLines(const std::string& content, std::vector<ImportLine>& rows) {
@@ -215,14 +196,9 @@ bool ParseCsvLines(const std::string& content, std::vector<ImportLine>& rows) {
         fields.begin() + static_cast<long>(std::min(fields.size(), table.Header.size())),
         fields.end(), [](const std::string& f) { return !f.empty(); });
     if (!csvRow.Malformed && !extra && fields.size() >= needed) {
-      row.Day = ParseCsvDate(fields[static_cast<std::size_t>(dateColumn)]);
-      const std::string& close = fields[static_cast<std::size_t>(closeColumn)];
-      if (SameTextNoCase(close, "Closed")) {
-        row.Price = kClosedPrice;
-        row.Parsed = row.Day > 0;
-      } else {
-        row.Parsed = row.Day > 0 && ReadCsvPrice(close, table.Separator, row.Price);
-      }
+      row.Day = ReadCsvDate(fields[static_cast<std::size_t>(dateColumn)]);
+      row.Parsed = row.Day > 0 && ReadCsvClose(fields[static_cast<std::size_t>(closeColumn)],
+                                               table.Separator, row.Price);
     }
     rows.push_back(std::move(row));
   }
@@ -368,6 +344,31 @@ bool ReadCsvPrice(std::string_view field, char separator, int& tenths) {
   if (!UngroupedDigits(text.substr(0, mark), thousands, number)) return false;
   if (mark != text.npos) number += "." + std::string(text.substr(mark + 1));
   return ReadPrice(number, tenths);
+}
+
+DayNo ReadCsvDate(std::string_view text) {
+  int year = -1, month = -1, day = -1;
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+    year = DigitsValue(text.substr(0, 4));
+    month = DigitsValue(text.substr(5, 2));
+    day = DigitsValue(text.substr(8, 2));
+  } else {
+    const std::size_t first = text.find('/');
+    const std::size_t second = first == text.npos ? text.npos : text.find('/', first + 1);
+    if (second == text.npos || first > 2 || second - first > 3 || text.size() - second != 5)
+      return 0;
+    day = DigitsValue(text.substr(0, first));
+    month = DigitsValue(text.substr(first + 1, second - first - 1));
+    year = DigitsValue(text.substr(second + 1));
+  }
+  return DayOf(day, month, year);
+}
+
+bool ReadCsvClose(std::string_view field, char separator, int& tenths) {
+  if (!SameTextNoCase(TrimmedSpaces(field), "Closed"))
+    return ReadCsvPrice(field, separator, tenths);
+  tenths = kClosedPrice;
+  return true;
 }
 
 void ReplaceShareRecords(ShareData& share, const AsciiImport& import) {

@@ -63,6 +63,13 @@ int CsvColumn(const CsvTable& table, std::initializer_list<std::string_view> nam
 // False for anything else: never a price read wrongly.
 bool ReadCsvPrice(std::string_view text, char separator, int& tenths);
 
+// A close field: a price as ReadCsvPrice reads it, or "Closed" (any case)
+// as kClosedPrice.
+bool ReadCsvClose(std::string_view text, char separator, int& tenths);
+// A date field, YYYY-MM-DD or DD/MM/YYYY (the day and month may have one
+// digit), of 1960 to 2049: its day number, 0 for anything else.
+DayNo ReadCsvDate(std::string_view text);
+
 // The import's records replace the share's (header and events stay).
 void ReplaceShareRecords(ShareData& share, const AsciiImport& import);
 

@@ -165,6 +165,14 @@ Report LinkWeekEvents(const ShareData& share, int entry) {
   return lost;
 }
 
+bool HistorySpanFits(const ShareData& share) {
+  const int count = share.RecordCount;
+  if (count == 0) return true;
+  const int days = share.Records[count].Day.Get() - share.Records[1].Day.Get();
+  return TradingDayIndex(static_cast<std::int16_t>(std::clamp(days, -32768, 32767))) <=
+         kHistorySlots;
+}
+
 WeekCommit CommitShareWeek(int entry) {
   auto share = std::make_unique<ShareData>();
   return CommitShareWeek(entry, *share);
@@ -176,13 +184,7 @@ WeekCommit CommitShareWeek(int entry, ShareData& share) {
   WeekCommit commit{CommitOutcome::NotRead, {LoadShare(share, name)}};
   if (share.LastIoResult != 0) return commit;
   if (MergeWeekIntoShare(share, entry)) {
-    int count = share.RecordCount;
-    int span = 0;
-    if (count > 0) {
-      int days = share.Records[count].Day.Get() - share.Records[1].Day.Get();
-      span = TradingDayIndex(static_cast<std::int16_t>(std::clamp(days, -32768, 32767)));
-    }
-    if (span > kHistorySlots) {
+    if (!HistorySpanFits(share)) {
       commit.Outcome = CommitOutcome::Full;
       return commit;
     }

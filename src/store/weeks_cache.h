@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/error_window.h"
+#include "platform/dos/file_lock.h"
 #include "platform/dos/files.h"
 #include "platform/le_int.h"
 #include "platform/pstring.h"
@@ -116,7 +117,9 @@ bool WeeksCacheFileWhole(const std::string& path);
 // hold a lock (missing, read-only, no locks on its file system) is worked on
 // without one, guarded by the check a save makes.
 inline constexpr const char* kDataDirectoryLockName = ".stockwright.lock";
-bool HoldDataDirectory(const std::string& directory, unsigned waitMs, std::string& holder);
+// With LockWrite::No the lock file is neither created nor written.
+bool HoldDataDirectory(const std::string& directory, unsigned waitMs, std::string& holder,
+                       platform::LockWrite write = platform::LockWrite::Yes);
 // Lets go of the data directory once nothing more is written there.
 void LetGoOfDataDirectory();
 // The one-line report of a data directory that another run holds.
@@ -163,6 +166,8 @@ void FillEntryFromShare(const ShareData& share, int entry, TypedWeek typed = Typ
 // entry's day events; an event the full list cannot take gives the loss's
 // warning (once in the run) for the caller to show.
 [[nodiscard]] Report LinkWeekEvents(const ShareData& share, int entry);
+// Whether a share's records span no more trading days than the series holds.
+bool HistorySpanFits(const ShareData& share);
 // What writing a week into its share file came to. Full: the history would
 // span more than the series holds (the caller tells the user to delete old
 // prices); NotRead and NotSaved: the share file could not be read or written

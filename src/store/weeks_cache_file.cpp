@@ -487,10 +487,11 @@ bool WeeksCacheChangedOnDisk() {
   return !(now == gWeeksCache.ReadSum);
 }
 
-bool HoldDataDirectory(const std::string& directory, unsigned waitMs, std::string& holder) {
+bool HoldDataDirectory(const std::string& directory, unsigned waitMs, std::string& holder,
+                       platform::LockWrite write) {
   platform::LockHolder found;
   const platform::LockOutcome outcome =
-      platform::HoldLock(directory + kDataDirectoryLockName, waitMs, found);
+      platform::HoldLock(directory + kDataDirectoryLockName, waitMs, found, write);
   holder = outcome == platform::LockOutcome::Busy ? platform::LockHolderText(found) : "";
   return outcome != platform::LockOutcome::Busy;
 }

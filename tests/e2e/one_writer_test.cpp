@@ -113,16 +113,24 @@ TEST(OneWriter, RunsOnAHeldDataDirectoryAreRefusedAndNameTheHolder) {
   EXPECT_EQ(second.Stderr.find('\n'), second.Stderr.size() - 1) << "one line";
   EXPECT_FALSE(fs::exists(folder + "/end.txt"));
 
-  // The runs without a screen wait a few seconds for it, then give up.
+  // The runs without a screen wait a few seconds for it, then give up; an
+  // import writes nothing then, its dry run neither.
+  std::ofstream(folder + "/prices.csv") << "Date,Name,Close\n2026-12-22,FTSE,3400.0\n";
+  const std::string shares = ReadFile(folder + "/SHARES/DATA/FTSE.SH3");
   const int waiting = std::system(("cd '" + folder +
                                    "' || exit 1; { '" STOCKWRIGHT_BINARY
                                    "' --timesaver --today=2026-12-22 >ts.out 2>ts.err;"
                                    " echo $? >ts.rc; } & { '" STOCKWRIGHT_BINARY
                                    "' --export=FTSE.SH3 --today=2026-12-22 >ex.out 2>ex.err;"
-                                   " echo $? >ex.rc; } & wait")
+                                   " echo $? >ex.rc; } & { '" STOCKWRIGHT_BINARY
+                                   "' --import-prices=prices.csv --today=2026-12-22 >im.out"
+                                   " 2>im.err; echo $? >im.rc; } & { '" STOCKWRIGHT_BINARY
+                                   "' --import-prices=prices.csv --dry-run --today=2026-12-22"
+                                   " >dry.out 2>dry.err; echo $? >dry.rc; } & wait")
                                       .c_str());
   EXPECT_EQ(waiting, 0);
-  for (const char* run : {"ts", "ex"}) {
+  EXPECT_EQ(ReadFile(folder + "/SHARES/DATA/FTSE.SH3"), shares);
+  for (const char* run : {"ts", "ex", "im", "dry"}) {
     SCOPED_TRACE(run);
     const std::string base = folder + "/" + run;
     EXPECT_EQ(Trimmed(ReadFile(base + ".rc")), "1");

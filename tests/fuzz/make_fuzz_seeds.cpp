@@ -177,6 +177,15 @@ void ImportSeeds() {
   KeepText("ascii_import", "history", asc);
   KeepText("ascii_import", "short", asc.substr(0, asc.find('\n', 200) + 1) + "\x1a");
   KeepText("csv_import", "export", "Date,Close,Adjusted\n" + csv);
+  KeepText("price_import", "shares",
+           "\"Ticker\",\"Date\",\"Open\",\"Close\"\r\nALPHA,2026-12-22,1,156.0\r\n"
+           "beta.sh3,2026-12-18,1,80.0\r\n\"Gamma\",14/12/2026,1,\"1,234.5\"\r\n"
+           "ALPHA,2026-12-32,1,150.0\r\nBeta,2026-12-21,1,Closed\r\n"
+           "\"ALPHA,2026-12-23,1,150.0\r\nALPHA,2026-12-26,1,1\r\n");
+  KeepText("price_import", "semicolons",
+           "\xEF\xBB\xBF"
+           "Date;Share;Adj Close\n21/12/2026;BP;12,5\n22/12/2026;BP;1.234,5\n"
+           "21/12/2026;;3\n2026-12-21;BP;0\n");
   KeepText("csv_import", "newest-first",
            "Date;Open;High;Low;Close;Adj Close;Volume\n" +
                std::string("15/03/2024;1;2;3;155.5;155.0;100\n1/3/2024;1;2;3;Closed;;0\n") +

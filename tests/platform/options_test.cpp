@@ -47,6 +47,12 @@ TEST(CommandLine, OptionsAreTakenOutOfTheParameters) {
   EXPECT_TRUE(t.TimeSaver);
   EXPECT_TRUE(t.HasToday);
   EXPECT_FALSE(t.Quick);
+
+  PlatformOptions i;
+  ASSERT_EQ(Parse({"--import-prices=-", "--create", "--dry-run"}, i), ParseOutcome::Run);
+  EXPECT_EQ(i.ImportPrices, "-");
+  EXPECT_TRUE(i.Create);
+  EXPECT_TRUE(i.DryRun);
 }
 
 TEST(CommandLine, GraphicsFormsByName) {
@@ -132,8 +138,8 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
       "[--today=YYYY-MM-DD] [--time=HH:MM:SS] [--adapter=vga|ega|cga|mono] "
       "[--graphics=auto|kitty|sixel|iterm|symbols] [--root=DIR] [--lpt1=PATH] [--lpt2=PATH] "
       "[--lpt3=PATH] [--quick] [--no-mouse] [--timesaver] [--export=NAME] "
-      "[--chart=NAME --png=FILE [--from=YYYY-MM-DD] [--to=YYYY-MM-DD] [--scale=N]] [-h|--help] "
-      "[-V|--version]";
+      "[--chart=NAME --png=FILE [--from=YYYY-MM-DD] [--to=YYYY-MM-DD] [--scale=N]] "
+      "[--import-prices=FILE [--dry-run] [--create]] [-h|--help] [-V|--version]";
   EXPECT_EQ(platform::UsageLine(), usage);
   PlatformOptions o;
   std::string help;
@@ -168,6 +174,14 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
                 "proposes)\n"
                 "  --to=YYYY-MM-DD    chart: the last day (default: as the date dialog proposes)\n"
                 "  --scale=N          chart: enlarge by whole pixels, 1 (default) to 8\n"
+                "  --import-prices=FILE\n"
+                "                     put a CSV file's closing prices into the weeks cache's\n"
+                "                     current week and the share files, print a line per share\n"
+                "                     and a total, and exit; FILE (- = standard input) has Date,\n"
+                "                     Name (or Share, Symbol, Ticker) and Close (or Adj Close)\n"
+                "                     columns, dates YYYY-MM-DD or DD/MM/YYYY\n"
+                "  --dry-run          with --import-prices: print the same, write nothing\n"
+                "  --create           with --import-prices: add shares not on the roster\n"
                 "  -h, --help         print this and exit\n"
                 "  -V, --version      print the version and exit\n");
 
@@ -209,6 +223,15 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
        "--from must be a day before --to"},
       {{"--chart=A", "--png=a.png", "--adapter=mono"},
        "--chart draws on a graphics adapter: --adapter=vga, ega or cga, not mono"},
+      {{"--import-prices="}, "--import-prices needs a CSV file (- = standard input)"},
+      {{"--dry-run"}, "--dry-run is for --import-prices only"},
+      {{"--create", "--export=A"}, "--create is for --import-prices only"},
+      {{"--import-prices=p.csv", "--export=A"},
+       "--import-prices runs on its own: leave out --headless, --timesaver, --export and --chart"},
+      {{"--timesaver", "--import-prices=-", "--dry-run"},
+       "--import-prices runs on its own: leave out --headless, --timesaver, --export and --chart"},
+      {{"--import-prices=p.csv", "--chart=A", "--png=a.png"},
+       "--import-prices runs on its own: leave out --headless, --timesaver, --export and --chart"},
       // With several faults the first check in turn speaks: what a mode
       // needs, then modes together, then options outside their mode.
       {{"--timesaver", "--headless"}, "--headless needs --keys=FILE"},

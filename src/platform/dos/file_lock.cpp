@@ -71,10 +71,14 @@ bool SameFile(int a, int b) {
          sa.st_ino == sb.st_ino;
 }
 
-int OpenLockFile(const std::string& host) {
-  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-    fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+int OpenLockFile(const std::string& host, LockWrite write) {
+  int fd = -1;
+  if (write == LockWrite::Yes)
+    fd = open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  // A read-only lock file still locks.
+  const bool readOnly =
+      write == LockWrite::No || (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM));
+  if (fd < 0 && readOnly) fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -86,10 +90,11 @@ int OpenLockFile(const std::string& host) {
 
 }  // namespace
 
-LockOutcome HoldLock(const std::string& dosPath, unsigned waitMs, LockHolder& holder) {
+LockOutcome HoldLock(const std::string& dosPath, unsigned waitMs, LockHolder& holder,
+                     LockWrite write) {
   holder = LockHolder{};
   const std::string host = HostPath(dosPath);
-  const int fd = OpenLockFile(host);
+  const int fd = OpenLockFile(host, write);
   if (fd < 0) {
     ReleaseLock();  // what is worked on now is elsewhere
     return LockOutcome::Unavailable;
@@ -115,7 +120,7 @@ LockOutcome HoldLock(const std::string& dosPath, unsigned waitMs, LockHolder& ho
     std::this_thread::sleep_for(kRetryEvery);
   }
   ReleaseLock();
-  WriteHolder(fd);
+  if (write == LockWrite::Yes) WriteHolder(fd);
   gHeld.Fd = fd;
   gHeld.Path = host;
   return LockOutcome::Held;

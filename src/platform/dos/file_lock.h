@@ -21,12 +21,18 @@ struct LockHolder {
   std::string Since;  // local time the holder took it, YYYY-MM-DD HH:MM:SS
 };
 
+// Whether taking the lock writes the file: No for a run that must leave every
+// byte as it was (the file is then neither created nor given this process's
+// name, so another run refused meanwhile names the one before).
+enum class LockWrite { Yes, No };
+
 // Takes the lock on the file at the DOS path (created when missing) and
 // writes this process into it, waiting up to waitMs of real time for another
 // holder to let go. This process holds one lock at a time: taking a new one
 // lets go of the old (which is kept when it is the same file). Busy fills
 // holder from the file.
-LockOutcome HoldLock(const std::string& dosPath, unsigned waitMs, LockHolder& holder);
+LockOutcome HoldLock(const std::string& dosPath, unsigned waitMs, LockHolder& holder,
+                     LockWrite write = LockWrite::Yes);
 // Lets go of the lock this process holds, if any.
 void ReleaseLock();
 // The host path of the file locked now, empty when none is held.
