@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
     platform::StartTestMachine("", options);
     platform::Halt(RunExportWithoutScreen(options.Export));
   }
+  if (options.ListShares) {
+    platform::StartTestMachine("", options);
+    platform::Halt(RunListSharesWithoutScreen());
+  }
   if (options.TimeSaver) {
     // No terminal: a headless machine with no keys, which nothing waits on
     // because every report goes to standard error.

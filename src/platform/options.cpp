@@ -65,6 +65,7 @@ constexpr std::string_view kAdapterNames[] = {"vga", "ega", "cga", "mono"};
 constexpr std::string_view kGraphicsNames[] = {"auto", "kitty", "sixel", "iterm", "symbols"};
 constexpr std::string_view kModesWithAScreen[] = {"--headless"};
 constexpr std::string_view kModesOtherThanExport[] = {"--headless", "--timesaver"};
+constexpr std::string_view kModesOtherThanListing[] = {"--headless", "--timesaver", "--export"};
 
 constexpr OptionRow kOptions[] = {
     {.Name = "--headless",
@@ -163,6 +164,12 @@ constexpr OptionRow kOptions[] = {
      .Excludes = kModesOtherThanExport,
      .ExcludesReason = "runs on its own",
      .Store = StoreText<&PlatformOptions::Export>},
+    {.Name = "--list-shares",
+     .Help = "print the names of the share list's files, one a line (for\n"
+             "the shell's completion), and exit",
+     .Excludes = kModesOtherThanListing,
+     .ExcludesReason = "runs on its own",
+     .Store = [](PlatformOptions& o, std::string_view) { return o.ListShares = true; }},
     {.Name = "--help", .Short = "-h", .Help = "print this and exit", .Ends = OptionEnd::Help},
     {.Name = "--version",
      .Short = "-V",

@@ -30,6 +30,7 @@ struct PlatformOptions {
   bool NoMouse = false;                 // the terminal is not asked to report the mouse
   bool TimeSaver = false;               // scan the roster without a screen and print
   std::string Export;                   // the share to print as CSV, empty = none
+  bool ListShares = false;              // print the Analyse list's share names
   std::string ProgramPath;              // argv[0]
   std::vector<std::string> Parameters;  // what is left once the options are removed
 };

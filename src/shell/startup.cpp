@@ -157,7 +157,7 @@ void RunStockwright(StartPace pace) {
   platform::ClrEol(platform::gConsole.NormalAttr);
 }
 
-void StartWithoutScreen() {
+void ReadSettingsWithoutScreen() {
   gErrorWindow.NoScreen = true;
   InitScreen();
   InstallRunTimeErrorHandler();
@@ -168,6 +168,10 @@ void StartWithoutScreen() {
   // The settings as ApplySettings takes them, but a missing weeks cache is
   // not created here: with no installation there is nothing to read.
   AccessProfile(ProfileAccess::Apply);
+}
+
+void StartWithoutScreen() {
+  ReadSettingsWithoutScreen();
   // Another run on the data directory has a few seconds to end.
   const std::string directory = gProfile.LiveDataDirectory.Str();
   std::string holder;

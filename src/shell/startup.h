@@ -25,6 +25,11 @@ enum class StartPace { Full, Quick };
 // Runs the program from start-up to the end of the exit sequence.
 void RunStockwright(StartPace pace);
 
+// The settings of the start folder's profile for a run that shows no screen,
+// every report to standard error; nothing is written, the data directory is
+// not claimed.
+void ReadSettingsWithoutScreen();
+
 // The start of a run that shows no screen (--timesaver, --export): every
 // report goes to standard error, the profile and the weeks cache are read.
 // Another run holding the data directory is waited for a few seconds, then

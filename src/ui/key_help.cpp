@@ -75,18 +75,6 @@ const std::array kPages = {
     KeyHelpPage{"Keys on the historic grid", "on the historic grid", kHistoricGridRows},
 };
 
-constexpr int kLeft = 3, kRight = 78, kKeyWidth = 22;
-constexpr int kTextColumn = kLeft + 2 + kKeyWidth + 2;
-constexpr int kTextWidth = kRight - 1 - kTextColumn;
-
-// The text as the screen shows it: the README's code marks dropped.
-std::string Shown(std::string_view text) {
-  std::string shown;
-  for (char c : text)
-    if (c != '`') shown += c;
-  return shown;
-}
-
 // The text broken at spaces into lines of at most width characters.
 std::vector<std::string_view> WrapText(std::string_view text, int width) {
   std::vector<std::string_view> lines;
@@ -109,37 +97,66 @@ const KeyHelpPage& KeyHelpPageOf(KeyHelpScreen screen) {
 
 std::span<const KeyHelpPage> AllKeyHelpPages() { return kPages; }
 
-void ShowKeyHelp(const KeyHelpPage& page, std::uint8_t attribute) {
-  ScreenImage saved;
-  SaveScreen(saved);
-  int lines = 0;
+std::string KeyHelpShown(std::string_view text) {
+  std::string shown;
+  for (char c : text)
+    if (c != '`') shown += c;
+  return shown;
+}
+
+KeyHelpLayout LayOutKeyHelp(const KeyHelpPage& page, int columns, int rows) {
+  // On 80 columns the box leaves two columns each side; a narrow screen
+  // (a 40-column picture) gives it the whole width.
+  const bool wide = columns >= 80;
+  const int left = wide ? 3 : 1, right = columns + 1 - left;
+  const int keyWidth = wide ? 22 : 12;
+  const int textColumn = left + 2 + keyWidth + 2;
+  const int textWidth = right - 1 - textColumn;
+  struct Wrapped {
+    std::vector<std::string_view> Key, Does;
+  };
+  std::vector<std::string> texts;
   for (const KeyHelpRow& row : page.Rows) {
-    const std::string key = Shown(row.Key), does = Shown(row.Does);
-    lines += static_cast<int>(
-        std::max(WrapText(key, kKeyWidth).size(), WrapText(does, kTextWidth).size()));
+    texts.push_back(KeyHelpShown(row.Key));
+    texts.push_back(KeyHelpShown(row.Does));
   }
-  const int top = std::max(1, (kScreenRows - (lines + 4)) / 2 + 1);
-  const int bottom = std::min(kScreenRows, top + lines + 3);
-  ClearArea(kLeft, top, kRight, bottom, attribute);
-  DoubleBox(kLeft, top, kRight, bottom, attribute);
-  const std::string title = " " + std::string(page.Title) + " ";
-  WriteAt(kLeft + (kRight - kLeft + 1 - static_cast<int>(title.size())) / 2 + 1, top, title,
-          attribute);
-  int line = top + 2;
-  for (const KeyHelpRow& row : page.Rows) {
-    const std::string key = Shown(row.Key), does = Shown(row.Does);
-    const std::vector<std::string_view> keyLines = WrapText(key, kKeyWidth);
-    const std::vector<std::string_view> doesLines = WrapText(does, kTextWidth);
-    for (std::size_t i = 0; i < std::max(keyLines.size(), doesLines.size()); ++i) {
-      if (line < bottom && i < keyLines.size()) WriteAt(kLeft + 2, line, keyLines[i], attribute);
-      if (line < bottom && i < doesLines.size())
-        WriteAt(kTextColumn, line, doesLines[i], attribute);
+  std::vector<Wrapped> wrapped;
+  int lines = 0;
+  for (std::size_t i = 0; i < texts.size(); i += 2) {
+    wrapped.push_back({WrapText(texts[i], keyWidth), WrapText(texts[i + 1], textWidth)});
+    lines += static_cast<int>(std::max(wrapped.back().Key.size(), wrapped.back().Does.size()));
+  }
+  KeyHelpLayout layout;
+  layout.Left = left;
+  layout.Right = right;
+  layout.Top = std::max(1, (rows - (lines + 4)) / 2 + 1);
+  layout.Bottom = std::min(rows, layout.Top + lines + 3);
+  auto centred = [&](int row, std::string text) {
+    const int column = left + (right - left + 1 - static_cast<int>(text.size())) / 2 + 1;
+    layout.Texts.push_back({column, row, std::move(text)});
+  };
+  centred(layout.Top, " " + std::string(page.Title) + " ");
+  int line = layout.Top + 2;
+  for (const Wrapped& row : wrapped) {
+    for (std::size_t i = 0; i < std::max(row.Key.size(), row.Does.size()); ++i) {
+      if (line < layout.Bottom && i < row.Key.size())
+        layout.Texts.push_back({left + 2, line, std::string(row.Key[i])});
+      if (line < layout.Bottom && i < row.Does.size())
+        layout.Texts.push_back({textColumn, line, std::string(row.Does[i])});
       ++line;
     }
   }
-  const std::string_view leave = " Any key returns ";
-  WriteAt(kLeft + (kRight - kLeft + 1 - static_cast<int>(leave.size())) / 2 + 1, bottom, leave,
-          attribute);
+  centred(layout.Bottom, " Any key returns ");
+  return layout;
+}
+
+void ShowKeyHelp(const KeyHelpPage& page, std::uint8_t attribute) {
+  ScreenImage saved;
+  SaveScreen(saved);
+  const KeyHelpLayout layout = LayOutKeyHelp(page, kScreenColumns, kScreenRows);
+  ClearArea(layout.Left, layout.Top, layout.Right, layout.Bottom, attribute);
+  DoubleBox(layout.Left, layout.Top, layout.Right, layout.Bottom, attribute);
+  for (const KeyHelpText& text : layout.Texts) WriteAt(text.Column, text.Row, text.Text, attribute);
   HideCursor();
   std::uint8_t key = 0, keyClass = kcNone;
   bool extended = false;

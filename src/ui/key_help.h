@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 struct KeyHelpRow {
   std::string_view Key;
@@ -21,6 +23,23 @@ enum class KeyHelpScreen : std::uint8_t { PriceGrid, AnalyseShareList, MainMenu,
 
 const KeyHelpPage& KeyHelpPageOf(KeyHelpScreen screen);
 std::span<const KeyHelpPage> AllKeyHelpPages();
+
+// The text of a row as the page shows it: the README's code marks dropped.
+std::string KeyHelpShown(std::string_view text);
+
+// A page laid out on a screen of columns x rows character cells (counted
+// from 1): the double box, the title on its top edge, each row's key and
+// text wrapped in two columns, " Any key returns " on the bottom edge.
+// Lines that do not fit are left out.
+struct KeyHelpText {
+  int Column = 0, Row = 0;
+  std::string Text;
+};
+struct KeyHelpLayout {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;  // the box
+  std::vector<KeyHelpText> Texts;
+};
+KeyHelpLayout LayOutKeyHelp(const KeyHelpPage& page, int columns, int rows);
 
 // Shows the page over the screen until a key, then puts the screen back as it
 // was; the key is used up.

@@ -131,8 +131,8 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
       "usage: stockwright [PARAMETERS] [--headless --keys=FILE [--snap-dir=DIR]] "
       "[--today=YYYY-MM-DD] [--time=HH:MM:SS] [--adapter=vga|ega|cga|mono] "
       "[--graphics=auto|kitty|sixel|iterm|symbols] [--root=DIR] [--lpt1=PATH] [--lpt2=PATH] "
-      "[--lpt3=PATH] [--quick] [--no-mouse] [--timesaver] [--export=NAME] [-h|--help] "
-      "[-V|--version]";
+      "[--lpt3=PATH] [--quick] [--no-mouse] [--timesaver] [--export=NAME] [--list-shares] "
+      "[-h|--help] [-V|--version]";
   EXPECT_EQ(platform::UsageLine(), usage);
   PlatformOptions o;
   std::string help;
@@ -160,6 +160,8 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
                 "  --timesaver        scan the roster for new signals without a screen, print\n"
                 "                     them and the count on standard output, and exit\n"
                 "  --export=NAME      print a share's history as CSV on standard output\n"
+                "  --list-shares      print the names of the share list's files, one a line (for\n"
+                "                     the shell's completion), and exit\n"
                 "  -h, --help         print this and exit\n"
                 "  -V, --version      print the version and exit\n");
 
@@ -189,6 +191,8 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
        "--export runs on its own: leave out --headless and --timesaver"},
       {{"--export=A", "--headless", "--keys=k"},
        "--export runs on its own: leave out --headless and --timesaver"},
+      {{"--list-shares", "--export=A"},
+       "--list-shares runs on its own: leave out --headless and --timesaver and --export"},
       // With several faults the first check in turn speaks: what a mode
       // needs, then modes together, then options outside their mode.
       {{"--timesaver", "--headless"}, "--headless needs --keys=FILE"},
