@@ -7,6 +7,7 @@
 #include "chart/chart_export.h"
 #include "chart/chart_graphics.h"
 #include "chart/chart_render.h"
+#include "chart/key_help_picture.h"
 #include "indicators/graph_types.h"
 #include "platform/dos/clock.h"
 #include "platform/graph/graph.h"
@@ -400,6 +401,8 @@ void RunChartCursor(Chart& chart, int slot) {
       SaveChartPicture(chart, noticeImage);
     } else if (keys.KeyClass == kcF10) {
       PrintChart(chart, noticeImage);
+    } else if (keys.KeyClass == kcF1) {
+      ShowKeyHelpOverPicture(KeyHelpPageOf(KeyHelpScreen::Chart), Colour(chart, ccTitlesAxes), 0);
     }
     step = cutShort ? std::min(2 * step, kMaxStep) : 1;
   }
@@ -490,6 +493,7 @@ CursorKeys ReadCursorKeys(const Chart& chart, int slot, int step, int verticalSt
         keys.Slot = chart.LastSlot();
         break;
       case kcEsc:
+      case kcF1:
       case kcF9:
       case kcF10:
         acts = true;

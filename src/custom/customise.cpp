@@ -209,6 +209,7 @@ bool Customise(Session& session, CustomiseMode mode) {
   InitMenu(*menu, 10, 2, 30, session.TextColours.PopUpColours);
   menu->Context = &run;
   menu->Title = prefix + " Customisation ";
+  menu->Help = &KeyHelpPageOf(KeyHelpScreen::Customise);
   int count = 0;
   for (const CustomiseItem& item : kCustomiseItems) {
     ++count;

@@ -17,6 +17,7 @@
 #include "store/events.h"
 #include "store/share_file.h"
 #include "ui/fields.h"
+#include "ui/key_help.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
 #include "ui/popup_menu.h"
@@ -647,6 +648,9 @@ void RunList(EditorState& state, const std::string& title) {
         break;
       case kcPgDn:
         state.Selected = StepCursor(state.Selected, kListLines, state.Count(), false);
+        break;
+      case kcF1:
+        ShowKeyHelp(KeyHelpPageOf(KeyHelpScreen::EventsList), Colours(colours).Prompts);
         break;
       case kcF2:
         RunOperations(state);

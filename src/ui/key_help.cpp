@@ -67,13 +67,134 @@ constexpr std::array kHistoricGridRows = {
                "leave; with changes it asks: Continue stays, No saves, Yes throws them away"},
 };
 
+constexpr std::array kChartRows = {
+    KeyHelpRow{"Left, Right", "the cursor a day back or on (held down it speeds up)"},
+    KeyHelpRow{"Ctrl-Left, Ctrl-Right", "25 days back or on"},
+    KeyHelpRow{"Ctrl-Home, Ctrl-End", "the first or the last day of the chart"},
+    KeyHelpRow{"Up, Down",
+               "the cursor line up or down by 5 pixels; Home and End (a day back), PgUp and PgDn "
+               "(a day on) move it diagonally"},
+    KeyHelpRow{"%", "re-base the % Change lines on the cursor's day"},
+    KeyHelpRow{"F1", "this page of keys; any key returns to the chart"},
+    KeyHelpRow{
+        "F9",
+        "save the picture as a PNG in the start folder, named after the share and the cursor's day "
+        "(`FTSE-1998-08-21.png`); the heading says where it went until the next key"},
+    KeyHelpRow{"F10",
+               "print the chart on the printer chosen in the profile (kind and port, see "
+               "[Printing](#printing)); the heading says where it went (\"Printed to LPT1.PRN\"), "
+               "that no printer is chosen (choose one in Customise, Printer Options) or the "
+               "printer fault, until the next key"},
+    KeyHelpRow{"Esc", "back to the share list"},
+};
+
+constexpr std::array kPlotOptionsRows = {
+    KeyHelpRow{"1 to 8", "edit that plot line from its graph type on"},
+    KeyHelpRow{"Up, Down", "choose a plot line (from the last to the first and back)"},
+    KeyHelpRow{"Enter, Right", "edit the line from its graph type on; Left from its colour back"},
+    KeyHelpRow{"F1", "this page of keys; any key returns to the editor"},
+    KeyHelpRow{"Esc", "end the editor"},
+};
+
+constexpr std::array kDateRangeRows = {
+    KeyHelpRow{"digits, Backspace", "type the date as dd/mm/yy"},
+    KeyHelpRow{"Up, Down", "the other date"},
+    KeyHelpRow{"Home, End",
+               "the file's first date (on the start) or its last date (on the finish)"},
+    KeyHelpRow{"Enter", "on the start: on to the finish; on the finish: accept the period"},
+    KeyHelpRow{"F1", "this page of keys; any key returns to the dialog"},
+    KeyHelpRow{"Esc", "give up and go back"},
+};
+
+constexpr std::array kTimeSaverRows = {
+    KeyHelpRow{"F1", "this page of keys; any key returns to the result"},
+    KeyHelpRow{"any other key",
+               "back to the main menu, which then takes the key as its own (Enter chooses the "
+               "highlighted item)"},
+};
+
+constexpr std::array kPopUpMenuRows = {
+    KeyHelpRow{"Up, Down, the mouse wheel", "move the bar (greyed items are passed over)"},
+    KeyHelpRow{"Enter, an item's first letter, a click on it", "choose the item"},
+    KeyHelpRow{"F1", "this page of keys; any key returns to the menu"},
+    KeyHelpRow{"Esc", "close the menu"},
+};
+
+constexpr std::array kCustomiseRows = {
+    KeyHelpRow{"Up, Down", "move the bar"},
+    KeyHelpRow{"Enter, an item's first letter, a click on it", "choose the item"},
+    KeyHelpRow{"F1", "this page of keys; any key returns to the menu"},
+    KeyHelpRow{"Esc",
+               "as Quit (restore): with changes it asks whether to abandon them (Y throws them "
+               "away, N saves them, C stays)"},
+};
+
+constexpr std::array kDirectoriesRows = {
+    KeyHelpRow{"Up, Down", "choose a setting"},
+    KeyHelpRow{"Enter, the setting's first letter",
+               "edit its value in a box: Enter keeps it upper-cased, Esc leaves it as it was"},
+    KeyHelpRow{"F1", "this page of keys; any key returns to the list"},
+    KeyHelpRow{"Esc", "back to the Customise menu"},
+};
+
+constexpr std::array kTextColoursRows = {
+    KeyHelpRow{"Up, Down, Enter", "in the menus: choose a screen, then one of its elements"},
+    KeyHelpRow{"Up, Down; Left, Right", "in the grid of colours: the text colour; the background"},
+    KeyHelpRow{"PgUp, PgDn", "in the grid: the dark or the light shade"},
+    KeyHelpRow{"Enter", "in the grid: keep the colour"},
+    KeyHelpRow{"F1", "this page of keys; any key returns to where it was"},
+    KeyHelpRow{"Esc", "in the grid: give back the old colour; in a menu: up a menu"},
+};
+
+constexpr std::array kGraphColoursRows = {
+    KeyHelpRow{
+        "Up, Down",
+        "move the bar over the elements, or over the colours (the sample shows each at once)"},
+    KeyHelpRow{"Enter", "on an element: list its colours; on a colour: keep it"},
+    KeyHelpRow{"1, 2", "in the colours: the usual palette or the sixteen colours in order"},
+    KeyHelpRow{"F1", "this page of keys; any key returns to where it was"},
+    KeyHelpRow{"Esc",
+               "on a colour: give back the old one; on the elements: back to the Customise menu"},
+};
+
+constexpr std::array kPrinterOptionsRows = {
+    KeyHelpRow{"Up, Down, Enter", "choose the printer protocol, then the port LPT1 to LPT3"},
+    KeyHelpRow{"F1", "this page of keys; any key returns to the menu"},
+    KeyHelpRow{"Esc", "keep what was there"},
+};
+
+constexpr std::array kEventsListRows = {
+    KeyHelpRow{"Up, Down", "the entry before or after"},
+    KeyHelpRow{"PgUp, PgDn", "a page of entries up or down"},
+    KeyHelpRow{"F1", "this page of keys; any key returns to the list"},
+    KeyHelpRow{"F2",
+               "operations: Exit(with save), Cum ==> Ex, Delete entry, Modify entry, New entry... "
+               "(a menu of the kinds), Quit and Undelete entry"},
+    KeyHelpRow{"Esc",
+               "leave; with changes it asks: Continue stays, No saves, Yes throws them away"},
+};
+
 // In the order of KeyHelpScreen.
 const std::array kPages = {
     KeyHelpPage{"Keys on the Share Price Entry grid", "on the grid", kPriceGridRows},
     KeyHelpPage{"Keys in the Analyse share list", "in the share list", kShareListRows},
     KeyHelpPage{"Keys on the main menu", "on the main menu", kMainMenuRows},
     KeyHelpPage{"Keys on the historic grid", "on the historic grid", kHistoricGridRows},
+    KeyHelpPage{"Keys on the chart", "on the chart", kChartRows},
+    KeyHelpPage{"Keys in the plot options editor", "in the plot options editor", kPlotOptionsRows},
+    KeyHelpPage{"Keys in the date-range dialog", "in the date-range dialog", kDateRangeRows},
+    KeyHelpPage{"Keys on the TimeSaver result", "on the TimeSaver result", kTimeSaverRows},
+    KeyHelpPage{"Keys in a pop-up menu", "in a pop-up menu", kPopUpMenuRows},
+    KeyHelpPage{"Keys on the Customise menu", "on the Customise menu", kCustomiseRows},
+    KeyHelpPage{"Keys in Directories/Files", "in Directories/Files", kDirectoriesRows},
+    KeyHelpPage{"Keys in Text Screen Colour Selection", "in Text Screen Colour Selection",
+                kTextColoursRows},
+    KeyHelpPage{"Keys in Graph Screen Colour Selection", "in Graph Screen Colour Selection",
+                kGraphColoursRows},
+    KeyHelpPage{"Keys in Printer Options", "in Printer Options", kPrinterOptionsRows},
+    KeyHelpPage{"Keys in the events list", "in the events list", kEventsListRows},
 };
+static_assert(kPages.size() == static_cast<std::size_t>(KeyHelpScreen::EventsList) + 1);
 
 // The text broken at spaces into lines of at most width characters.
 std::vector<std::string_view> WrapText(std::string_view text, int width) {

@@ -19,7 +19,23 @@ struct KeyHelpPage {
   std::span<const KeyHelpRow> Rows;
 };
 
-enum class KeyHelpScreen : std::uint8_t { PriceGrid, AnalyseShareList, MainMenu, HistoricGrid };
+enum class KeyHelpScreen : std::uint8_t {
+  PriceGrid,
+  AnalyseShareList,
+  MainMenu,
+  HistoricGrid,
+  Chart,
+  PlotOptions,
+  DateRange,
+  TimeSaver,
+  PopUpMenu,
+  Customise,
+  Directories,
+  TextColours,
+  GraphColours,
+  PrinterOptions,
+  EventsList,
+};
 
 const KeyHelpPage& KeyHelpPageOf(KeyHelpScreen screen);
 std::span<const KeyHelpPage> AllKeyHelpPages();
