@@ -47,35 +47,34 @@ void ShowKeyHelpOverPicture(const KeyHelpPage& page, int textColour, int backCol
   // Taller screens get a little air between the lines.
   const int cellHeight = height >= 350 ? 10 : 8;
   const int columns = width / kCellWidth, rows = height / cellHeight;
-  const KeyHelpLayout layout = LayOutKeyHelp(page, columns, rows);
   const int x0 = (width - columns * kCellWidth) / 2, y0 = (height - rows * cellHeight) / 2;
   auto cellX = [&](int column) { return x0 + (column - 1) * kCellWidth; };
   auto cellY = [&](int row) { return y0 + (row - 1) * cellHeight; };
-  const int left = cellX(layout.Left), top = cellY(layout.Top);
-  const int right = cellX(layout.Right + 1) - 1, bottom = cellY(layout.Bottom + 1) - 1;
-
   platform::SetViewPort(0, 0, width - 1, height - 1, true);
-  std::vector<std::uint8_t> saved;
-  platform::GetImage(left, top, right, bottom, saved);
   platform::SetLineStyle(platform::kSolidLn, platform::kSolidPattern, platform::kNormWidth);
-  platform::SetFillStyle(platform::kSolidFill, backColour);
-  platform::Bar(left, top, right, bottom);
-  platform::SetColor(textColour);
-  const int middle = cellHeight / 2;
-  for (int inset : {middle - 2, middle + 1})
-    platform::Rectangle(left + inset, top + inset, right - inset, bottom - inset);
   platform::SetTextStyle(platform::kDefaultFont, platform::kHorizDir, 1);
   platform::SetTextJustify(platform::kLeftText, platform::kTopText);
-  for (const KeyHelpText& text : layout.Texts) {
-    const int x = cellX(text.Column), y = cellY(text.Row);
-    // The title and the line at the bottom stand in a gap of the frame.
-    platform::Bar(x, y, x + static_cast<int>(text.Text.size()) * kCellWidth - 1,
-                  y + cellHeight - 1);
-    platform::OutTextXY(x, y + (cellHeight - 8) / 2, text.Text);
+  platform::SetFillStyle(platform::kSolidFill, backColour);
+  platform::SetColor(textColour);
+  const int middle = cellHeight / 2;
+  for (const KeyHelpLayout& layout : LayOutKeyHelp(page, columns, rows)) {
+    const int left = cellX(layout.Left), top = cellY(layout.Top);
+    const int right = cellX(layout.Right + 1) - 1, bottom = cellY(layout.Bottom + 1) - 1;
+    std::vector<std::uint8_t> saved;
+    platform::GetImage(left, top, right, bottom, saved);
+    platform::Bar(left, top, right, bottom);
+    for (int inset : {middle - 2, middle + 1})
+      platform::Rectangle(left + inset, top + inset, right - inset, bottom - inset);
+    for (const KeyHelpText& text : layout.Texts) {
+      const int x = cellX(text.Column), y = cellY(text.Row);
+      // The title and the line at the bottom stand in a gap of the frame.
+      platform::Bar(x, y, x + static_cast<int>(text.Text.size()) * kCellWidth - 1,
+                    y + cellHeight - 1);
+      platform::OutTextXY(x, y + (cellHeight - 8) / 2, text.Text);
+    }
+    std::uint8_t key = 0, keyClass = kcNone;
+    bool extended = false;
+    ReadKeyClass(key, extended, keyClass);
+    platform::PutImage(left, top, saved, platform::kCopyPut);
   }
-
-  std::uint8_t key = 0, keyClass = kcNone;
-  bool extended = false;
-  ReadKeyClass(key, extended, keyClass);
-  platform::PutImage(left, top, saved, platform::kCopyPut);
 }

@@ -220,12 +220,24 @@ std::span<const KeyHelpPage> AllKeyHelpPages() { return kPages; }
 
 std::string KeyHelpShown(std::string_view text) {
   std::string shown;
-  for (char c : text)
-    if (c != '`') shown += c;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '`') continue;
+    // A link, [words](#anchor), shows its words.
+    if (text[i] == '[') {
+      const std::size_t close = text.find("](", i);
+      const std::size_t end = close == std::string_view::npos ? close : text.find(')', close);
+      if (end != std::string_view::npos) {
+        shown += text.substr(i + 1, close - i - 1);
+        i = end;
+        continue;
+      }
+    }
+    shown += text[i];
+  }
   return shown;
 }
 
-KeyHelpLayout LayOutKeyHelp(const KeyHelpPage& page, int columns, int rows) {
+std::vector<KeyHelpLayout> LayOutKeyHelp(const KeyHelpPage& page, int columns, int rows) {
   // On 80 columns the box leaves two columns each side; a narrow screen
   // (a 40-column picture) gives it the whole width.
   const bool wide = columns >= 80;
@@ -233,54 +245,74 @@ KeyHelpLayout LayOutKeyHelp(const KeyHelpPage& page, int columns, int rows) {
   const int keyWidth = wide ? 22 : 12;
   const int textColumn = left + 2 + keyWidth + 2;
   const int textWidth = right - 1 - textColumn;
+  // The lines inside the box, below the title and above the bottom edge.
+  const int room = std::max(1, rows - 4);
   struct Wrapped {
-    std::vector<std::string_view> Key, Does;
+    std::vector<std::string> Key, Does;
+    int Lines() const { return static_cast<int>(std::max(Key.size(), Does.size())); }
   };
-  std::vector<std::string> texts;
+  auto wrap = [](std::string_view text, int width) {
+    const std::string shown = KeyHelpShown(text);
+    std::vector<std::string> lines;
+    for (std::string_view line : WrapText(shown, width)) lines.emplace_back(line);
+    return lines;
+  };
+  // The rows in parts that each fit in the box; a row is never split.
+  std::vector<std::vector<Wrapped>> parts(1);
+  int used = 0;
   for (const KeyHelpRow& row : page.Rows) {
-    texts.push_back(KeyHelpShown(row.Key));
-    texts.push_back(KeyHelpShown(row.Does));
-  }
-  std::vector<Wrapped> wrapped;
-  int lines = 0;
-  for (std::size_t i = 0; i < texts.size(); i += 2) {
-    wrapped.push_back({WrapText(texts[i], keyWidth), WrapText(texts[i + 1], textWidth)});
-    lines += static_cast<int>(std::max(wrapped.back().Key.size(), wrapped.back().Does.size()));
-  }
-  KeyHelpLayout layout;
-  layout.Left = left;
-  layout.Right = right;
-  layout.Top = std::max(1, (rows - (lines + 4)) / 2 + 1);
-  layout.Bottom = std::min(rows, layout.Top + lines + 3);
-  auto centred = [&](int row, std::string text) {
-    const int column = left + (right - left + 1 - static_cast<int>(text.size())) / 2 + 1;
-    layout.Texts.push_back({column, row, std::move(text)});
-  };
-  centred(layout.Top, " " + std::string(page.Title) + " ");
-  int line = layout.Top + 2;
-  for (const Wrapped& row : wrapped) {
-    for (std::size_t i = 0; i < std::max(row.Key.size(), row.Does.size()); ++i) {
-      if (line < layout.Bottom && i < row.Key.size())
-        layout.Texts.push_back({left + 2, line, std::string(row.Key[i])});
-      if (line < layout.Bottom && i < row.Does.size())
-        layout.Texts.push_back({textColumn, line, std::string(row.Does[i])});
-      ++line;
+    Wrapped wrapped{wrap(row.Key, keyWidth), wrap(row.Does, textWidth)};
+    if (used > 0 && used + wrapped.Lines() > room) {
+      parts.emplace_back();
+      used = 0;
     }
+    used += wrapped.Lines();
+    parts.back().push_back(std::move(wrapped));
   }
-  centred(layout.Bottom, " Any key returns ");
-  return layout;
+
+  std::vector<KeyHelpLayout> layouts;
+  for (const std::vector<Wrapped>& part : parts) {
+    int lines = 0;
+    for (const Wrapped& row : part) lines += row.Lines();
+    lines = std::min(lines, room);
+    KeyHelpLayout& layout = layouts.emplace_back();
+    layout.Left = left;
+    layout.Right = right;
+    layout.Top = std::max(1, (rows - (lines + 4)) / 2 + 1);
+    layout.Bottom = std::min(rows, layout.Top + lines + 3);
+    auto centred = [&](int row, std::string text) {
+      const int column = left + (right - left + 1 - static_cast<int>(text.size())) / 2 + 1;
+      layout.Texts.push_back({column, row, std::move(text)});
+    };
+    centred(layout.Top, " " + std::string(page.Title) + " ");
+    int line = layout.Top + 2;
+    for (const Wrapped& row : part) {
+      for (std::size_t i = 0; i < static_cast<std::size_t>(row.Lines()); ++i) {
+        if (line < layout.Bottom && i < row.Key.size())
+          layout.Texts.push_back({left + 2, line, row.Key[i]});
+        if (line < layout.Bottom && i < row.Does.size())
+          layout.Texts.push_back({textColumn, line, row.Does[i]});
+        ++line;
+      }
+    }
+    centred(layout.Bottom, &part == &parts.back() ? " Any key returns " : " Any key: more ");
+  }
+  return layouts;
 }
 
 void ShowKeyHelp(const KeyHelpPage& page, std::uint8_t attribute) {
   ScreenImage saved;
   SaveScreen(saved);
-  const KeyHelpLayout layout = LayOutKeyHelp(page, kScreenColumns, kScreenRows);
-  ClearArea(layout.Left, layout.Top, layout.Right, layout.Bottom, attribute);
-  DoubleBox(layout.Left, layout.Top, layout.Right, layout.Bottom, attribute);
-  for (const KeyHelpText& text : layout.Texts) WriteAt(text.Column, text.Row, text.Text, attribute);
-  HideCursor();
-  std::uint8_t key = 0, keyClass = kcNone;
-  bool extended = false;
-  ReadKeyClass(key, extended, keyClass);
+  for (const KeyHelpLayout& layout : LayOutKeyHelp(page, kScreenColumns, kScreenRows)) {
+    ShowScreen(saved);
+    ClearArea(layout.Left, layout.Top, layout.Right, layout.Bottom, attribute);
+    DoubleBox(layout.Left, layout.Top, layout.Right, layout.Bottom, attribute);
+    for (const KeyHelpText& text : layout.Texts)
+      WriteAt(text.Column, text.Row, text.Text, attribute);
+    HideCursor();
+    std::uint8_t key = 0, keyClass = kcNone;
+    bool extended = false;
+    ReadKeyClass(key, extended, keyClass);
+  }
   ShowScreen(saved);
 }

@@ -44,9 +44,10 @@ std::span<const KeyHelpPage> AllKeyHelpPages();
 std::string KeyHelpShown(std::string_view text);
 
 // A page laid out on a screen of columns x rows character cells (counted
-// from 1): the double box, the title on its top edge, each row's key and
-// text wrapped in two columns, " Any key returns " on the bottom edge.
-// Lines that do not fit are left out.
+// from 1), in as many parts as it takes to fit: each a double box with the
+// title on its top edge, its rows' keys and texts wrapped in two columns,
+// " Any key: more " on the bottom edge, or " Any key returns " on the last.
+// A row too long for the box alone is cut short.
 struct KeyHelpText {
   int Column = 0, Row = 0;
   std::string Text;
@@ -55,8 +56,8 @@ struct KeyHelpLayout {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;  // the box
   std::vector<KeyHelpText> Texts;
 };
-KeyHelpLayout LayOutKeyHelp(const KeyHelpPage& page, int columns, int rows);
+std::vector<KeyHelpLayout> LayOutKeyHelp(const KeyHelpPage& page, int columns, int rows);
 
-// Shows the page over the screen until a key, then puts the screen back as it
-// was; the key is used up.
+// Shows the page over the screen until a key (a key for each part), then
+// puts the screen back as it was; the keys are used up.
 void ShowKeyHelp(const KeyHelpPage& page, std::uint8_t attribute);
