@@ -174,6 +174,15 @@ constexpr std::array kEventsListRows = {
                "leave; with changes it asks: Continue stays, No saves, Yes throws them away"},
 };
 
+constexpr std::array kPickListRows = {
+    KeyHelpRow{"arrows, Home, End, PgUp, PgDn, a letter, the mouse wheel",
+               "move the bar (a letter jumps to the first name that starts with it)"},
+    KeyHelpRow{"Enter, or a click on the name",
+               "pick the share (`* End List *`: the place after the last)"},
+    KeyHelpRow{"F1", "this page of keys; any key returns to the list"},
+    KeyHelpRow{"Esc", "give up and go back"},
+};
+
 // In the order of KeyHelpScreen.
 const std::array kPages = {
     KeyHelpPage{"Keys on the Share Price Entry grid", "on the grid", kPriceGridRows},
@@ -193,8 +202,9 @@ const std::array kPages = {
                 kGraphColoursRows},
     KeyHelpPage{"Keys in Printer Options", "in Printer Options", kPrinterOptionsRows},
     KeyHelpPage{"Keys in the events list", "in the events list", kEventsListRows},
+    KeyHelpPage{"Keys in a list of the roster", "in a list of the roster", kPickListRows},
 };
-static_assert(kPages.size() == static_cast<std::size_t>(KeyHelpScreen::EventsList) + 1);
+static_assert(kPages.size() == static_cast<std::size_t>(KeyHelpScreen::PickList) + 1);
 
 // The text broken at spaces into lines of at most width characters.
 std::vector<std::string_view> WrapText(std::string_view text, int width) {

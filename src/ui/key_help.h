@@ -35,6 +35,7 @@ enum class KeyHelpScreen : std::uint8_t {
   GraphColours,
   PrinterOptions,
   EventsList,
+  PickList,
 };
 
 const KeyHelpPage& KeyHelpPageOf(KeyHelpScreen screen);

@@ -46,6 +46,7 @@ const Screen kScreens[] = {
     {"text-colour-grid", kToCustomise + "t<Enter><Enter>", "<Esc><Esc><Esc>qy" + kExit},
     {"graph-colours", kToCustomise + "g", "<Esc>q" + kExit},
     {"printer-options", kToCustomise + "<Down><Down><Down><Down><Down><Enter>", "<Esc>q" + kExit},
+    {"roster-list", kToGrid + "<F2>a", "<Esc><Esc>" + kExit},
     // The roster's second share, which has events.
     {"events-list", kToGrid + "<F2>a<Down><Enter>", "<Esc><Esc>" + kExit},
 };
