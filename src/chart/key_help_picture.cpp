@@ -5,6 +5,7 @@
 
 #include "platform/graph/graph.h"
 #include "ui/key_reader.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -44,9 +45,10 @@ class DrawingSettings {
 void ShowKeyHelpOverPicture(const KeyHelpPage& page, int textColour, int backColour) {
   const DrawingSettings settings;
   const int width = platform::GetMaxX() + 1, height = platform::GetMaxY() + 1;
-  // Taller screens get a little air between the lines.
-  const int cellHeight = height >= 350 ? 10 : 8;
-  const int columns = width / kCellWidth, rows = height / cellHeight;
+  // The 25 rows of the text screen, so that where the picture is shown as
+  // terminal characters each line of the page stands on a row of its own.
+  const int rows = kScreenRows, cellHeight = height / rows;
+  const int columns = width / kCellWidth;
   const int x0 = (width - columns * kCellWidth) / 2, y0 = (height - rows * cellHeight) / 2;
   auto cellX = [&](int column) { return x0 + (column - 1) * kCellWidth; };
   auto cellY = [&](int row) { return y0 + (row - 1) * cellHeight; };
@@ -62,6 +64,7 @@ void ShowKeyHelpOverPicture(const KeyHelpPage& page, int textColour, int backCol
     const int right = cellX(layout.Right + 1) - 1, bottom = cellY(layout.Bottom + 1) - 1;
     std::vector<std::uint8_t> saved;
     platform::GetImage(left, top, right, bottom, saved);
+    const std::size_t texts = platform::TextLogLength();
     platform::Bar(left, top, right, bottom);
     for (int inset : {middle - 2, middle + 1})
       platform::Rectangle(left + inset, top + inset, right - inset, bottom - inset);
@@ -76,5 +79,6 @@ void ShowKeyHelpOverPicture(const KeyHelpPage& page, int textColour, int backCol
     bool extended = false;
     ReadKeyClass(key, extended, keyClass);
     platform::PutImage(left, top, saved, platform::kCopyPut);
+    platform::ForgetTextsAfter(texts);
   }
 }

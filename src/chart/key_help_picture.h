@@ -4,7 +4,7 @@
 
 #include "ui/key_help.h"
 
-// Shows the page in the middle of the picture, in the default 8 x 8 font,
-// until a key, then puts the picture and the drawing settings back as they
-// were; the key is used up.
+// Shows the page in the middle of the picture, in the default 8 x 8 font on
+// a grid of 25 rows, until a key (a key for each part), then puts the picture and the drawing
+// settings back as they were; the key is used up.
 void ShowKeyHelpOverPicture(const KeyHelpPage& page, int textColour, int backColour);

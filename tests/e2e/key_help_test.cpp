@@ -13,11 +13,13 @@
 
 namespace {
 
-// The snapshot's files: the picture of a graphics screen, the text and
-// attributes of a text screen.
+// The snapshot's files: the picture and text log of a graphics screen (the
+// texts the terminal shows as characters), the text and attributes of a
+// text screen.
 std::string SnapBytes(const ProgramRun& run, const std::string& snap) {
   const std::string base = run.Folder + "/" + snap;
-  if (std::filesystem::exists(base + ".png")) return ReadFile(base + ".png");
+  if (std::filesystem::exists(base + ".png"))
+    return ReadFile(base + ".png") + ReadFile(base + ".txt");
   return ReadFile(base + ".txt") + ReadFile(base + ".attr");
 }
 
