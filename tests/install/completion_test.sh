@@ -44,4 +44,12 @@ expect "$(sort <<<"$shares")" --export =
 first=$(head -n 1 <<<"$shares")
 expect "$(grep "^${first:0:2}" <<<"$shares" | sort)" --export = "${first:0:2}"
 expect "" --export = ZZZZ
+# Where there is no installation there is nothing to offer, and the
+# listing makes none.
+empty=$(mktemp -d)
+listed=$(cd "$empty" && "$program" --list-shares)
+left=$(cd "$empty" && find . -mindepth 1)
+rm -rf "$empty"
+[ -z "$listed" ] || fail "--list-shares in an empty folder printed: $listed"
+[ -z "$left" ] || fail "--list-shares wrote into an empty folder: $left"
 echo "completion: ok"
