@@ -183,6 +183,17 @@ constexpr std::array kPickListRows = {
     KeyHelpRow{"Esc", "give up and go back"},
 };
 
+constexpr std::array kEventFormRows = {
+    KeyHelpRow{"Enter, Down", "the next field (from the last to the first)"},
+    KeyHelpRow{"Up", "the field before"},
+    KeyHelpRow{"digits, a point, Backspace", "type a price in pence or a count"},
+    KeyHelpRow{"Ins, or a digit 0 to 3",
+               "on an Unknown date: start from today's date, typed over as dd/mm/yy"},
+    KeyHelpRow{"Backspace, Del", "on a date: make it Unknown again"},
+    KeyHelpRow{"F1", "this page of keys; any key returns to the form"},
+    KeyHelpRow{"Esc", "end the form: the entry is stored when it has what it needs"},
+};
+
 // In the order of KeyHelpScreen.
 const std::array kPages = {
     KeyHelpPage{"Keys on the Share Price Entry grid", "on the grid", kPriceGridRows},
@@ -203,8 +214,9 @@ const std::array kPages = {
     KeyHelpPage{"Keys in Printer Options", "in Printer Options", kPrinterOptionsRows},
     KeyHelpPage{"Keys in the events list", "in the events list", kEventsListRows},
     KeyHelpPage{"Keys in a list of the roster", "in a list of the roster", kPickListRows},
+    KeyHelpPage{"Keys in an entry's form", "in an entry's form", kEventFormRows},
 };
-static_assert(kPages.size() == static_cast<std::size_t>(KeyHelpScreen::PickList) + 1);
+static_assert(kPages.size() == static_cast<std::size_t>(KeyHelpScreen::EventForm) + 1);
 
 // The text broken at spaces into lines of at most width characters.
 std::vector<std::string_view> WrapText(std::string_view text, int width) {

@@ -36,6 +36,7 @@ enum class KeyHelpScreen : std::uint8_t {
   PrinterOptions,
   EventsList,
   PickList,
+  EventForm,
 };
 
 const KeyHelpPage& KeyHelpPageOf(KeyHelpScreen screen);

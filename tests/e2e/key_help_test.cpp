@@ -51,6 +51,9 @@ const Screen kScreens[] = {
     {"roster-list", kToGrid + "<F2>a", "<Esc><Esc>" + kExit},
     // The roster's second share, which has events.
     {"events-list", kToGrid + "<F2>a<Down><Enter>", "<Esc><Esc>" + kExit},
+    // A new dividend's form on its announcement date; Esc ends the form
+    // with an entry that lacks its amount, which is not stored.
+    {"event-form", kToGrid + "<F2>a<Down><Enter><F2>nd", "<Esc><Esc><Esc>" + kExit},
 };
 
 TEST(KeyHelp, F1ShowsEachScreensKeysAndAnyKeyPutsTheScreenBack) {
