@@ -104,6 +104,7 @@ void ColourTestScreen(MenuDef& menu) {
   bool extended = false;
   do {
     ReadKeyClass(key, extended, keyClass);
+    if (keyClass == kcF1) ShowKeyHelp(KeyHelpPageOf(KeyHelpScreen::ColourBands), menu.NormalColour);
   } while (keyClass != kcEnter && keyClass != kcEsc);
   platform::SetBlinkEnabled(true);
   platform::ClrScr(background);

@@ -194,6 +194,11 @@ constexpr std::array kEventFormRows = {
     KeyHelpRow{"Esc", "end the form: the entry is stored when it has what it needs"},
 };
 
+constexpr std::array kColourBandsRows = {
+    KeyHelpRow{"F1", "this page of keys; any key returns to the bands"},
+    KeyHelpRow{"Enter, Esc", "back to the Customise menu"},
+};
+
 // In the order of KeyHelpScreen.
 const std::array kPages = {
     KeyHelpPage{"Keys on the Share Price Entry grid", "on the grid", kPriceGridRows},
@@ -215,8 +220,9 @@ const std::array kPages = {
     KeyHelpPage{"Keys in the events list", "in the events list", kEventsListRows},
     KeyHelpPage{"Keys in a list of the roster", "in a list of the roster", kPickListRows},
     KeyHelpPage{"Keys in an entry's form", "in an entry's form", kEventFormRows},
+    KeyHelpPage{"Keys in Adjust Colour Controls", "in Adjust Colour Controls", kColourBandsRows},
 };
-static_assert(kPages.size() == static_cast<std::size_t>(KeyHelpScreen::EventForm) + 1);
+static_assert(kPages.size() == static_cast<std::size_t>(KeyHelpScreen::ColourBands) + 1);
 
 // The text broken at spaces into lines of at most width characters.
 std::vector<std::string_view> WrapText(std::string_view text, int width) {

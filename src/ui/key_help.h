@@ -37,6 +37,7 @@ enum class KeyHelpScreen : std::uint8_t {
   EventsList,
   PickList,
   EventForm,
+  ColourBands,
 };
 
 const KeyHelpPage& KeyHelpPageOf(KeyHelpScreen screen);

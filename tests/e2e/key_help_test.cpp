@@ -41,6 +41,7 @@ const Screen kScreens[] = {
     // The key after the result goes on to the main menu: e chooses Exit.
     {"timesaver", kToMenu + "t", kExit},
     {"customise", kToCustomise, "q" + kExit},
+    {"colour-bands", kToCustomise + "a", "<Esc>q" + kExit},
     {"directories", kToCustomise + "d", "<Esc>q" + kExit},
     // Text colours leave the demo's profile changed (its unused entries
     // made equal): y abandons that.
