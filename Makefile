@@ -4,6 +4,8 @@
 #   make test  build with sanitizers and run every test
 #   make test-fast  the same build, every test but the terminal smoke test
 #   make format-check  fails when a C++ file differs from what clang-format makes of it
+#   make install    the program, its manual page, README and bash completion
+#                   under PREFIX (/usr/local), DESTDIR honoured; make uninstall
 # and the checks that every build type and clang build and pass the tests:
 #   make test-release, test-relwithdebinfo, test-clang, or all of them: test-all
 # A plain `make` builds the program (into build/run).
@@ -14,7 +16,7 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test test-fast build build-test setup bench clean test-release test-relwithdebinfo test-clang test-all fuzz \
-  format-check
+  format-check install uninstall
 
 setup:
 	@scripts/setup
@@ -22,6 +24,22 @@ setup:
 build: setup
 	@cmake -S . -B build/run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOCKWRIGHT_TESTS=OFF -DSTOCKWRIGHT_BENCH=OFF >/dev/null
 	@cmake --build build/run -j $(JOBS) --target stockwright make_demo
+
+# make install installs from the program's build (build/run, built first);
+# INSTALL_FROM names another build tree, which is taken as it is (the tests
+# install their own build). make uninstall removes exactly the files
+# install puts there, and the documentation folder once it is empty.
+PREFIX ?= /usr/local
+INSTALL_FROM ?= build/run
+INSTALLED_FILES := bin/stockwright share/man/man1/stockwright.1 share/doc/stockwright/README.md \
+  share/bash-completion/completions/stockwright
+
+install: $(if $(filter build/run,$(INSTALL_FROM)),build)
+	@DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_FROM) --prefix "$(PREFIX)"
+
+uninstall:
+	@for f in $(INSTALLED_FILES); do rm -f "$(DESTDIR)$(PREFIX)/$$f"; done
+	@rmdir "$(DESTDIR)$(PREFIX)/share/doc/stockwright" 2>/dev/null || true
 
 # A demo/ without an installation gets the demo one first; one that has its
 # own profile or data directory is left as it is.

@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
     platform::Halt(RunPriceImportWithoutScreen(
         {.File = options.ImportPrices, .DryRun = options.DryRun, .Create = options.Create}));
   }
+  if (options.ListShares) {
+    platform::StartTestMachine("", options);
+    platform::Halt(RunListSharesWithoutScreen());
+  }
   if (options.TimeSaver) {
     // No terminal: a headless machine with no keys, which nothing waits on
     // because every report goes to standard error.

@@ -14,6 +14,7 @@
 #include "platform/graph/graph.h"
 #include "platform/video.h"
 #include "ui/fields.h"
+#include "ui/key_help.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
 #include "ui/popup_menu.h"
@@ -273,6 +274,8 @@ void RunRows(Editor& e) {
     bool extended = false;
     ReadKeyClass(key, extended, keyClass);
     if (keyClass == kcEsc) return;
+    if (keyClass == kcF1)
+      ShowKeyHelp(KeyHelpPageOf(KeyHelpScreen::PlotOptions), e.GraphTypeMenu.NormalColour);
     int next = row;
     if (keyClass == kcUp) next = row == 1 ? kPlotLines : row - 1;
     if (keyClass == kcDown) next = row == kPlotLines ? 1 : row + 1;

@@ -6,6 +6,7 @@
 #include "core/notices.h"
 #include "indicators/signals.h"
 #include "platform/console.h"
+#include "ui/key_help.h"
 #include "ui/key_reader.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
@@ -60,7 +61,12 @@ class ProgressWindow : public TimeSaverListener {
 }  // namespace
 
 void ShowResult(const std::string& message, int row, std::uint8_t colour) {
-  ShowNotice(message, row, colour);
+  // F1 shows the keys and the result again; any other key goes on to the menu.
+  for (;;) {
+    ShowNotice(message, row, colour);
+    if (gKeyReader.LastClass != kcF1) break;
+    ShowKeyHelp(KeyHelpPageOf(KeyHelpScreen::TimeSaver), colour);
+  }
   UnreadKey();
 }
 

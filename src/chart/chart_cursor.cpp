@@ -8,6 +8,7 @@
 #include "chart/chart_export.h"
 #include "chart/chart_graphics.h"
 #include "chart/chart_render.h"
+#include "chart/key_help_picture.h"
 #include "indicators/graph_types.h"
 #include "platform/dos/clock.h"
 #include "platform/graph/graph.h"
@@ -413,6 +414,8 @@ void RunChartCursor(Chart& chart, int slot) {
       SaveChartPicture(chart, noticeImage);
     } else if (keys.KeyClass == kcF10) {
       PrintChart(chart, noticeImage);
+    } else if (keys.KeyClass == kcF1) {
+      ShowKeyHelpOverPicture(KeyHelpPageOf(KeyHelpScreen::Chart), Colour(chart, ccTitlesAxes), 0);
     }
     step = cutShort ? std::min(2 * step, kMaxStep) : 1;
   }
@@ -506,6 +509,7 @@ CursorKeys ReadCursorKeys(const Chart& chart, int slot, int step, int verticalSt
         if (const int day = DayAtClick(chart, *gKeyReader.LastClick); day != 0) keys.Slot = day;
         break;
       case kcEsc:
+      case kcF1:
       case kcF9:
       case kcF10:
         acts = true;

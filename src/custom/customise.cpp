@@ -104,6 +104,7 @@ void ColourTestScreen(MenuDef& menu) {
   bool extended = false;
   do {
     ReadKeyClass(key, extended, keyClass);
+    if (keyClass == kcF1) ShowKeyHelp(KeyHelpPageOf(KeyHelpScreen::ColourBands), menu.NormalColour);
   } while (keyClass != kcEnter && keyClass != kcEsc);
   platform::SetBlinkEnabled(true);
   platform::ClrScr(background);
@@ -209,6 +210,7 @@ bool Customise(Session& session, CustomiseMode mode) {
   InitMenu(*menu, 10, 2, 30, session.TextColours.PopUpColours);
   menu->Context = &run;
   menu->Title = prefix + " Customisation ";
+  menu->Help = &KeyHelpPageOf(KeyHelpScreen::Customise);
   int count = 0;
   for (const CustomiseItem& item : kCustomiseItems) {
     ++count;

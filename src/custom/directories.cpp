@@ -143,6 +143,7 @@ void WarnIfNoDirectory() {
 
 void BuildMenu(MenuDef& menu, int current, const PopUpColourSet& colours) {
   InitMenu(menu, 20, 2, 40, colours);
+  menu.Help = &KeyHelpPageOf(KeyHelpScreen::Directories);
   menu.Current = static_cast<std::uint8_t>(current);
   menu.Title = " Directories/Files ";
   for (int i = 1; i <= kItemCount; ++i)

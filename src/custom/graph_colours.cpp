@@ -9,6 +9,7 @@
 #include "chart/chart_graphics.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_render.h"
+#include "chart/key_help_picture.h"
 #include "core/error_window.h"
 #include "core/profile.h"
 #include "custom/sample_share.h"
@@ -88,6 +89,7 @@ void CgaColourMenu(MenuDef& elementMenu) {
   SaveScreen(saved);
   MenuDef& menu = f.ColourMenu;
   InitMenu(menu, 55, 3, 16, f.Colours);
+  menu.Help = &KeyHelpPageOf(KeyHelpScreen::GraphColours);
   menu.Context = &f;
   f.ColourChosen = false;
   const int count = e == 0 ? 8 : 4;
@@ -122,6 +124,7 @@ void CgaElementMenu(MenuDef& paletteMenu) {
   CgaForm& f = paletteMenu.ContextAs<CgaForm>();
   MenuDef& menu = f.ElementMenu;
   InitMenu(menu, 10, 3, 40, f.Colours);
+  menu.Help = &KeyHelpPageOf(KeyHelpScreen::GraphColours);
   menu.Context = &f;
   menu.Title = " Choose required Plot element ";
   menu.ItemCount = kCgaElements;
@@ -149,6 +152,7 @@ void RunCgaForm(std::uint8_t background, const TextColourState& colours) {
   f.Palette = edit.CgaGraphMode & 3;
   MenuDef& menu = f.PaletteMenu;
   InitMenu(menu, 10, 3, 40, f.Colours);
+  menu.Help = &KeyHelpPageOf(KeyHelpScreen::GraphColours);
   menu.Context = &f;
   menu.Title = " Choose Basic CGA Palette ";
   for (int p = 0; p < 4; ++p) {
@@ -281,8 +285,11 @@ void MarkName(int left, int top, int right, int bottom, int colour) {
   platform::Rectangle(left, top, right, bottom);
 }
 
-// Whether a key ends a list's wait: Up, Down, Enter or Esc.
+// Whether a key ends a list's wait: Up, Down, Enter or Esc. F1 shows the
+// page of keys over the picture on its way, and the wait goes on.
 bool EndsWait(std::uint8_t keyClass) {
+  if (keyClass == kcF1)
+    ShowKeyHelpOverPicture(KeyHelpPageOf(KeyHelpScreen::GraphColours), kPanelText, kPanelColour);
   return keyClass == kcUp || keyClass == kcDown || keyClass == kcEnter || keyClass == kcEsc;
 }
 

@@ -25,6 +25,7 @@ struct ProtocolChoice {
 // "Colour" line.
 std::vector<ProtocolChoice> BuildProtocolMenu(MenuDef& menu, const PopUpColourSet& colours) {
   InitMenu(menu, 10, 2, 30, colours);
+  menu.Help = &KeyHelpPageOf(KeyHelpScreen::PrinterOptions);
   menu.Title = " Supported Protocols ";
   const auto width = static_cast<std::size_t>(menu.Right - menu.Left);
   std::vector<ProtocolChoice> choices;
@@ -51,6 +52,7 @@ std::vector<ProtocolChoice> BuildProtocolMenu(MenuDef& menu, const PopUpColourSe
 
 void BuildPortMenu(MenuDef& menu, int port, const PopUpColourSet& colours) {
   InitMenu(menu, 50, 2, 8, colours);
+  menu.Help = &KeyHelpPageOf(KeyHelpScreen::PrinterOptions);
   for (int i = 1; i <= kPortCount; ++i)
     SetPopUpItem(menu, i, " LPT " + std::to_string(i), LeaveOnChoice);
   menu.ItemCount = kPortCount;

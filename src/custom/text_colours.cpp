@@ -95,6 +95,7 @@ void PickColour(TextColourEditor& e, int entry, bool backgroundOnly, const std::
   do {
     if (changed) FrameCell(e, b, f);
     ReadKeyClass(key, extended, keyClass);
+    if (keyClass == kcF1) ShowKeyHelp(KeyHelpPageOf(KeyHelpScreen::TextColours), kHelpColour);
     if (keyClass == kcUp && f > 0) --f;
     if (keyClass == kcDown && f < 15) ++f;
     if (keyClass == kcRight && b < 7) ++b;
@@ -161,10 +162,12 @@ void ChooseScreenElement(MenuDef& screenMenu) {
 
 void BuildMenus(TextColourEditor& e, const PopUpColourSet& colours) {
   InitMenu(e.ElementMenu, 2, 2, 22, colours);
+  e.ElementMenu.Help = &KeyHelpPageOf(KeyHelpScreen::TextColours);
   for (int i = 1; i <= kSchemeElements; ++i)
     SetPopUpItem(e.ElementMenu, i, kScreenElementNames[i], LeaveOnChoice);
   e.ElementMenu.ItemCount = kSchemeElements;
   InitMenu(e.ScreenMenu, 2, 2, 22, colours);
+  e.ScreenMenu.Help = &KeyHelpPageOf(KeyHelpScreen::TextColours);
   e.ScreenMenu.Title = "Colour";
   e.ScreenMenu.Context = &e;
   for (int s = 1; s <= kSchemeScreens; ++s) {

@@ -17,6 +17,7 @@
 #include "store/events.h"
 #include "store/share_file.h"
 #include "ui/fields.h"
+#include "ui/key_help.h"
 #include "ui/key_reader.h"
 #include "ui/menu.h"
 #include "ui/popup_menu.h"
@@ -246,8 +247,13 @@ bool ReadFieldNumber(const FieldDef& def, const std::string& typed, double& valu
 }
 
 const KeyClassSet& NumberExitKeys() {
-  static const KeyClassSet keys = KeyClassSet::Of({kcEnter, kcUp, kcDown, kcEsc});
+  static const KeyClassSet keys = KeyClassSet::Of({kcEnter, kcUp, kcDown, kcEsc, kcF1});
   return keys;
+}
+
+// F1 in the form: its page of keys; the field goes on with what was typed.
+void ShowFormKeys(const TextColourState& colours) {
+  ShowKeyHelp(KeyHelpPageOf(KeyHelpScreen::EventForm), Colours(colours).Prompts);
 }
 
 // Edits a date field: "Unknown" waits for a key that starts a date (Ins or
@@ -256,7 +262,7 @@ const KeyClassSet& NumberExitKeys() {
 // Returns the key class that ended the edit.
 std::uint8_t EditDateField(FormField& field, int row, const TextColourState& colours) {
   static const KeyClassSet kDateExit =
-      KeyClassSet::Of({kcEnter, kcUp, kcDown, kcBackspace, kcDel, kcEsc});
+      KeyClassSet::Of({kcEnter, kcUp, kcDown, kcBackspace, kcDel, kcEsc, kcF1});
   for (;;) {
     if (field.Date == 0) {
       DrawValue(field, row, colours);
@@ -267,6 +273,7 @@ std::uint8_t EditDateField(FormField& field, int row, const TextColourState& col
       ReadKeyClass(key, extended, keyClass);
       if (keyClass == kcEnter || keyClass == kcUp || keyClass == kcDown || keyClass == kcEsc)
         return keyClass;
+      if (keyClass == kcF1) ShowFormKeys(colours);
       const bool startDigit = keyClass == kcDigit && key >= '0' && key <= '3';
       if (keyClass != kcIns && !startDigit) continue;
       if (startDigit) UnreadKey();
@@ -274,8 +281,10 @@ std::uint8_t EditDateField(FormField& field, int row, const TextColourState& col
     }
     std::string text = DateText(field.Date).substr(4);
     WriteAt(kValueColumn, row, DateText(field.Date), Colours(colours).HighlightedText);
-    const std::uint8_t exit = EditMasked(text, kValueColumn + 4, row, "__/__/__",
-                                         Colours(colours).HighlightedText, ' ', kDateExit);
+    std::uint8_t exit = kcNone;
+    while ((exit = EditMasked(text, kValueColumn + 4, row, "__/__/__",
+                              Colours(colours).HighlightedText, ' ', kDateExit)) == kcF1)
+      ShowFormKeys(colours);
     if (exit == kcBackspace || exit == kcDel) {
       field.Date = 0;
       continue;
@@ -295,8 +304,10 @@ std::uint8_t EditNumberField(FormField& field, int row, const TextColourState& c
   const std::string mask(static_cast<std::size_t>(def.Width), '_');
   for (;;) {
     std::string text = ValueText(field);
-    const std::uint8_t exit = EditNumber(text, kValueColumn, row, mask,
-                                         Colours(colours).HighlightedText, ' ', NumberExitKeys());
+    std::uint8_t exit = kcNone;
+    while ((exit = EditNumber(text, kValueColumn, row, mask, Colours(colours).HighlightedText, ' ',
+                              NumberExitKeys())) == kcF1)
+      ShowFormKeys(colours);
     double value = 0;
     if (ReadFieldNumber(def, text, value)) {
       field.Number = value;
@@ -647,6 +658,9 @@ void RunList(EditorState& state, const std::string& title) {
         break;
       case kcPgDn:
         state.Selected = StepCursor(state.Selected, kListLines, state.Count(), false);
+        break;
+      case kcF1:
+        ShowKeyHelp(KeyHelpPageOf(KeyHelpScreen::EventsList), Colours(colours).Prompts);
         break;
       case kcF2:
         RunOperations(state);

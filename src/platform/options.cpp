@@ -93,6 +93,8 @@ constexpr std::string_view kModesOtherThanExport[] = {"--headless", "--timesaver
 constexpr std::string_view kModesOtherThanChart[] = {"--headless", "--timesaver", "--export"};
 constexpr std::string_view kModesOtherThanImport[] = {"--headless", "--timesaver", "--export",
                                                     "--chart"};
+constexpr std::string_view kModesOtherThanListing[] = {"--headless", "--timesaver", "--export",
+                                                     "--chart", "--import-prices"};
 
 constexpr OptionRow kOptions[] = {
     {.Name = "--headless",
@@ -254,6 +256,12 @@ constexpr OptionRow kOptions[] = {
      .Help = "with --import-prices: add shares not on the roster",
      .OnlyWith = "--import-prices",
      .Store = [](PlatformOptions& o, std::string_view) { return o.Create = true; }},
+    {.Name = "--list-shares",
+     .Help = "print the names of the share list's files, one a line (for\n"
+             "the shell's completion), and exit",
+     .Excludes = kModesOtherThanListing,
+     .ExcludesReason = "runs on its own",
+     .Store = [](PlatformOptions& o, std::string_view) { return o.ListShares = true; }},
     {.Name = "--help", .Short = "-h", .Help = "print this and exit", .Ends = OptionEnd::Help},
     {.Name = "--version",
      .Short = "-V",

@@ -48,6 +48,7 @@ struct PlatformOptions {
   std::string ImportPrices;             // the CSV file of prices to import, empty = none
   bool DryRun = false;                  // the import reports and writes nothing
   bool Create = false;                  // the import adds shares not on the roster
+  bool ListShares = false;              // print the Analyse list's share names
   std::string ProgramPath;              // argv[0]
   std::vector<std::string> Parameters;  // what is left once the options are removed
 };

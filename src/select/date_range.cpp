@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ui/fields.h"
+#include "ui/key_help.h"
 #include "ui/key_reader.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
@@ -116,9 +117,14 @@ KeyClass EditEnd(DateRange& dialog, bool start) {
   const PriceSeries& s = dialog.Series;
   std::string text = FieldText(s.SlotDay[start ? dialog.Start : dialog.Finish]);
   const KeyClass jumpKey = start ? kcHome : kcEnd;
-  const KeyClass exit = EditMasked(text, kFieldColumn, start ? kStartRow : kFinishRow, kDateMask,
-                                   dialog.Colours.ReverseVideo, '\0',
-                                   KeyClassSet::Of({kcEnter, kcUp, kcDown, jumpKey, kcEsc}));
+  KeyClass exit = kcNone;
+  for (;;) {
+    exit = EditMasked(text, kFieldColumn, start ? kStartRow : kFinishRow, kDateMask,
+                      dialog.Colours.ReverseVideo, '\0',
+                      KeyClassSet::Of({kcEnter, kcUp, kcDown, jumpKey, kcEsc, kcF1}));
+    if (exit != kcF1) break;
+    ShowKeyHelp(KeyHelpPageOf(KeyHelpScreen::DateRange), dialog.Colours.NormalText);
+  }
   if (exit == kcEsc) return exit;
   if (exit == jumpKey) text = FieldText(s.SlotDay[start ? s.FirstSlot : s.LastSlot]);
   DayNo day = 0;

@@ -108,3 +108,12 @@ int RunExportWithoutScreen(const std::string& given) {
   }
   return 0;
 }
+
+int RunListSharesWithoutScreen() {
+  ReadSettingsWithoutScreen(DataUse::ReadOnly);
+  LoadFileList(gProfile.LiveDataDirectory.View(), gProfile.ActiveProfile.AnalyseFileList.View(),
+               gProfile.LiveWeeksFileName.View(), 0);
+  for (int k = 1; k <= gFileList->Count; ++k)
+    std::printf("%s\n", platform::PrintableText(gFileList->Entry(k).Name.Str()).c_str());
+  return 0;
+}

@@ -39,3 +39,8 @@ bool LoadShareForOption(ShareData& share, const std::string& name);
 // Returns the exit code: 0, or 1 with the reason on standard error when the
 // share cannot be read or a bare name fits several share files.
 int RunExportWithoutScreen(const std::string& given);
+
+// stockwright --list-shares: the names of the Analyse share list (the
+// profile's file list in its data directory), one a line, for the shell's
+// completion. Reads the profile and the directory only. Returns 0.
+int RunListSharesWithoutScreen();

@@ -155,7 +155,7 @@ void RunStockwright(StartPace pace) {
   platform::ClrEol(platform::gConsole.NormalAttr);
 }
 
-void StartWithoutScreen(DataUse use) {
+void ReadSettingsWithoutScreen(DataUse use) {
   gErrorWindow.NoScreen = true;
   InitScreen();
   InstallRunTimeErrorHandler();
@@ -166,6 +166,10 @@ void StartWithoutScreen(DataUse use) {
   // The settings as ApplySettings takes them, but a missing weeks cache is
   // not created here: with no installation there is nothing to read.
   AccessProfile(ProfileAccess::Apply);
+}
+
+void StartWithoutScreen(DataUse use) {
+  ReadSettingsWithoutScreen(use);
   if (use != DataUse::ReadOnly) {
     // Another run on the data directory has a few seconds to end.
     const std::string directory = gProfile.LiveDataDirectory.Str();

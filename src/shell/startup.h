@@ -35,6 +35,11 @@ void RunStockwright(StartPace pace);
 // reader sees the old file or the new one).
 enum class DataUse { Write, DryRun, ReadOnly };
 
+// The settings of the start folder's profile for a run that shows no screen,
+// every report to standard error; the data directory is not claimed, and saves
+// cut short are put right only when the run writes.
+void ReadSettingsWithoutScreen(DataUse use);
+
 // The start of a run that shows no screen (--timesaver, --export, --chart,
 // --import-prices): every report goes to standard error, the profile and the
 // weeks cache are read.

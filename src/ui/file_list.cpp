@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/dos/files.h"
+#include "ui/key_help.h"
 #include "ui/key_reader.h"
 #include "ui/screen.h"
 #include "ui/text_scheme.h"
@@ -306,6 +307,8 @@ int RunFileList(FileList& list, const FileListColourSet& colours) {
       default:
         if (keyClass >= kcF1 && keyClass <= kcF10 && list.KeyHook != nullptr)
           list.KeyHook(list, list.HookContext);
+        else if (keyClass == kcF1)
+          ShowKeyHelp(KeyHelpPageOf(KeyHelpScreen::PickList), colours.Slot[0]);
         break;
     }
     // Right, End and PgDn on an empty list would take the bar to entry 0,

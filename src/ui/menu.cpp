@@ -212,6 +212,9 @@ void GeneralMenuProc(MenuDef& menu) {
     if (keyClass == kcUp)
       menu.Current = static_cast<std::uint8_t>(NextEnabled(menu, menu.Current, -1));
     leave = keyClass == kcEsc;
+    if (keyClass == kcF1)
+      ShowKeyHelp(menu.Help != nullptr ? *menu.Help : KeyHelpPageOf(KeyHelpScreen::PopUpMenu),
+                  menu.NormalColour);
     if (keyClass == kcEnter) RunAction(menu, menu.Current);
     if (gKeyReader.LastClick) {
       if (int i = PopUpItemAt(menu, *gKeyReader.LastClick); i != 0) {

@@ -139,7 +139,7 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
       "[--graphics=auto|kitty|sixel|iterm|symbols] [--root=DIR] [--lpt1=PATH] [--lpt2=PATH] "
       "[--lpt3=PATH] [--quick] [--no-mouse] [--timesaver] [--export=NAME] "
       "[--chart=NAME --png=FILE [--from=YYYY-MM-DD] [--to=YYYY-MM-DD] [--scale=N]] "
-      "[--import-prices=FILE [--dry-run] [--create]] [-h|--help] [-V|--version]";
+      "[--import-prices=FILE [--dry-run] [--create]] [--list-shares] [-h|--help] [-V|--version]";
   EXPECT_EQ(platform::UsageLine(), usage);
   PlatformOptions o;
   std::string help;
@@ -182,6 +182,8 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
                 "                     columns, dates YYYY-MM-DD or DD/MM/YYYY\n"
                 "  --dry-run          with --import-prices: print the same, write nothing\n"
                 "  --create           with --import-prices: add shares not on the roster\n"
+                "  --list-shares      print the names of the share list's files, one a line (for\n"
+                "                     the shell's completion), and exit\n"
                 "  -h, --help         print this and exit\n"
                 "  -V, --version      print the version and exit\n");
 
@@ -232,6 +234,9 @@ TEST(CommandLine, HelpUsageAndRefusalsAreExact) {
        "--import-prices runs on its own: leave out --headless, --timesaver, --export and --chart"},
       {{"--import-prices=p.csv", "--chart=A", "--png=a.png"},
        "--import-prices runs on its own: leave out --headless, --timesaver, --export and --chart"},
+      {{"--list-shares", "--export=A"},
+       "--list-shares runs on its own: leave out --headless, --timesaver, --export, --chart and "
+       "--import-prices"},
       // With several faults the first check in turn speaks: what a mode
       // needs, then modes together, then options outside their mode.
       {{"--timesaver", "--headless"}, "--headless needs --keys=FILE"},

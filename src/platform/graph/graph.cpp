@@ -405,6 +405,14 @@ void ClearViewPort() {
   Touch();
 }
 
+std::size_t TextLogLength() { return gGraph.TextLog.size(); }
+
+void ForgetTextsAfter(std::size_t length) {
+  if (length >= gGraph.TextLog.size()) return;
+  gGraph.TextLog.resize(length);
+  Touch();
+}
+
 void ClearDevice() {
   if (!gGraphicsScreen.Active) return;
   std::fill_n(gGraphicsScreen.Pixels, gGraphicsScreen.Width * gGraphicsScreen.Height, 0);

@@ -309,6 +309,11 @@ int TextWidth(const std::string& text);
 int TextHeight(const std::string& text);
 // Draws in the current colour, always copied. Characters are code page 437.
 void OutTextXY(int x, int y, const std::string& text);
+// How many texts the snapshot's text log holds, and the log cut back to an
+// earlier length: for texts drawn over a part of the picture that was then
+// put back as it was (a page shown over the chart), which are gone.
+std::size_t TextLogLength();
+void ForgetTextsAfter(std::size_t length);
 // At the current position; left-justified horizontal text moves it on by its width.
 void OutText(const std::string& text);
 
