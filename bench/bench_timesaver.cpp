@@ -3,7 +3,8 @@
 // series made and scanned from the start of its history (the costliest
 // scan: every share reset). The target: under 20 ms for the roster. Argument
 // 1 also saves the weeks cache, as the menu's scan does. The large folder
-// holds 2,000 share files, 160 of them on the roster.
+// holds 2,000 share files, 160 of them on the roster. The scan's reading of
+// the roster's files alone: under 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -122,6 +123,20 @@ void BM_TimeSaverLargeFolder(benchmark::State& state) {
   ScanRoster(state);
 }
 BENCHMARK(BM_TimeSaverLargeFolder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every roster share's file read, as the scan reads it, and nothing more.
+void BM_TimeSaverFileReads(benchmark::State& state) {
+  UseFixture(false);
+  auto share = std::make_unique<ShareData>();
+  for (auto _ : state) {
+    for (int i = 1; i <= kShares; ++i) {
+      ShowReport(LoadShare(*share, ShareName(i), ShareLoadReport::Quiet));
+      benchmark::DoNotOptimize(share->RecordCount);
+    }
+  }
+  state.counters["shares"] = kShares;
+}
+BENCHMARK(BM_TimeSaverFileReads)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

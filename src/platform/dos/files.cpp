@@ -64,7 +64,7 @@ struct FolderListing {
 // that cannot be watched is listed afresh.
 struct FolderNames {
   int Notify = -1;
-  pid_t Owner = 0;  // the process that opened Notify: a forked child opens its own
+  pid_t Owner = 0;  // the process that opened (or tried) Notify: a forked child opens its own
   std::vector<FolderListing> Folders;
   std::int64_t Listings = 0;  // folders listed since the last reset
 };
@@ -217,7 +217,7 @@ void CloseNotices(FolderNames& names) {
 // Opens the notice queue once per process; false when the host has none.
 bool OpenNotices(FolderNames& names) {
   const pid_t self = getpid();
-  if (names.Notify >= 0 && names.Owner == self) return true;
+  if (names.Owner == self) return names.Notify >= 0;  // a queue refused is not asked for again
   // A forked child shares its parent's queue: reading it would take the
   // parent's notices away, so the child starts a queue of its own.
   CloseNotices(names);
