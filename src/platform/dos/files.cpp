@@ -434,18 +434,24 @@ std::uint16_t PathErrno(int error, const std::string& host) {
 
 constexpr int kMaxLinkHops = 40;
 
+// Keeps a descriptor opened without waiting when it is a plain file, whose
+// reads and writes then wait as usual (the open's flags again, without
+// O_NONBLOCK: of them only the status flags change); closes it otherwise.
+bool KeepPlainFile(int fd, int flags) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  fcntl(fd, F_SETFL, flags);
+  return true;
+}
+
 // Opens a plain file that stands under host with flags, or -1 without a
 // cause; nothing is created and the open never waits.
 int OpenExisting(const std::string& host, int flags) {
   const int fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return -1;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  return fd >= 0 && KeepPlainFile(fd, flags) ? fd : -1;
 }
 
 // Opens host with flags for a plain file only, without ever waiting: a pipe
@@ -461,13 +467,8 @@ int OpenPlainFile(const std::string& host, int flags) {
     if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return -kDosAccessDenied;
     return -static_cast<int>(PathErrno(error, host));
   }
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // DOS opens no folder or device as a file
-    close(fd);
-    return -kDosAccessDenied;
-  }
-  // Reads and writes of the plain file wait as usual.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  // DOS opens no folder or device as a file.
+  return KeepPlainFile(fd, flags) ? fd : -kDosAccessDenied;
 }
 
 // ---------------------------------------------------------------------------
