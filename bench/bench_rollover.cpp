@@ -15,6 +15,7 @@
 
 #include "bench_support.h"
 #include "entry/week_rollover.h"
+#include "platform/dos/files.h"
 #include "store/ascii_import.h"
 #include "values/calendar.h"
 
@@ -80,6 +81,7 @@ void BM_StartNextWeek(benchmark::State& state) {
   WriteOtherFiles(data.Folder(), static_cast<int>(state.range(0)),
                   static_cast<int>(state.range(1)));
   int round = 0;
+  const std::int64_t listedBefore = platform::DosFolderListings();
   for (auto _ : state) {
     state.PauseTiming();
     TypeWeek(weekBase, ++round);
@@ -88,6 +90,9 @@ void BM_StartNextWeek(benchmark::State& state) {
   }
   state.counters["shares"] = kShares;
   state.counters["other_files"] = static_cast<double>(state.range(0));
+  // Folders a name lookup listed, over all the runs: the data folder once at most.
+  state.counters["folders_listed"] =
+      static_cast<double>(platform::DosFolderListings() - listedBefore);
 }
 BENCHMARK(BM_StartNextWeek)
     ->ArgNames({"others", "shares"})
