@@ -1,16 +1,21 @@
 // Start Next Week over a full roster of 160 shares (every file read, merged,
-// flushed and replaced, then the cache saved), and reading a share's history
-// from a text file of 1576 lines.
+// flushed and replaced, then the cache saved), also in a data folder that
+// holds other files beside them (a user's downloads and pictures, or share
+// files not on the roster), and reading a share's history from a text file
+// of 1576 lines. The target: a folder of 4,000 other files costs within
+// 1.2x of one without.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "bench_support.h"
 #include "entry/week_rollover.h"
+#include "platform/dos/files.h"
 #include "store/ascii_import.h"
 #include "values/calendar.h"
 
@@ -51,12 +56,32 @@ void TypeWeek(DayNo weekBase, int round) {
   ShowReports(SaveWeeksCache().Shown);
 }
 
+// What else stands in the data folder beside the roster's share files.
+enum OtherFiles { kDownloads = 0, kShareFiles = 1 };
+
+// count files beside the roster: small text files under names of their own,
+// or copies of a roster share under share names off the roster.
+void WriteOtherFiles(const std::string& folder, int count, int kind) {
+  for (int i = 1; i <= count; ++i) {
+    if (kind == kShareFiles) {
+      std::filesystem::copy_file(folder + "/" + ShareName(1),
+                                 folder + "/" + ShareName(kShares + i));
+    } else {
+      std::ofstream(folder + "/dl" + std::to_string(i) + ".csv") << "Date,Close\n";
+    }
+  }
+}
+
+// Argument 0: how many other files stand in the folder; argument 1 what they are.
 void BM_StartNextWeek(benchmark::State& state) {
   BenchDataFolder data;
   const DayNo weekBase = WeekBaseOf(DateToDayNo(1, 7, 92));
   gCalendar.Today = static_cast<DayNo>(weekBase + 7);
   for (int i = 1; i <= kShares; ++i) WriteShare(ShareName(i), weekBase, i);
+  WriteOtherFiles(data.Folder(), static_cast<int>(state.range(0)),
+                  static_cast<int>(state.range(1)));
   int round = 0;
+  const std::int64_t listedBefore = platform::DosFolderListings();
   for (auto _ : state) {
     state.PauseTiming();
     TypeWeek(weekBase, ++round);
@@ -64,8 +89,19 @@ void BM_StartNextWeek(benchmark::State& state) {
     benchmark::DoNotOptimize(AdvanceWeek(BuiltInColours().EntryColours));
   }
   state.counters["shares"] = kShares;
+  state.counters["other_files"] = static_cast<double>(state.range(0));
+  // Folders a name lookup listed, over all the runs: the data folder once at most.
+  state.counters["folders_listed"] =
+      static_cast<double>(platform::DosFolderListings() - listedBefore);
 }
-BENCHMARK(BM_StartNextWeek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartNextWeek)
+    ->ArgNames({"others", "shares"})
+    ->Args({0, kDownloads})
+    ->Args({840, kDownloads})
+    ->Args({1840, kDownloads})
+    ->Args({3840, kDownloads})
+    ->Args({2000 - kShares, kShareFiles})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ImportAscii(benchmark::State& state) {
   BenchDataFolder data;

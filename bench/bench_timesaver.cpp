@@ -2,11 +2,14 @@
 // each loaded from its file with the week laid over it, adjusted, its four
 // series made and scanned from the start of its history (the costliest
 // scan: every share reset). The target: under 20 ms for the roster. Argument
-// 1 also saves the weeks cache, as the menu's scan does.
+// 1 also saves the weeks cache, as the menu's scan does. The large folder
+// holds 2,000 share files, 160 of them on the roster. The scan's reading of
+// the roster's files alone: under 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -47,14 +50,21 @@ void WriteShare(const std::string& name, DayNo weekBase, int seed) {
   ShowReport(SaveShare(*share, name));
 }
 
+constexpr int kLargeFolderShares = 2000;
+
+// The roster's shares, and with largeFolder copies of them under further
+// share names off the roster.
 class RosterFixture {
   BenchDataFolder data_;
 
  public:
-  RosterFixture() {
+  explicit RosterFixture(bool largeFolder) {
     const DayNo weekBase = WeekBaseOf(DateToDayNo(1, 7, 92));
     gCalendar.Today = static_cast<DayNo>(weekBase + 3);
     for (int i = 1; i <= kShares; ++i) WriteShare(ShareName(i), weekBase, i);
+    for (int i = kShares + 1; largeFolder && i <= kLargeFolderShares; ++i)
+      std::filesystem::copy_file(data_.Folder() + "/" + ShareName(1 + i % kShares),
+                                 data_.Folder() + "/" + ShareName(i));
     SaveBenchRoster(weekBase, kShares, ShareName);
   }
 };
@@ -77,8 +87,7 @@ void ResetRoster() {
   }
 }
 
-void BM_TimeSaverRoster(benchmark::State& state) {
-  static RosterFixture fixture;
+void ScanRoster(benchmark::State& state) {
   const bool save = state.range(0) == 1;
   Quiet listener;
   for (auto _ : state) {
@@ -92,7 +101,42 @@ void BM_TimeSaverRoster(benchmark::State& state) {
   state.counters["signals/run"] =
       benchmark::Counter(listener.Signals, benchmark::Counter::kAvgIterations);
 }
+
+// One data folder at a time: the one asked for, made when the last was the other.
+void UseFixture(bool largeFolder) {
+  static std::unique_ptr<RosterFixture> fixture;
+  static bool large = false;
+  if (fixture && large == largeFolder) return;
+  fixture.reset();
+  fixture = std::make_unique<RosterFixture>(largeFolder);
+  large = largeFolder;
+}
+
+void BM_TimeSaverRoster(benchmark::State& state) {
+  UseFixture(false);
+  ScanRoster(state);
+}
 BENCHMARK(BM_TimeSaverRoster)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_TimeSaverLargeFolder(benchmark::State& state) {
+  UseFixture(true);
+  ScanRoster(state);
+}
+BENCHMARK(BM_TimeSaverLargeFolder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every roster share's file read, as the scan reads it, and nothing more.
+void BM_TimeSaverFileReads(benchmark::State& state) {
+  UseFixture(false);
+  auto share = std::make_unique<ShareData>();
+  for (auto _ : state) {
+    for (int i = 1; i <= kShares; ++i) {
+      ShowReport(LoadShare(*share, ShareName(i), ShareLoadReport::Quiet));
+      benchmark::DoNotOptimize(share->RecordCount);
+    }
+  }
+  state.counters["shares"] = kShares;
+}
+BENCHMARK(BM_TimeSaverFileReads)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/machine.h"
@@ -43,6 +45,30 @@ struct FoundEntry {
   std::uint32_t Time = 0;
 };
 
+// The names of a folder that a lookup listed, by their upper-cased form
+// (several when names differ only in case).
+struct FolderListing {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  timespec Changed{};  // the folder's time of change when last checked
+  int Watch = -1;
+  bool Noticed = false;  // a change notice was applied since Changed was taken
+  std::unordered_map<std::string, std::vector<std::string>> Names;
+};
+
+// The listings of the folders lookups needed, kept true by the kernel's
+// change notices: every entry made, removed or renamed in a watched folder,
+// by this run or by any other program, is applied before the next lookup
+// there. A folder whose time of change moved without a notice (a network
+// file system changed from another machine), whose notices were lost or
+// that cannot be watched is listed afresh.
+struct FolderNames {
+  int Notify = -1;
+  pid_t Owner = 0;  // the process that opened (or tried) Notify: a forked child opens its own
+  std::vector<FolderListing> Folders;
+  std::int64_t Listings = 0;  // folders listed since the last reset
+};
+
 // Everything the DOS services remember between calls.
 struct DosState {
   std::map<DosHandle, OpenFile> Files;
@@ -53,6 +79,7 @@ struct DosState {
   std::int64_t KillAtCall = -1;  // crash-point hook: 0 = off, -1 = not yet read
   bool Logging = false;
   std::vector<DosCallNote> Log;
+  FolderNames Names;
 };
 
 DosState gDos;
@@ -172,6 +199,158 @@ std::string DosFormOfHost(const std::vector<std::string>& host, bool trailing) {
   return HostForm(host, trailing);
 }
 
+constexpr std::uint32_t kNoticeMask =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
+constexpr std::size_t kMaxListings = 8;
+
+void DropListings(FolderNames& names) {
+  for (const FolderListing& listing : names.Folders) inotify_rm_watch(names.Notify, listing.Watch);
+  names.Folders.clear();
+}
+
+void CloseNotices(FolderNames& names) {
+  if (names.Notify >= 0) close(names.Notify);
+  names.Notify = -1;
+  names.Folders.clear();
+}
+
+// Opens the notice queue once per process; false when the host has none.
+bool OpenNotices(FolderNames& names) {
+  const pid_t self = getpid();
+  if (names.Owner == self) return names.Notify >= 0;  // a queue refused is not asked for again
+  // A forked child shares its parent's queue: reading it would take the
+  // parent's notices away, so the child starts a queue of its own.
+  CloseNotices(names);
+  names.Notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  names.Owner = self;
+  return names.Notify >= 0;
+}
+
+FolderListing* ListingOfWatch(FolderNames& names, int watch) {
+  for (FolderListing& listing : names.Folders)
+    if (listing.Watch == watch) return &listing;
+  return nullptr;
+}
+
+void AddName(FolderListing& listing, const std::string& name) {
+  std::vector<std::string>& same = listing.Names[UpperCopy(name)];
+  if (std::find(same.begin(), same.end(), name) == same.end()) same.push_back(name);
+}
+
+void RemoveName(FolderListing& listing, const std::string& name) {
+  auto it = listing.Names.find(UpperCopy(name));
+  if (it == listing.Names.end()) return;
+  std::erase(it->second, name);
+  if (it->second.empty()) listing.Names.erase(it);
+}
+
+// Applies every notice queued so far to the listings.
+void ApplyNotices(FolderNames& names) {
+  alignas(inotify_event) char buffer[16384];
+  for (;;) {
+    const ssize_t length = read(names.Notify, buffer, sizeof buffer);
+    if (length <= 0) {
+      if (length < 0 && errno == EINTR) continue;
+      return;  // EAGAIN: nothing more queued
+    }
+    for (ssize_t at = 0; at < length;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->mask & IN_Q_OVERFLOW) {
+        DropListings(names);  // notices were lost: nothing kept can be trusted
+        continue;
+      }
+      FolderListing* listing = ListingOfWatch(names, event->wd);
+      if (listing == nullptr) continue;
+      if (event->mask & IN_IGNORED) {  // the folder went, or its file system
+        std::erase_if(names.Folders, [&](const FolderListing& l) { return l.Watch == event->wd; });
+        continue;
+      }
+      if (event->len == 0) continue;
+      const std::string name = event->name;
+      if (event->mask & (IN_CREATE | IN_MOVED_TO)) AddName(*listing, name);
+      if (event->mask & (IN_DELETE | IN_MOVED_FROM)) RemoveName(*listing, name);
+      listing->Noticed = true;
+    }
+  }
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Lists the open folder into listing; the folder is closed.
+void ReadListing(DIR* dir, FolderListing& listing) {
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") AddName(listing, name);
+  }
+  closedir(dir);
+}
+
+// The listing of the folder (st its stat), up to date: kept, or made now
+// under a watch set before the folder is read, so that no change between
+// the two is missed. Null when the folder cannot be watched.
+FolderListing* CurrentListing(const std::string& folder, const struct stat& st) {
+  FolderNames& names = gDos.Names;
+  if (!OpenNotices(names)) return nullptr;
+  ApplyNotices(names);
+  for (auto it = names.Folders.begin(); it != names.Folders.end(); ++it) {
+    if (it->Device != st.st_dev || it->Inode != st.st_ino) continue;
+    if (it->Noticed || SameTime(it->Changed, st.st_mtim)) {
+      it->Changed = st.st_mtim;
+      it->Noticed = false;
+      return &*it;
+    }
+    names.Folders.erase(it);  // changed without a notice: listed again
+    break;
+  }
+  if (names.Folders.size() >= kMaxListings) DropListings(names);
+  const int watch = inotify_add_watch(names.Notify, folder.c_str(), kNoticeMask);
+  if (watch < 0) return nullptr;
+  DIR* dir = opendir(folder.c_str());
+  struct stat opened;
+  if (dir == nullptr) return nullptr;
+  // The name may have come to mean another folder since the stat.
+  if (fstat(dirfd(dir), &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+    closedir(dir);
+    return nullptr;
+  }
+  ++names.Listings;
+  FolderListing listing;
+  listing.Device = st.st_dev;
+  listing.Inode = st.st_ino;
+  listing.Changed = st.st_mtim;
+  listing.Watch = watch;
+  ReadListing(dir, listing);
+  names.Folders.push_back(std::move(listing));
+  // Notices of changes made while the folder was read.
+  ApplyNotices(names);
+  FolderListing* kept = ListingOfWatch(names, watch);
+  if (kept != nullptr) kept->Noticed = false;
+  return kept;
+}
+
+// Finds the entry of folder (st its stat) whose name equals name without
+// regard to case, the first such entry in byte order, without looking for
+// the exact name first.
+bool FindListed(const std::string& folder, const struct stat& st, const std::string& name,
+                std::string& found) {
+  FolderListing uncached;
+  FolderListing* listing = CurrentListing(folder, st);
+  if (listing == nullptr) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return false;
+    ++gDos.Names.Listings;
+    ReadListing(dir, uncached);
+    listing = &uncached;
+  }
+  const auto it = listing->Names.find(UpperCopy(name));
+  if (it == listing->Names.end() || it->second.empty()) return false;
+  found = *std::min_element(it->second.begin(), it->second.end());
+  return true;
+}
+
 // Finds the entry of folder whose name equals name without regard to case:
 // the exact name first, else the first such entry in byte order.
 bool FindNoCase(const std::string& folder, const std::string& name, std::string& found) {
@@ -180,19 +359,8 @@ bool FindNoCase(const std::string& folder, const std::string& name, std::string&
     found = name;
     return true;
   }
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return false;
-  bool any = false;
-  while (dirent* entry = readdir(dir)) {
-    std::string candidate = entry->d_name;
-    if (candidate == "." || candidate == "..") continue;
-    if (SameTextNoCase(candidate, name) && (!any || candidate < found)) {
-      found = candidate;
-      any = true;
-    }
-  }
-  closedir(dir);
-  return any;
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return FindListed(folder, st, name, found);
 }
 
 // ---------------------------------------------------------------------------
@@ -266,6 +434,26 @@ std::uint16_t PathErrno(int error, const std::string& host) {
 
 constexpr int kMaxLinkHops = 40;
 
+// Keeps a descriptor opened without waiting when it is a plain file, whose
+// reads and writes then wait as usual (the open's flags again, without
+// O_NONBLOCK: of them only the status flags change); closes it otherwise.
+bool KeepPlainFile(int fd, int flags) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  fcntl(fd, F_SETFL, flags);
+  return true;
+}
+
+// Opens a plain file that stands under host with flags, or -1 without a
+// cause; nothing is created and the open never waits.
+int OpenExisting(const std::string& host, int flags) {
+  const int fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  return fd >= 0 && KeepPlainFile(fd, flags) ? fd : -1;
+}
+
 // Opens host with flags for a plain file only, without ever waiting: a pipe
 // or a device under the name would hold an open (a pipe without a writer, a
 // modem line) until something else happens. The descriptor, or minus the
@@ -279,13 +467,8 @@ int OpenPlainFile(const std::string& host, int flags) {
     if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return -kDosAccessDenied;
     return -static_cast<int>(PathErrno(error, host));
   }
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // DOS opens no folder or device as a file
-    close(fd);
-    return -kDosAccessDenied;
-  }
-  // Reads and writes of the plain file wait as usual.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  // DOS opens no folder or device as a file.
+  return KeepPlainFile(fd, flags) ? fd : -kDosAccessDenied;
 }
 
 // ---------------------------------------------------------------------------
@@ -462,19 +645,67 @@ std::string FExpand(const std::string& name) {
   return HostForm(host, trailing);
 }
 
-std::string HostPath(const std::string& dosPath) {
-  std::string full = FExpand(dosPath);
-  std::string host;
-  std::vector<std::string> parts;
+namespace {
+
+// A DOS path as host components: the folder they lie in (empty for the host's
+// root), the components below it, and whether the path ends in a separator.
+struct HostParts {
+  std::string Base;
+  std::vector<std::string> Parts;
+  bool Trailing = false;
+};
+
+HostParts SplitHostPath(const std::string& dosPath) {
+  const std::string full = FExpand(dosPath);
+  HostParts split;
   if (full[0] == '/') {
-    AppendComponents(full, parts);
+    AppendComponents(full, split.Parts);
   } else {
-    host = JoinHost(RootParts());
-    if (host == "/") host.clear();
-    AppendComponents(full.substr(2), parts);
+    split.Base = JoinHost(RootParts());
+    if (split.Base == "/") split.Base.clear();
+    AppendComponents(full.substr(2), split.Parts);
   }
+  split.Trailing = IsSeparator(full.back()) && !split.Parts.empty();
+  return split;
+}
+
+// The host path of the first count components in the case given.
+std::string ExactPrefix(const HostParts& split, std::size_t count) {
+  std::string host = split.Base;
+  for (std::size_t i = 0; i < count; ++i) host += "/" + split.Parts[i];
+  return host;
+}
+
+std::string Finished(std::string host, const HostParts& split) {
+  if (host.empty()) return "/";
+  if (split.Trailing) host += '/';
+  return host;
+}
+
+}  // namespace
+
+std::string HostPath(const std::string& dosPath) {
+  const HostParts split = SplitHostPath(dosPath);
+  const std::size_t count = split.Parts.size();
+  // Names are mostly given in the case they stand in: when the whole path
+  // stands as given, each of its components is its own exact match, which
+  // the lookup below prefers. When only the last is missing (a new file),
+  // the folder's listing answers for it alone.
+  struct stat st;
+  if (count > 0) {
+    const std::string exact = ExactPrefix(split, count);
+    if (lstat(exact.c_str(), &st) == 0) return Finished(exact, split);
+    const std::string folder = ExactPrefix(split, count - 1);
+    const std::string folderOrRoot = folder.empty() ? "/" : folder;
+    if (stat(folderOrRoot.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      std::string found;
+      const bool listed = FindListed(folderOrRoot, st, split.Parts.back(), found);
+      return Finished(folder + "/" + (listed ? found : split.Parts.back()), split);
+    }
+  }
+  std::string host = split.Base;
   bool missing = false;
-  for (const std::string& part : parts) {
+  for (const std::string& part : split.Parts) {
     std::string found;
     if (!missing && FindNoCase(host.empty() ? "/" : host, part, found)) {
       host += "/" + found;
@@ -483,9 +714,7 @@ std::string HostPath(const std::string& dosPath) {
       host += "/" + part;
     }
   }
-  if (host.empty()) return "/";
-  if (IsSeparator(full.back()) && !parts.empty()) host += '/';
-  return host;
+  return Finished(host, split);
 }
 
 // ---------------------------------------------------------------------------
@@ -495,9 +724,15 @@ std::uint16_t DosOpen(const std::string& path, DosAccess access, DosHandle& hand
   handle = kNoHandle;
   if (const DosFault* fault = TakeFault(DosCall::Open, path); fault && fault->Code != 0)
     return fault->Code;
-  std::string host = HostPath(path);
   int flags = access == DosAccess::Read ? O_RDONLY : access == DosAccess::Write ? O_WRONLY : O_RDWR;
-  int fd = OpenPlainFile(host, flags);
+  // The name as given first: a file that opens so is the one the lookup
+  // would find, and costs no look at its folders. Any failure takes the
+  // lookup, which tells the cause.
+  const HostParts split = SplitHostPath(path);
+  int fd = split.Parts.empty() || split.Trailing
+               ? -1
+               : OpenExisting(ExactPrefix(split, split.Parts.size()), flags);
+  if (fd < 0) fd = OpenPlainFile(HostPath(path), flags);
   if (fd < 0) return static_cast<std::uint16_t>(-fd);
   handle = NewHandle();
   gDos.Files[handle] = OpenFile{fd, access, path};
@@ -865,8 +1100,11 @@ const std::vector<DosCallNote>& DosCallLog() { return gDos.Log; }
 
 void ResetDosState() {
   for (auto& [handle, file] : gDos.Files) close(file.Fd);
+  CloseNotices(gDos.Names);
   gDos = DosState{};
 }
+
+std::int64_t DosFolderListings() { return gDos.Names.Listings; }
 
 int DosOpenHandleCount() { return static_cast<int>(gDos.Files.size()); }
 

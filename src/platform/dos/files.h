@@ -195,6 +195,10 @@ const std::vector<DosCallNote>& DosCallLog();
 
 // Closes every open handle, ends every search and clears the faults (tests).
 void ResetDosState();
+// How many times a name lookup listed a folder since the last reset: a name
+// not found as given is looked up in a listing kept per folder, made once
+// and kept up to date by the kernel's change notices (tests).
+std::int64_t DosFolderListings();
 // Handles open at the moment (tests check that nothing is left open).
 int DosOpenHandleCount();
 

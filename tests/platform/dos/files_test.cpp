@@ -153,6 +153,92 @@ TEST_F(DosTest, PathsMapOntoTheHost) {
   EXPECT_EQ(HostPath("\\ROOT\\DATA"), root_ + "/data");
 }
 
+// A name is resolved from a listing of its folder that is kept between
+// lookups: each step changes the folder, behind the lookup's back (as
+// another program would) or through the DOS calls, and the name must then
+// resolve as a fresh listing would. A new file never stands beside one
+// whose name differs only in case.
+TEST_F(DosTest, NamesResolveFromAKeptListingThatFollowsEveryChange) {
+  MakeFile("data/bp.dat", "old");
+  const std::string data = root_ + "/data/";
+  DosHandle h = kNoHandle;
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    const char* dos;
+    const char* host;  // under data/
+  } cases[] = {
+      {"exact name", [] {}, "\\data\\bp.dat", "bp.dat"},
+      {"other case", [] {}, "\\DATA\\BP.DAT", "bp.dat"},
+      {"missing name", [] {}, "\\DATA\\NEW.DAT", "NEW.DAT"},
+      {"made behind the lookup's back", [&] { std::ofstream(data + "new.dat") << "theirs"; },
+       "\\DATA\\NEW.DAT", "new.dat"},
+      {"renamed behind its back", [&] { fs::rename(data + "new.dat", data + "moved.dat"); },
+       "\\DATA\\NEW.DAT", "NEW.DAT"},
+      {"the name it was renamed to", [] {}, "\\data\\MOVED.DAT", "moved.dat"},
+      {"deleted behind its back", [&] { fs::remove(data + "moved.dat"); }, "\\data\\MOVED.DAT",
+       "MOVED.DAT"},
+      {"two names differing only in case",
+       [&] {
+         std::ofstream(data + "two.DAT") << "";
+         std::ofstream(data + "Two.dat") << "";
+       },
+       "\\data\\TWO.DAT", "Two.dat"},
+      {"the first of the two deleted", [&] { fs::remove(data + "Two.dat"); }, "\\data\\TWO.DAT",
+       "two.DAT"},
+      {"renamed by a DOS call",
+       [&] { ASSERT_EQ(DosRename("\\DATA\\BP.DAT", "\\data\\Bp.Dat.BAK"), 0); },
+       "\\DATA\\BP.DAT.bak", "Bp.Dat.BAK"},
+      {"its old name", [] {}, "\\DATA\\BP.DAT", "BP.DAT"},
+      {"deleted by a DOS call", [&] { ASSERT_EQ(DosDelete("\\DATA\\BP.DAT.BAK"), 0); },
+       "\\DATA\\BP.DAT.BAK", "BP.DAT.BAK"},
+      {"made by a DOS call",
+       [&] {
+         ASSERT_EQ(DosCreateNew("\\data\\Fresh.TMP", h), 0);
+         ASSERT_EQ(DosClose(h), 0);
+       },
+       "\\DATA\\FRESH.TMP", "Fresh.TMP"},
+      {"the folder replaced by another",
+       [&] {
+         fs::remove_all(data);
+         fs::create_directories(data);
+         std::ofstream(data + "fresh.tmp") << "";
+       },
+       "\\DATA\\FRESH.TMP", "fresh.tmp"},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    EXPECT_EQ(HostPath(c.dos), data + c.host) << c.step;
+  }
+
+  // A file another program made since is written, not a new one beside it.
+  ASSERT_EQ(HostPath("\\DATA\\LATE.DAT"), data + "LATE.DAT");
+  std::ofstream(data + "late.dat") << "theirs";
+  ASSERT_EQ(DosCreate("\\DATA\\LATE.DAT", h), 0);
+  ASSERT_EQ(DosClose(h), 0);
+  EXPECT_EQ(Content("data/late.dat"), "");
+  EXPECT_FALSE(Exists("data/LATE.DAT"));
+}
+
+// The names a save needs that are not there yet (its .TMP and .BAK, the
+// name after a rename) cost no listing of a folder on the path once it is
+// listed, however many files stand in it.
+TEST_F(DosTest, MissingNamesOfASaveListTheFolderOnce) {
+  for (int i = 0; i < 50; ++i) MakeFile("data/other" + std::to_string(i) + ".csv");
+  for (int i = 0; i < 5; ++i) MakeFile("data/S" + std::to_string(i) + ".SH3", "old");
+  const std::int64_t before = DosFolderListings();
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "\\DATA\\S" + std::to_string(i) + ".SH3";
+    DosHandle h = kNoHandle;
+    ASSERT_EQ(DosCreateNew(name + ".TMP", h), 0);
+    ASSERT_EQ(DosClose(h), 0);
+    ASSERT_EQ(DosRename(name, name + ".BAK"), 0);
+    ASSERT_EQ(DosRename(name + ".TMP", name), 0);
+    ASSERT_EQ(DosDelete(name + ".BAK"), 0);
+  }
+  EXPECT_EQ(DosFolderListings() - before, 2) << "the root, for DATA, and data itself";
+}
+
 TEST_F(DosTest, ParametersAndProgramName) {
   gMachine.Options.Parameters = {"CUSTOM", "\\NEW\\DATA\\"};
   gMachine.Options.ProgramPath = root_ + "/bin/./stockwright";
