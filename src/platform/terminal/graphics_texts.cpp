@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/graph/internal.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/graphics.h"
 
@@ -120,13 +121,35 @@ void AppendColours(int foreground, int background, PictureColours colours, std::
   out += 'm';
 }
 
+// How many pixels of the box (left, top, width, height) differ from the 8 x 8
+// font's glyph for code drawn there in colour: the glyph's pixels that are
+// not the colour and the others that are.
+int GlyphMismatches(const GraphicsScreenState& screen, int left, int top, int width, int height,
+                    int colour, std::uint8_t code) {
+  const std::uint8_t* glyph = graphfont::kBitmapGlyphs[code];
+  int mismatches = 0;
+  for (int y = std::max(top, 0); y < std::min(top + height, screen.Height); ++y) {
+    const std::uint8_t bits = glyph[(y - top) * 8 / height];
+    for (int x = std::max(left, 0); x < std::min(left + width, screen.Width); ++x) {
+      const bool set = ((bits >> (7 - (x - left) * 8 / width)) & 1) != 0;
+      const bool coloured = (screen.Pixels[y * screen.Width + x] & 15) == colour;
+      if (set != coloured) ++mismatches;
+    }
+  }
+  return mismatches;
+}
+
 // The texts with the pieces of one text joined into it: characters drawn
 // one a call beside each other, and a text drawn again over part of an
-// earlier one (a date whose changed start is written again), on one line, in
-// one colour and the 8 x 8 font. So each is placed as the one text it reads
-// as, a character a cell, where the cells are narrower or wider than the
-// font's characters.
-std::vector<TextLogEntry> JoinedTexts(std::span<const TextLogEntry> texts) {
+// earlier one (a date whose changed start is written again, a notice over a
+// heading), on one line, in one colour and the 8 x 8 font. Where two of them
+// put different characters in one place, the one whose glyph the screen
+// holds stands there: the later one, unless the earlier was put back (a
+// heading restored from a saved image over the notice drawn on it). So each
+// is placed as the one text it reads as, a character a cell, where the cells
+// are narrower or wider than the font's characters.
+std::vector<TextLogEntry> JoinedTexts(const GraphicsScreenState& screen,
+                                      std::span<const TextLogEntry> texts) {
   // Every text so far, whether it is still one of its own (not joined into
   // a later one), and by line the indexes of those that are: a chart's log
   // grows with every cursor step, its redrawn values and dates joining into
@@ -175,8 +198,20 @@ std::vector<TextLogEntry> JoinedTexts(std::span<const TextLogEntry> texts) {
     std::string characters(static_cast<std::size_t>((end - left) / size), ' ');
     characters.replace(static_cast<std::size_t>((merged.Left - left) / size), merged.Text.size(),
                        merged.Text);
-    characters.replace(static_cast<std::size_t>((text.Left - left) / size), text.Text.size(),
-                       text.Text);
+    const int earlierFrom = (merged.Left - left) / size;
+    const int earlierTo = earlierFrom + static_cast<int>(merged.Text.size());
+    for (std::size_t i = 0; i < text.Text.size(); ++i) {
+      const int at = (text.Left - left) / size + static_cast<int>(i);
+      const auto later = static_cast<std::uint8_t>(text.Text[i]);
+      const auto earlier = static_cast<std::uint8_t>(characters[static_cast<std::size_t>(at)]);
+      const int cellLeft = left + at * size;
+      const bool keepEarlier =
+          at >= earlierFrom && at < earlierTo && earlier != later &&
+          GlyphMismatches(screen, cellLeft, text.Top, size, text.Height, text.Colour & 15,
+                          earlier) < GlyphMismatches(screen, cellLeft, text.Top, size, text.Height,
+                                                     text.Colour & 15, later);
+      if (!keepEarlier) characters[static_cast<std::size_t>(at)] = static_cast<char>(later);
+    }
     merged.Text = std::move(characters);
     merged.Left = left;
     merged.X = left;
@@ -230,7 +265,7 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     int Start = 0, Row = 0, Background = 0;
   };
   std::vector<Placed> placed;
-  for (const TextLogEntry& text : JoinedTexts(texts)) {
+  for (const TextLogEntry& text : JoinedTexts(screen, texts)) {
     const int length = static_cast<int>(text.Text.size());
     if (length == 0 || text.Width <= 0 || text.Height <= 0) continue;
     if (1LL * text.Height * rows > 1LL * kLargestTextRows * height) continue;

@@ -997,6 +997,24 @@ TEST_F(TerminalGraphicsTextTest, LinesCloserThanTheRowsStackAndARedrawReplacesIn
   EXPECT_EQ(Row(cells, first + 3, 21, 4), "Four");
 }
 
+TEST_F(TerminalGraphicsTextTest, AHeadingPutBackOverANoticeReadsAsTheHeadingAgain) {
+  // A chart's heading, a notice drawn over it, then the heading put back
+  // from the image saved before the notice: the log still ends with the
+  // notice, the screen holds the heading (row 5, from column 11).
+  SetFillStyle(kSolidFill, 1);
+  Bar(0, 0, 639, 479);
+  SetColor(15);
+  OutTextXY(0, 72, " Mon 22/06/26 to Mon 02/08/27");
+  std::vector<std::uint8_t> heading;
+  GetImage(0, 72, 639, 79, heading);
+  Bar(0, 72, 639, 79);
+  OutTextXY(0, 72, "No printer chosen: choose one in Customise, Printer Options");
+  EXPECT_EQ(Row(Show(Symbols()), 5, 11, 19), "No printer chosen: ");
+  PutImage(0, 72, heading, kCopyPut);
+  const ShownCells cells = Show(Symbols());
+  EXPECT_EQ(Row(cells, 5, 11, 59), " Mon 22/06/26 to Mon 02/08/27" + std::string(30, ' '));
+}
+
 // A chart's statistics box as its cursor draws it, in the 8 x 8 font with
 // lines 8 pixels apart: the labels and their colons, the date a character a
 // call (first whole, then its changed start again), the values right
