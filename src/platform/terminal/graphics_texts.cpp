@@ -17,6 +17,10 @@ namespace {
 // A text more than this many cells high reads well as symbols.
 constexpr int kLargestTextRows = 5;
 
+// Texts of one top at most this many of their characters apart are one
+// line of text.
+constexpr int kLineGap = 6;
+
 // Between two cells to draw, at most this many that are as shown are drawn
 // again rather than skipped with a cursor move.
 constexpr int kLongestRedrawnGap = 3;
@@ -137,6 +141,33 @@ int GlyphMismatches(const GraphicsScreenState& screen, int left, int top, int wi
     }
   }
   return mismatches;
+}
+
+// The colour that fills nine tenths or more of row y from left to right,
+// or -1.
+int RowColour(const GraphicsScreenState& screen, int y, int left, int right) {
+  left = std::max(left, 0);
+  right = std::min(right, screen.Width);
+  if (y < 0 || y >= screen.Height || left >= right) return -1;
+  int counts[16] = {};
+  for (int x = left; x < right; ++x) ++counts[screen.Pixels[y * screen.Width + x] & 15];
+  const int* most = std::max_element(std::begin(counts), std::end(counts));
+  return *most * 10 >= (right - left) * 9 ? static_cast<int>(most - counts) : -1;
+}
+
+// The colour of lines drawn across a text's box just above it and just
+// below it (a pixel or two away), both in one colour: the frame of a
+// marker round the text. -1 where there is none.
+int FrameColour(const GraphicsScreenState& screen, const TextLogEntry& text) {
+  const int right = text.Left + text.Width;
+  for (int above = 1; above <= 2; ++above) {
+    const int colour = RowColour(screen, text.Top - above, text.Left, right);
+    if (colour < 0) continue;
+    for (int below = 0; below <= 1; ++below)
+      if (RowColour(screen, text.Top + text.Height + below, text.Left, right) == colour)
+        return colour;
+  }
+  return -1;
 }
 
 // The texts with the pieces of one text joined into it: characters drawn
@@ -297,12 +328,16 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
         shows[i] = (i > 0 && shows[i - 1]) || (i + 1 < length && shows[i + 1]);
     }
 
-    // On the colour most present around it.
+    // On the colour most present around it; or on the colour of a frame
+    // drawn close round it (a list's marker), which the cells of the text
+    // would otherwise hide.
     count(text.Left, text.Top, text.Left + text.Width, text.Top + text.Height, counts);
     int background = colour == 0 ? 1 : 0;
     for (int c = 0; c < 16; ++c) {
       if (c != colour && counts[c] > counts[background]) background = c;
     }
+    const int frame = FrameColour(screen, text);
+    if (frame >= 0 && frame != colour && frame != background) background = frame;
 
     // The characters stand in the row of the box's middle, justified in the
     // columns of the box as the text is.
@@ -318,38 +353,50 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
   }
 
   // Lines of text closer together than the terminal's rows (the rows of a
-  // chart's statistics box) would land on one row and hide each other: from
-  // the top down, a line goes below every line above it whose texts share
-  // columns with its own. Every text of one line (a label, its value) takes
-  // the same row, whatever order they were drawn in.
-  std::vector<int> tops;
-  for (const Placed& p : placed) tops.push_back(p.Text.Top);
-  std::sort(tops.begin(), tops.end());
-  tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+  // chart's statistics box, a list of names) would land on one row and hide
+  // each other: from the top down, a line goes below every line above it
+  // whose texts share columns with its own, as far down as it must. A line
+  // is the texts of one top that stand close beside each other (a label, its
+  // value), which take the same row whatever order they were drawn in; a
+  // text of the same top further away (an axis label across the screen from
+  // a list) is a line of its own and keeps its place.
   struct Span {
     int From = 0, To = 0;
   };
-  std::vector<std::vector<Span>> spans(tops.size());
-  std::vector<int> lineRow(tops.size(), rows);
+  struct Line {
+    int Top = 0, Right = 0, Row = 0;
+    std::vector<Span> Spans;
+  };
+  std::vector<std::size_t> order(placed.size());
+  for (std::size_t at = 0; at < order.size(); ++at) order[at] = at;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const TextLogEntry &x = placed[a].Text, &y = placed[b].Text;
+    return x.Top != y.Top ? x.Top < y.Top : x.Left < y.Left;
+  });
+  std::vector<Line> lines;
   std::vector<std::size_t> lineOf(placed.size());
-  for (std::size_t at = 0; at < placed.size(); ++at) {
+  for (std::size_t at : order) {
     const Placed& p = placed[at];
-    lineOf[at] = static_cast<std::size_t>(std::lower_bound(tops.begin(), tops.end(), p.Text.Top) -
-                                          tops.begin());
-    spans[lineOf[at]].push_back({p.Start, p.Start + static_cast<int>(p.Shows.size())});
-    lineRow[lineOf[at]] = std::min(lineRow[lineOf[at]], p.Row);
+    const TextLogEntry& text = p.Text;
+    const int nearby = kLineGap * text.Width / static_cast<int>(text.Text.size());
+    if (lines.empty() || lines.back().Top != text.Top || text.Left - lines.back().Right > nearby)
+      lines.push_back({text.Top, text.Left, p.Row, {}});
+    Line& line = lines.back();
+    line.Right = std::max(line.Right, text.Left + text.Width);
+    line.Row = std::min(line.Row, p.Row);
+    line.Spans.push_back({p.Start, p.Start + static_cast<int>(p.Shows.size())});
+    lineOf[at] = lines.size() - 1;
   }
-  for (std::size_t line = 0; line < tops.size(); ++line) {
-    const int natural = lineRow[line];
-    int row = natural;
-    for (std::size_t above = 0; above < line; ++above)
-      for (const Span& mine : spans[line])
-        for (const Span& theirs : spans[above])
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    Line& line = lines[at];
+    for (std::size_t above = 0; above < at; ++above)
+      for (const Span& mine : line.Spans)
+        for (const Span& theirs : lines[above].Spans)
           if (std::max(mine.From, theirs.From) < std::min(mine.To, theirs.To))
-            row = std::max(row, lineRow[above] + 1);
-    lineRow[line] = std::min({row, natural + kLargestTextRows, rows - 1});
+            line.Row = std::max(line.Row, lines[above].Row + 1);
+    line.Row = std::min(line.Row, rows - 1);
   }
-  for (std::size_t at = 0; at < placed.size(); ++at) placed[at].Row = lineRow[lineOf[at]];
+  for (std::size_t at = 0; at < placed.size(); ++at) placed[at].Row = lines[lineOf[at]].Row;
 
   for (const Placed& p : placed) {
     const TextLogEntry& text = p.Text;

@@ -1109,6 +1109,49 @@ TEST_F(TerminalGraphicsTextTest, StatisticsBoxReadsAsDrawnAtEverySizeAndAfterARe
   }
 }
 
+TEST_F(TerminalGraphicsTextTest, AListReadsWholeWithItsMarkerAndTheAxisBesideItKeepsItsRows) {
+  // Sixteen names 10 pixels apart in a panel (a colour list), a frame in
+  // red round the sixth, and right of the panel axis labels of the same
+  // tops as three of the names.
+  SetFillStyle(kSolidFill, 7);
+  Bar(0, 0, 200, 479);
+  SetFillStyle(kSolidFill, 1);
+  Bar(201, 0, 639, 479);
+  std::vector<std::string> names;
+  SetColor(0);
+  for (int i = 0; i < 16; ++i) {
+    names.push_back("Name " + std::string(1, static_cast<char>('A' + i)));
+    OutTextXY(52, 26 + 10 * i, names.back());
+  }
+  SetColor(4);
+  Rectangle(50, 10 * 5 + 25, 52 + 12 * 8 + 1, 10 * 5 + 34);
+  SetColor(15);
+  const int labelled[] = {2, 9, 13};
+  for (int i : labelled) OutTextXY(216, 26 + 10 * i, std::to_string(200 + i));
+
+  const TerminalPicture picture = Picture(PictureForm::Symbols, 80, 25);
+  const PictureLayout layout = LayOutPicture(picture, 640);
+  TerminalGraphics graphics;
+  graphics.SetPicture(picture);
+  std::string out;
+  ASSERT_TRUE(graphics.Frame(gGraphicsScreen, out, gGraph.TextLog));
+  const ShownCells cells = Show(out);
+  const int column = layout.Column + 1 + 52 * layout.Columns / 640;
+  int first = 0;
+  for (int row = 1; row <= 25 && first == 0; ++row)
+    if (Row(cells, row, column, 6) == "Name A") first = row;
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(Row(cells, first + i, column, 6), names[i]) << i;
+  EXPECT_EQ(cells.at({first + 5, column}).Background, "170;0;0");  // the marker's red
+  EXPECT_EQ(cells.at({first + 4, column}).Background, "170;170;170");
+  for (int i : labelled) {
+    const int natural = layout.Row + 1 + (26 + 10 * i + 4) * layout.Rows / 480;
+    EXPECT_EQ(Row(cells, natural, layout.Column + 1 + 216 * layout.Columns / 640, 3),
+              std::to_string(200 + i))
+        << i;
+  }
+}
+
 TEST_F(TerminalGraphicsTextTest, AStepSendsOnlyTheCellsThatChangedWithTheTextsOverThem) {
   // A chart's field, a statistics box of values (rows 2 to 7, columns 12
   // to 30 of the terminal) and the cursor line through the box.
