@@ -231,22 +231,38 @@ std::vector<TextLogEntry> JoinedTexts(const GraphicsScreenState& screen,
                        merged.Text);
     const int earlierFrom = (merged.Left - left) / size;
     const int earlierTo = earlierFrom + static_cast<int>(merged.Text.size());
-    for (std::size_t i = 0; i < text.Text.size(); ++i) {
-      const int at = (text.Left - left) / size + static_cast<int>(i);
-      const auto later = static_cast<std::uint8_t>(text.Text[i]);
+    const int laterFrom = (text.Left - left) / size;
+    const int laterTo = laterFrom + static_cast<int>(text.Text.size());
+    auto mismatches = [&](int at, std::uint8_t code) {
+      return GlyphMismatches(screen, left + at * size, text.Top, size, text.Height,
+                             text.Colour & 15, code);
+    };
+    for (int at = laterFrom; at < laterTo; ++at) {
+      const auto later =
+          static_cast<std::uint8_t>(text.Text[static_cast<std::size_t>(at - laterFrom)]);
       const auto earlier = static_cast<std::uint8_t>(characters[static_cast<std::size_t>(at)]);
-      const int cellLeft = left + at * size;
-      const bool keepEarlier =
-          at >= earlierFrom && at < earlierTo && earlier != later &&
-          GlyphMismatches(screen, cellLeft, text.Top, size, text.Height, text.Colour & 15,
-                          earlier) < GlyphMismatches(screen, cellLeft, text.Top, size, text.Height,
-                                                     text.Colour & 15, later);
+      const bool keepEarlier = at >= earlierFrom && at < earlierTo && earlier != later &&
+                               mismatches(at, earlier) < mismatches(at, later);
       if (!keepEarlier) characters[static_cast<std::size_t>(at)] = static_cast<char>(later);
     }
-    merged.Text = std::move(characters);
-    merged.Left = left;
-    merged.X = left;
-    merged.Width = end - left;
+    // What stands of the earlier text beside the later one only where the
+    // screen still holds its glyphs: a name cleared away and another drawn
+    // in its line does not widen the other.
+    std::vector<bool> gone(characters.size(), false);
+    for (int at = earlierFrom; at < earlierTo; ++at) {
+      const auto code = static_cast<std::uint8_t>(characters[static_cast<std::size_t>(at)]);
+      if ((at < laterFrom || at >= laterTo) && mismatches(at, code) >= mismatches(at, ' ')) {
+        characters[static_cast<std::size_t>(at)] = ' ';
+        gone[static_cast<std::size_t>(at)] = true;
+      }
+    }
+    std::size_t from = 0, to = characters.size();
+    while (from < to && gone[from]) ++from;
+    while (to > from && gone[to - 1]) --to;
+    merged.Text = characters.substr(from, to - from);
+    merged.Left = left + static_cast<int>(from) * size;
+    merged.X = merged.Left;
+    merged.Width = static_cast<int>(to - from) * size;
     // In the place of the later piece: what was drawn between lies under it.
     own[line[with]] = false;
     line.erase(line.begin() + static_cast<std::ptrdiff_t>(with));

@@ -1110,10 +1110,14 @@ TEST_F(TerminalGraphicsTextTest, StatisticsBoxReadsAsDrawnAtEverySizeAndAfterARe
 }
 
 TEST_F(TerminalGraphicsTextTest, AListReadsWholeWithItsMarkerAndTheAxisBesideItKeepsItsRows) {
-  // Sixteen names 10 pixels apart in a panel (a colour list), a frame in
+  // Sixteen names 10 pixels apart in a panel (a colour list, drawn where a
+  // list of other names a little further left was cleared away), a frame in
   // red round the sixth, and right of the panel axis labels of the same
   // tops as three of the names.
   SetFillStyle(kSolidFill, 7);
+  Bar(0, 0, 200, 479);
+  SetColor(0);
+  for (int i = 0; i < 5; ++i) OutTextXY(44, 26 + 10 * i, "Cleared");
   Bar(0, 0, 200, 479);
   SetFillStyle(kSolidFill, 1);
   Bar(201, 0, 639, 479);
@@ -1150,6 +1154,19 @@ TEST_F(TerminalGraphicsTextTest, AListReadsWholeWithItsMarkerAndTheAxisBesideItK
               std::to_string(200 + i))
         << i;
   }
+
+  // In cells narrower than the font's, every name starts in one column.
+  TerminalGraphics wide;
+  wide.SetPicture(Picture(PictureForm::Symbols, 200, 60));
+  out.clear();
+  ASSERT_TRUE(wide.Frame(gGraphicsScreen, out, gGraph.TextLog));
+  const ShownCells wideCells = Show(out);
+  std::set<int> starts;
+  for (int row = 1; row <= 60; ++row)
+    for (int column = 1; column <= 60; ++column)
+      for (const std::string& name : names)
+        if (Row(wideCells, row, column, 6) == name) starts.insert(column);
+  EXPECT_EQ(starts.size(), 1u);
 }
 
 TEST_F(TerminalGraphicsTextTest, AStepSendsOnlyTheCellsThatChangedWithTheTextsOverThem) {
