@@ -292,6 +292,11 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
   // date) replaces the earlier one, a text of another line does not.
   std::vector<bool> lettered(cells.size(), false);
   std::vector<int> letterTop(cells.size(), 0);
+  // And how far the screen is from that letter's glyph (-1 where that is
+  // not known, of a stroked font): of two texts of one line that claim a
+  // cell, the one the screen holds stands there (a heading put back from an
+  // image over a notice of the same colour that the log has after it).
+  std::vector<int> letterMismatches(cells.size(), -1);
 
   // How many pixels of each colour lie in a box of the screen.
   auto count = [&](int left, int top, int right, int bottom, int(&counts)[16]) {
@@ -320,21 +325,35 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     // Character i's share of the box across.
     auto share = [&](int i) { return text.Left + static_cast<int>(1LL * i * text.Width / length); };
 
-    // A character still shows where its share of the box (and with a
-    // stroked font, whose glyphs differ in width, its neighbours' too) holds
-    // the text's colour and another one (so not a field of the text's
-    // colour): a text drawn over or cleared away is not shown.
+    // A character of the 8 x 8 font still shows where the screen holds its
+    // glyph, give or take a line drawn across it: much nearer to it than to
+    // a blank. Of a stroked font, whose glyphs differ in width, where its
+    // share of the box and its neighbours' holds the text's colour and
+    // another one (so not a field of the text's colour). So a text drawn
+    // over, cleared away or put back from an image under another one is not
+    // shown.
     const int around = text.Stroked ? 1 : 0;
+    const bool bitmap = !text.Stroked && text.Width % length == 0;
     std::vector<bool> shows(static_cast<std::size_t>(length), false);
     bool any = false;
     int counts[16];
     for (int i = 0; i < length; ++i) {
-      if (Blank(static_cast<std::uint8_t>(text.Text[i]))) continue;
-      count(share(std::max(i - around, 0)), text.Top, share(std::min(i + 1 + around, length)),
-            text.Top + text.Height, counts);
-      int all = 0;
-      for (int c : counts) all += c;
-      shows[i] = counts[colour] > 0 && counts[colour] < all;
+      const auto code = static_cast<std::uint8_t>(text.Text[i]);
+      if (Blank(code)) continue;
+      if (bitmap) {
+        const int size = text.Width / length;
+        auto mismatches = [&](std::uint8_t glyph) {
+          return GlyphMismatches(screen, text.Left + i * size, text.Top, size, text.Height, colour,
+                                 glyph);
+        };
+        shows[i] = 2 * mismatches(code) < mismatches(' ');
+      } else {
+        count(share(std::max(i - around, 0)), text.Top, share(std::min(i + 1 + around, length)),
+              text.Top + text.Height, counts);
+        int all = 0;
+        for (int c : counts) all += c;
+        shows[i] = counts[colour] > 0 && counts[colour] < all;
+      }
       any = any || shows[i];
     }
     if (!any) continue;
@@ -428,24 +447,44 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     int firstRow = 0, lastRow = 0;
     CellsOver(text.Top - reach, text.Top + text.Height + descent, height, rows, true, firstRow,
               lastRow);
+    const bool bitmap = !text.Stroked && text.Width % length == 0;
+    auto mismatches = [&](int i) {
+      if (!bitmap) return -1;
+      const int size = text.Width / length;
+      return GlyphMismatches(screen, text.Left + i * size, text.Top, size, text.Height, colour,
+                             static_cast<std::uint8_t>(text.Text[i]));
+    };
+    // Whether character i, this far from the screen, may take cell at: not
+    // from a letter of another line, nor from one of this line that the
+    // screen holds better.
+    auto mayTake = [&](std::size_t at, int far) {
+      if (!lettered[at]) return true;
+      if (letterTop[at] != text.Top) return false;
+      return far < 0 || letterMismatches[at] < 0 || far <= letterMismatches[at];
+    };
     for (int i = 0; i < length; ++i) {
       if (!p.Shows[i]) continue;
       int from = 0, to = 0;
       CellsOver(share(i) - (i == 0 ? reach : 0), share(i + 1) + (i + 1 == length ? reach : 0),
                 width, columns, true, from, to);
+      const int far = mismatches(i);
       for (int row = firstRow; row < lastRow; ++row)
         for (int column = from; column < to; ++column)
-          if (!lettered[row * columns + column] || letterTop[row * columns + column] == text.Top)
+          if (mayTake(static_cast<std::size_t>(row * columns + column), far))
             cells[row * columns + column] = {true, ' ', colour, p.Background};
     }
     for (int i = 0; i < length; ++i) {
       int column = p.Start + i;
       auto code = static_cast<std::uint8_t>(text.Text[i]);
       if (column < 0 || column >= columns || !p.Shows[i]) continue;
-      cells[p.Row * columns + column] = {true, code, colour, p.Background};
+      const auto at = static_cast<std::size_t>(p.Row * columns + column);
+      const int far = mismatches(i);
+      if (lettered[at] && letterTop[at] == text.Top && !mayTake(at, far)) continue;
+      cells[at] = {true, code, colour, p.Background};
       if (!Blank(code)) {
-        lettered[p.Row * columns + column] = true;
-        letterTop[p.Row * columns + column] = text.Top;
+        lettered[at] = true;
+        letterTop[at] = text.Top;
+        letterMismatches[at] = far;
       }
     }
   }

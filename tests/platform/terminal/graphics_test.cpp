@@ -997,22 +997,30 @@ TEST_F(TerminalGraphicsTextTest, LinesCloserThanTheRowsStackAndARedrawReplacesIn
   EXPECT_EQ(Row(cells, first + 3, 21, 4), "Four");
 }
 
-TEST_F(TerminalGraphicsTextTest, AHeadingPutBackOverANoticeReadsAsTheHeadingAgain) {
-  // A chart's heading, a notice drawn over it, then the heading put back
-  // from the image saved before the notice: the log still ends with the
-  // notice, the screen holds the heading (row 5, from column 11).
+TEST_F(TerminalGraphicsTextTest, AHeadingPutBackOverNoticesReadsAsTheHeadingAgain) {
+  // A chart's heading (its dates at the left, the share at the right), two
+  // notices drawn over it in turn, the first reaching over the share, then
+  // the heading put back from the image saved before them: the log still
+  // ends with the notices, the screen holds the heading (row 5).
   SetFillStyle(kSolidFill, 1);
   Bar(0, 0, 639, 479);
   SetColor(15);
-  OutTextXY(0, 72, " Mon 22/06/26 to Mon 02/08/27");
+  OutTextXY(39, 72, " Mon 22/06/26 to Mon 02/08/27");
+  SetTextJustify(kRightText, kTopText);
+  OutTextXY(639, 72, "ALDERTON.SH3  ");
+  SetTextJustify(kLeftText, kTopText);
   std::vector<std::uint8_t> heading;
   GetImage(0, 72, 639, 79, heading);
-  Bar(0, 72, 639, 79);
-  OutTextXY(0, 72, "No printer chosen: choose one in Customise, Printer Options");
-  EXPECT_EQ(Row(Show(Symbols()), 5, 11, 19), "No printer chosen: ");
+  for (const char* notice :
+       {"Picture saved as /tmp/stockwright-readout.AbCdEf/demo/ALDERTON-2027-07-30.png",
+        "No printer chosen: choose one in Customise, Printer Options"}) {
+    Bar(0, 72, 639, 79);
+    OutTextXY(39, 72, notice);
+    EXPECT_EQ(Row(Show(Symbols()), 5, 16, 15), std::string(notice).substr(0, 15));
+  }
   PutImage(0, 72, heading, kCopyPut);
-  const ShownCells cells = Show(Symbols());
-  EXPECT_EQ(Row(cells, 5, 11, 59), " Mon 22/06/26 to Mon 02/08/27" + std::string(30, ' '));
+  EXPECT_EQ(Row(Show(Symbols()), 5, 16, 75),
+            " Mon 22/06/26 to Mon 02/08/27" + std::string(32, ' ') + "ALDERTON.SH3  ");
 }
 
 // A chart's statistics box as its cursor draws it, in the 8 x 8 font with
