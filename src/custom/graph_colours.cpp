@@ -180,6 +180,7 @@ constexpr int kPanelColour = 15;  // the panel's ground
 constexpr int kPanelText = 14;    // its text and edge
 constexpr int kPanelMarker = 13;  // the frame round the current name
 constexpr int kSampleColour = 6;  // the sample price, drawn in its element's number
+constexpr int kHaloBase = 6;      // entries 7 to 12: the rim round elements 1 to 6 on the sample
 constexpr int kSetCount = 2;
 
 // The two palette sets: the adapter's usual palette and the colours 0 to 15
@@ -196,23 +197,54 @@ struct EgaForm {
   std::uint8_t ElementColours[16];
   int PanelWidth = 200;
   int CharWidth = 8, CharHeight = 8;
-  int Element = 0;  // n: the element being coloured
-  int Colour = 0;   // c: the colour being tried
+  int Element = 0;             // n: the element being coloured
+  int Colour = 0;              // c: the colour being tried
+  PlotLine Lines[kPlotLines];  // the chart's own lines, which vanish on a background of theirs
 };
 
 bool SamePalette(const EgaPaletteRecord& a, const EgaPaletteRecord& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+std::int8_t SetColour(const EgaForm& f, int set, int colour) {
+  return f.Sets[set].Colours[colour & 15];
+}
+
+// Black on a light colour, white on a dark one (an EGA code holds each of red,
+// green and blue at two intensities: bits 2 1 0 strong, 5 4 3 weak).
+std::int8_t ContrastOf(std::int8_t code) {
+  const auto level = [code](int strong, int weak) {
+    return 2 * ((code >> strong) & 1) + ((code >> weak) & 1);
+  };
+  const int luma = 30 * level(2, 5) + 59 * level(1, 4) + 11 * level(0, 3);  // 0 to 300
+  return luma > 150 ? 0 : 63;
+}
+
+// Whether an element is drawn in the background's colour as the palette
+// stands: it cannot be seen on the sample or on a chart. For the background
+// itself, whether any other element or any of the chart's lines (with their
+// statistics rows) vanishes on it.
+bool Invisible(const EgaForm& f, int element) {
+  const std::int8_t* shown = f.Working.Colours;
+  if (element != 0) return shown[element] == shown[0];
+  for (int i = 1; i < kElements; ++i)
+    if (shown[i] == shown[0]) return true;
+  for (const PlotLine& line : f.Lines)
+    if (line.GraphType != gtNone && SetColour(f, f.Set, line.LineColour) == shown[0]) return true;
+  return false;
+}
+
+// The working palette, and each element's rim on the sample: the
+// background's colour while the element can be seen, a contrasting one
+// while it cannot, so that the sample still shows where it lies.
 void LoadWorkingPalette(const EgaForm& f) {
   platform::PaletteType palette;
   palette.Size = kColours;
   std::copy(std::begin(f.Working.Colours), std::end(f.Working.Colours), palette.Colors);
+  const std::int8_t background = f.Working.Colours[0];
+  for (int i = 1; i < kElements; ++i)
+    palette.Colors[kHaloBase + i] = Invisible(f, i) ? ContrastOf(background) : background;
   platform::SetAllPalette(palette);
-}
-
-std::int8_t SetColour(const EgaForm& f, int set, int colour) {
-  return f.Sets[set].Colours[colour & 15];
 }
 
 void ShowStoredColours(EgaForm& f) {
@@ -246,17 +278,6 @@ void DrawPanel(const EgaForm& f, bool colourList) {
             std::string("Use \x18\x19 to position,  ENTER to select,  ESC ") +
                 (colourList ? "to restore" : "when done"));
   if (colourList) PanelText(f, 4, "Use 1 2 for palette");
-}
-
-// Whether an element is drawn in the background's colour as the palette
-// stands: it cannot be seen on the sample or on a chart. For the background
-// itself, whether any other element vanishes on it.
-bool Invisible(const EgaForm& f, int element) {
-  const std::int8_t* shown = f.Working.Colours;
-  if (element != 0) return shown[element] == shown[0];
-  for (int i = 1; i < kElements; ++i)
-    if (shown[i] == shown[0]) return true;
-  return false;
 }
 
 // "invisible" on the help bar, right of the palette keys' help, while the
@@ -367,8 +388,9 @@ void ChooseElement(EgaForm& f) {
 }
 
 // The sample chart right of the panel: the sample's prices as line 1 and
-// five empty lines, all in the sample price's colour, its signals and the
-// read-out of its last day.
+// five empty lines, all in the sample price's colour, its signals, the
+// cursor line on its last day (as a chart's cursor stands, so that its
+// colour shows too) and the read-out of that day.
 void DrawSampleChart(Session& session, const EgaForm& f, const ShareData& share,
                      PriceSeries& series) {
   auto chart = std::make_unique<Chart>();
@@ -400,8 +422,37 @@ void DrawSampleChart(Session& session, const EgaForm& f, const ShareData& share,
   DrawSeries(*chart, lines.Of(1), top, kSampleColour);
   for (int i = 0; i < kSampleSignalSlots && kSampleShare.SignalSlots[i].Get() != 0; ++i)
     DrawSignalMark(*chart, i % 2 == 0, kSampleShare.SignalSlots[i].Get(), top);
+  const int cursorX = SlotX(*chart, top, series.LastSlot);
+  platform::SetViewPort(0, 0, platform::GetMaxX(), platform::GetMaxY(), true);
+  platform::SetColor(chart->Graphics->Colour[ccCursorLine]);
+  platform::Line(cursorX, top.Bottom - (platform::GetMaxY() + 1) / 3, cursorX, top.Bottom - 1);
   OpenReadOut(*chart, true);
   CloseChart(*chart);
+}
+
+// A rim one pixel wide round every pixel of elements 1 to 6 on the sample,
+// each element's in its own entry, which the palette shows only while the
+// element cannot be seen. Only the sample has it; charts keep their colours.
+void DrawSampleRims(const EgaForm& f) {
+  const int maxX = platform::GetMaxX(), maxY = platform::GetMaxY();
+  platform::SetViewPort(0, 0, maxX, maxY, true);
+  const int bottom = maxY - 5 * f.CharHeight;  // above the help bar
+  for (int y = 0; y <= bottom; ++y) {
+    for (int x = f.PanelWidth + 1; x <= maxX; ++x) {
+      if (platform::GetPixel(x, y) != 0) continue;
+      for (int dy = -1; dy <= 1; ++dy) {
+        int element = 0;
+        for (int dx = -1; dx <= 1 && element == 0; ++dx) {
+          const int neighbour = platform::GetPixel(x + dx, y + dy);
+          if (neighbour >= 1 && neighbour < kElements && x + dx > f.PanelWidth && y + dy <= bottom)
+            element = neighbour;
+        }
+        if (element == 0) continue;
+        platform::PutPixel(x, y, kHaloBase + element);
+        break;
+      }
+    }
+  }
 }
 
 void RunEgaForm(Session& session) {
@@ -413,6 +464,8 @@ void RunEgaForm(Session& session) {
   for (int i = 0; i < 16; ++i) active.EgaGraphColours[i] = static_cast<std::uint8_t>(i);
   f.Working = kept.EgaPalette;
   std::memcpy(f.ElementColours, kept.EgaGraphColours, sizeof f.ElementColours);
+  std::copy(std::begin(gProfile.EditProfile.EgaPlotLines),
+            std::end(gProfile.EditProfile.EgaPlotLines), f.Lines);
   for (int k = 1; k <= kSetCount; ++k) {
     f.Sets[k].Count = kColours;
     std::copy(std::begin(kPaletteSets[k - 1]), std::end(kPaletteSets[k - 1]), f.Sets[k].Colours);
@@ -445,6 +498,7 @@ void RunEgaForm(Session& session) {
 
   DrawPanel(f, false);
   DrawSampleChart(session, f, *share, *series);
+  DrawSampleRims(f);
   SelectNormalTextStyle();
   ChooseElement(f);
 

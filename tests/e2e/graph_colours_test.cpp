@@ -17,6 +17,8 @@ using file_bytes::DefaultProfileBytes;
 constexpr const char* kGraphColours = "<Down><Down><Enter>";
 constexpr std::size_t kEgaPalette = 161;
 constexpr std::size_t kEgaGraphColours = 178;
+// In the colour list, from the default background's LightBlue up to Black.
+constexpr const char* kLightBlueToBlack = "<Up><Up><Up><Up><Up><Up><Up><Up><Up>";
 
 Bytes ProfileOf(const ProgramRun& run) {
   return file_bytes::ReadBytes(run.Folder + "/SWCUSTOM.PRF");
@@ -58,6 +60,39 @@ TEST(GraphColours, AColourEqualToTheBackgroundIsMarkedInvisible) {
   Bytes expected = DefaultProfileBytes();
   expected[kEgaGraphColours + 1] = 9;
   EXPECT_EQ(ProfileOf(run), expected);
+}
+
+TEST(GraphColours, WhatVanishesOnTheBackgroundTriedIsMarkedAndRimmedOnTheSample) {
+  // Background stepped from LightBlue up to Black: the black Cursor Line and
+  // Adjustments show as rims on the sample and the background is marked;
+  // Blue clears both. Once Black is kept, the Cursor Line is marked in the
+  // element list.
+  ProgramRun run =
+      RunProgram(std::string(kToMenu) + "c" + kGraphColours + "<Enter>" + kLightBlueToBlack +
+                 "<snap black><Down><snap blue><Up><Enter><Down><Down><snap cursor>"
+                 "<Esc>e" +
+                 kExit);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  for (const char* snap : {"black", "blue", "cursor"})
+    EXPECT_TRUE(MatchesGolden(run, snap)) << snap;
+  Bytes expected = DefaultProfileBytes();
+  expected[kEgaGraphColours] = 0;
+  EXPECT_EQ(ProfileOf(run), expected);
+
+  // With every element in a colour of its own, the chart's black Relative
+  // line alone makes a black background invisible for it.
+  const std::string folder = NewStartFolder();
+  Bytes own = DefaultProfileBytes();
+  for (int element : {2, 3, 6}) own[kEgaGraphColours + element] = 7;
+  file_bytes::WriteBytes(folder + "/SWCUSTOM.PRF", own);
+  ProgramRun line = RunProgramIn(folder, std::string(kToMenu) + "c" + kGraphColours + "<Enter>" +
+                                             kLightBlueToBlack +
+                                             "<snap line>"
+                                             "<Down><snap clear><Esc><Esc>e" +
+                                             kExit);
+  EXPECT_EQ(line.ExitCode, 0) << line.Stderr;
+  for (const char* snap : {"line", "clear"}) EXPECT_TRUE(MatchesGolden(line, snap)) << snap;
+  EXPECT_EQ(ProfileOf(line), own);
 }
 
 TEST(GraphColours, TheSecondPaletteSetKeptIsSavedForTheWholePalette) {

@@ -14,30 +14,11 @@ command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 77; }
 binary=$(realpath "$binary")
 make_demo=$(realpath "$make_demo")
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/stockwright-mouse.XXXXXX")
-export TMUX_TMPDIR=$work
-tmux_() { tmux -L mouse -f /dev/null "$@"; }
-cleanup() {
-  tmux_ kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-# All waits together stay inside this budget, well inside CTest's time-out.
-deadline=$(($(date +%s) + 100))
+. "$(dirname "$0")/private_tmux.sh" mouse 100
 today=--today=2026-12-22
 
-screen() { tmux_ capture-pane -p -t mouse 2>/dev/null; }
 row() { screen | sed -n "$1p"; }
 pane() { tmux_ display-message -p -t mouse "$1" 2>/dev/null; }
-fail() {
-  echo "FAIL: $*" >&2
-  echo "---- the pane showed:" >&2
-  screen >&2
-  echo "----" >&2
-  exit 1
-}
 # A left press (button 0) or the wheel turned down (button 65) at a cell of
 # the 80 x 25 pane, as the terminal reports them.
 click() { tmux_ send-keys -t mouse -l $'\e[<0;'"$1;$2M"; }

@@ -15,23 +15,7 @@ fi
 binary=$(realpath "$binary")  # the program starts in a folder of its own
 command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
 
-# Everything lives in one work folder, the private tmux server's socket too,
-# and goes with it at the end.
-work=$(mktemp -d "${TMPDIR:-/tmp}/stockwright-smoke.XXXXXX")
-export TMUX_TMPDIR=$work
-tmux_() { tmux -L smoke -f /dev/null "$@"; }
-cleanup() {
-  tmux_ kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-# All waits together stay inside this budget, well inside CTest's time-out:
-# a run killed by CTest could not clean up after itself.
-deadline=$(($(date +%s) + 100))
-
-screen() { tmux_ capture-pane -p -t smoke 2>/dev/null; }
+. "$(dirname "$0")/private_tmux.sh" smoke 100
 # The pane is 100 x 30 and the 80 x 25 text screen stands in its middle: its
 # row 1 is the pane's row 3, its column 1 the pane's column 11.
 top=2 left=10
@@ -45,13 +29,6 @@ margins_blank() {
   screen | awk -v top=$top -v left=$left '
     NR <= top || NR > top + 25 { if ($0 ~ /[^ ]/) exit 1; next }
     substr($0, 1, left) ~ /[^ ]/ { exit 1 }'
-}
-fail() {
-  echo "FAIL: $*" >&2
-  echo "---- the pane showed:" >&2
-  screen >&2
-  echo "----" >&2
-  exit 1
 }
 
 # The program runs in a fresh start folder through a wrapper that records

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/graph/internal.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/graphics.h"
 
@@ -15,6 +16,10 @@ namespace {
 
 // A text more than this many cells high reads well as symbols.
 constexpr int kLargestTextRows = 5;
+
+// Texts of one top at most this many of their characters apart are one
+// line of text.
+constexpr int kLineGap = 6;
 
 // Between two cells to draw, at most this many that are as shown are drawn
 // again rather than skipped with a cursor move.
@@ -120,13 +125,62 @@ void AppendColours(int foreground, int background, PictureColours colours, std::
   out += 'm';
 }
 
+// How many pixels of the box (left, top, width, height) differ from the 8 x 8
+// font's glyph for code drawn there in colour: the glyph's pixels that are
+// not the colour and the others that are.
+int GlyphMismatches(const GraphicsScreenState& screen, int left, int top, int width, int height,
+                    int colour, std::uint8_t code) {
+  const std::uint8_t* glyph = graphfont::kBitmapGlyphs[code];
+  int mismatches = 0;
+  for (int y = std::max(top, 0); y < std::min(top + height, screen.Height); ++y) {
+    const std::uint8_t bits = glyph[(y - top) * 8 / height];
+    for (int x = std::max(left, 0); x < std::min(left + width, screen.Width); ++x) {
+      const bool set = ((bits >> (7 - (x - left) * 8 / width)) & 1) != 0;
+      const bool coloured = (screen.Pixels[y * screen.Width + x] & 15) == colour;
+      if (set != coloured) ++mismatches;
+    }
+  }
+  return mismatches;
+}
+
+// The colour that fills nine tenths or more of row y from left to right,
+// or -1.
+int RowColour(const GraphicsScreenState& screen, int y, int left, int right) {
+  left = std::max(left, 0);
+  right = std::min(right, screen.Width);
+  if (y < 0 || y >= screen.Height || left >= right) return -1;
+  int counts[16] = {};
+  for (int x = left; x < right; ++x) ++counts[screen.Pixels[y * screen.Width + x] & 15];
+  const int* most = std::max_element(std::begin(counts), std::end(counts));
+  return *most * 10 >= (right - left) * 9 ? static_cast<int>(most - counts) : -1;
+}
+
+// The colour of lines drawn across a text's box just above it and just
+// below it (a pixel or two away), both in one colour: the frame of a
+// marker round the text. -1 where there is none.
+int FrameColour(const GraphicsScreenState& screen, const TextLogEntry& text) {
+  const int right = text.Left + text.Width;
+  for (int above = 1; above <= 2; ++above) {
+    const int colour = RowColour(screen, text.Top - above, text.Left, right);
+    if (colour < 0) continue;
+    for (int below = 0; below <= 1; ++below)
+      if (RowColour(screen, text.Top + text.Height + below, text.Left, right) == colour)
+        return colour;
+  }
+  return -1;
+}
+
 // The texts with the pieces of one text joined into it: characters drawn
 // one a call beside each other, and a text drawn again over part of an
-// earlier one (a date whose changed start is written again), on one line, in
-// one colour and the 8 x 8 font. So each is placed as the one text it reads
-// as, a character a cell, where the cells are narrower or wider than the
-// font's characters.
-std::vector<TextLogEntry> JoinedTexts(std::span<const TextLogEntry> texts) {
+// earlier one (a date whose changed start is written again, a notice over a
+// heading), on one line, in one colour and the 8 x 8 font. Where two of them
+// put different characters in one place, the one whose glyph the screen
+// holds stands there: the later one, unless the earlier was put back (a
+// heading restored from a saved image over the notice drawn on it). So each
+// is placed as the one text it reads as, a character a cell, where the cells
+// are narrower or wider than the font's characters.
+std::vector<TextLogEntry> JoinedTexts(const GraphicsScreenState& screen,
+                                      std::span<const TextLogEntry> texts) {
   // Every text so far, whether it is still one of its own (not joined into
   // a later one), and by line the indexes of those that are: a chart's log
   // grows with every cursor step, its redrawn values and dates joining into
@@ -175,12 +229,40 @@ std::vector<TextLogEntry> JoinedTexts(std::span<const TextLogEntry> texts) {
     std::string characters(static_cast<std::size_t>((end - left) / size), ' ');
     characters.replace(static_cast<std::size_t>((merged.Left - left) / size), merged.Text.size(),
                        merged.Text);
-    characters.replace(static_cast<std::size_t>((text.Left - left) / size), text.Text.size(),
-                       text.Text);
-    merged.Text = std::move(characters);
-    merged.Left = left;
-    merged.X = left;
-    merged.Width = end - left;
+    const int earlierFrom = (merged.Left - left) / size;
+    const int earlierTo = earlierFrom + static_cast<int>(merged.Text.size());
+    const int laterFrom = (text.Left - left) / size;
+    const int laterTo = laterFrom + static_cast<int>(text.Text.size());
+    auto mismatches = [&](int at, std::uint8_t code) {
+      return GlyphMismatches(screen, left + at * size, text.Top, size, text.Height,
+                             text.Colour & 15, code);
+    };
+    for (int at = laterFrom; at < laterTo; ++at) {
+      const auto later =
+          static_cast<std::uint8_t>(text.Text[static_cast<std::size_t>(at - laterFrom)]);
+      const auto earlier = static_cast<std::uint8_t>(characters[static_cast<std::size_t>(at)]);
+      const bool keepEarlier = at >= earlierFrom && at < earlierTo && earlier != later &&
+                               mismatches(at, earlier) < mismatches(at, later);
+      if (!keepEarlier) characters[static_cast<std::size_t>(at)] = static_cast<char>(later);
+    }
+    // What stands of the earlier text beside the later one only where the
+    // screen still holds its glyphs: a name cleared away and another drawn
+    // in its line does not widen the other.
+    std::vector<bool> gone(characters.size(), false);
+    for (int at = earlierFrom; at < earlierTo; ++at) {
+      const auto code = static_cast<std::uint8_t>(characters[static_cast<std::size_t>(at)]);
+      if ((at < laterFrom || at >= laterTo) && mismatches(at, code) >= mismatches(at, ' ')) {
+        characters[static_cast<std::size_t>(at)] = ' ';
+        gone[static_cast<std::size_t>(at)] = true;
+      }
+    }
+    std::size_t from = 0, to = characters.size();
+    while (from < to && gone[from]) ++from;
+    while (to > from && gone[to - 1]) --to;
+    merged.Text = characters.substr(from, to - from);
+    merged.Left = left + static_cast<int>(from) * size;
+    merged.X = merged.Left;
+    merged.Width = static_cast<int>(to - from) * size;
     // In the place of the later piece: what was drawn between lies under it.
     own[line[with]] = false;
     line.erase(line.begin() + static_cast<std::ptrdiff_t>(with));
@@ -210,6 +292,11 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
   // date) replaces the earlier one, a text of another line does not.
   std::vector<bool> lettered(cells.size(), false);
   std::vector<int> letterTop(cells.size(), 0);
+  // And how far the screen is from that letter's glyph (-1 where that is
+  // not known, of a stroked font): of two texts of one line that claim a
+  // cell, the one the screen holds stands there (a heading put back from an
+  // image over a notice of the same colour that the log has after it).
+  std::vector<int> letterMismatches(cells.size(), -1);
 
   // How many pixels of each colour lie in a box of the screen.
   auto count = [&](int left, int top, int right, int bottom, int(&counts)[16]) {
@@ -230,7 +317,7 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     int Start = 0, Row = 0, Background = 0;
   };
   std::vector<Placed> placed;
-  for (const TextLogEntry& text : JoinedTexts(texts)) {
+  for (const TextLogEntry& text : JoinedTexts(screen, texts)) {
     const int length = static_cast<int>(text.Text.size());
     if (length == 0 || text.Width <= 0 || text.Height <= 0) continue;
     if (1LL * text.Height * rows > 1LL * kLargestTextRows * height) continue;
@@ -238,21 +325,35 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     // Character i's share of the box across.
     auto share = [&](int i) { return text.Left + static_cast<int>(1LL * i * text.Width / length); };
 
-    // A character still shows where its share of the box (and with a
-    // stroked font, whose glyphs differ in width, its neighbours' too) holds
-    // the text's colour and another one (so not a field of the text's
-    // colour): a text drawn over or cleared away is not shown.
+    // A character of the 8 x 8 font still shows where the screen holds its
+    // glyph, give or take a line drawn across it: much nearer to it than to
+    // a blank. Of a stroked font, whose glyphs differ in width, where its
+    // share of the box and its neighbours' holds the text's colour and
+    // another one (so not a field of the text's colour). So a text drawn
+    // over, cleared away or put back from an image under another one is not
+    // shown.
     const int around = text.Stroked ? 1 : 0;
+    const bool bitmap = !text.Stroked && text.Width % length == 0;
     std::vector<bool> shows(static_cast<std::size_t>(length), false);
     bool any = false;
     int counts[16];
     for (int i = 0; i < length; ++i) {
-      if (Blank(static_cast<std::uint8_t>(text.Text[i]))) continue;
-      count(share(std::max(i - around, 0)), text.Top, share(std::min(i + 1 + around, length)),
-            text.Top + text.Height, counts);
-      int all = 0;
-      for (int c : counts) all += c;
-      shows[i] = counts[colour] > 0 && counts[colour] < all;
+      const auto code = static_cast<std::uint8_t>(text.Text[i]);
+      if (Blank(code)) continue;
+      if (bitmap) {
+        const int size = text.Width / length;
+        auto mismatches = [&](std::uint8_t glyph) {
+          return GlyphMismatches(screen, text.Left + i * size, text.Top, size, text.Height, colour,
+                                 glyph);
+        };
+        shows[i] = 2 * mismatches(code) < mismatches(' ');
+      } else {
+        count(share(std::max(i - around, 0)), text.Top, share(std::min(i + 1 + around, length)),
+              text.Top + text.Height, counts);
+        int all = 0;
+        for (int c : counts) all += c;
+        shows[i] = counts[colour] > 0 && counts[colour] < all;
+      }
       any = any || shows[i];
     }
     if (!any) continue;
@@ -262,12 +363,16 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
         shows[i] = (i > 0 && shows[i - 1]) || (i + 1 < length && shows[i + 1]);
     }
 
-    // On the colour most present around it.
+    // On the colour most present around it; or on the colour of a frame
+    // drawn close round it (a list's marker), which the cells of the text
+    // would otherwise hide.
     count(text.Left, text.Top, text.Left + text.Width, text.Top + text.Height, counts);
     int background = colour == 0 ? 1 : 0;
     for (int c = 0; c < 16; ++c) {
       if (c != colour && counts[c] > counts[background]) background = c;
     }
+    const int frame = FrameColour(screen, text);
+    if (frame >= 0 && frame != colour && frame != background) background = frame;
 
     // The characters stand in the row of the box's middle, justified in the
     // columns of the box as the text is.
@@ -283,38 +388,50 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
   }
 
   // Lines of text closer together than the terminal's rows (the rows of a
-  // chart's statistics box) would land on one row and hide each other: from
-  // the top down, a line goes below every line above it whose texts share
-  // columns with its own. Every text of one line (a label, its value) takes
-  // the same row, whatever order they were drawn in.
-  std::vector<int> tops;
-  for (const Placed& p : placed) tops.push_back(p.Text.Top);
-  std::sort(tops.begin(), tops.end());
-  tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+  // chart's statistics box, a list of names) would land on one row and hide
+  // each other: from the top down, a line goes below every line above it
+  // whose texts share columns with its own, as far down as it must. A line
+  // is the texts of one top that stand close beside each other (a label, its
+  // value), which take the same row whatever order they were drawn in; a
+  // text of the same top further away (an axis label across the screen from
+  // a list) is a line of its own and keeps its place.
   struct Span {
     int From = 0, To = 0;
   };
-  std::vector<std::vector<Span>> spans(tops.size());
-  std::vector<int> lineRow(tops.size(), rows);
+  struct Line {
+    int Top = 0, Right = 0, Row = 0;
+    std::vector<Span> Spans;
+  };
+  std::vector<std::size_t> order(placed.size());
+  for (std::size_t at = 0; at < order.size(); ++at) order[at] = at;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const TextLogEntry &x = placed[a].Text, &y = placed[b].Text;
+    return x.Top != y.Top ? x.Top < y.Top : x.Left < y.Left;
+  });
+  std::vector<Line> lines;
   std::vector<std::size_t> lineOf(placed.size());
-  for (std::size_t at = 0; at < placed.size(); ++at) {
+  for (std::size_t at : order) {
     const Placed& p = placed[at];
-    lineOf[at] = static_cast<std::size_t>(std::lower_bound(tops.begin(), tops.end(), p.Text.Top) -
-                                          tops.begin());
-    spans[lineOf[at]].push_back({p.Start, p.Start + static_cast<int>(p.Shows.size())});
-    lineRow[lineOf[at]] = std::min(lineRow[lineOf[at]], p.Row);
+    const TextLogEntry& text = p.Text;
+    const int nearby = kLineGap * text.Width / static_cast<int>(text.Text.size());
+    if (lines.empty() || lines.back().Top != text.Top || text.Left - lines.back().Right > nearby)
+      lines.push_back({text.Top, text.Left, p.Row, {}});
+    Line& line = lines.back();
+    line.Right = std::max(line.Right, text.Left + text.Width);
+    line.Row = std::min(line.Row, p.Row);
+    line.Spans.push_back({p.Start, p.Start + static_cast<int>(p.Shows.size())});
+    lineOf[at] = lines.size() - 1;
   }
-  for (std::size_t line = 0; line < tops.size(); ++line) {
-    const int natural = lineRow[line];
-    int row = natural;
-    for (std::size_t above = 0; above < line; ++above)
-      for (const Span& mine : spans[line])
-        for (const Span& theirs : spans[above])
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    Line& line = lines[at];
+    for (std::size_t above = 0; above < at; ++above)
+      for (const Span& mine : line.Spans)
+        for (const Span& theirs : lines[above].Spans)
           if (std::max(mine.From, theirs.From) < std::min(mine.To, theirs.To))
-            row = std::max(row, lineRow[above] + 1);
-    lineRow[line] = std::min({row, natural + kLargestTextRows, rows - 1});
+            line.Row = std::max(line.Row, lines[above].Row + 1);
+    line.Row = std::min(line.Row, rows - 1);
   }
-  for (std::size_t at = 0; at < placed.size(); ++at) placed[at].Row = lineRow[lineOf[at]];
+  for (std::size_t at = 0; at < placed.size(); ++at) placed[at].Row = lines[lineOf[at]].Row;
 
   for (const Placed& p : placed) {
     const TextLogEntry& text = p.Text;
@@ -330,24 +447,44 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     int firstRow = 0, lastRow = 0;
     CellsOver(text.Top - reach, text.Top + text.Height + descent, height, rows, true, firstRow,
               lastRow);
+    const bool bitmap = !text.Stroked && text.Width % length == 0;
+    auto mismatches = [&](int i) {
+      if (!bitmap) return -1;
+      const int size = text.Width / length;
+      return GlyphMismatches(screen, text.Left + i * size, text.Top, size, text.Height, colour,
+                             static_cast<std::uint8_t>(text.Text[i]));
+    };
+    // Whether character i, this far from the screen, may take cell at: not
+    // from a letter of another line, nor from one of this line that the
+    // screen holds better.
+    auto mayTake = [&](std::size_t at, int far) {
+      if (!lettered[at]) return true;
+      if (letterTop[at] != text.Top) return false;
+      return far < 0 || letterMismatches[at] < 0 || far <= letterMismatches[at];
+    };
     for (int i = 0; i < length; ++i) {
       if (!p.Shows[i]) continue;
       int from = 0, to = 0;
       CellsOver(share(i) - (i == 0 ? reach : 0), share(i + 1) + (i + 1 == length ? reach : 0),
                 width, columns, true, from, to);
+      const int far = mismatches(i);
       for (int row = firstRow; row < lastRow; ++row)
         for (int column = from; column < to; ++column)
-          if (!lettered[row * columns + column] || letterTop[row * columns + column] == text.Top)
+          if (mayTake(static_cast<std::size_t>(row * columns + column), far))
             cells[row * columns + column] = {true, ' ', colour, p.Background};
     }
     for (int i = 0; i < length; ++i) {
       int column = p.Start + i;
       auto code = static_cast<std::uint8_t>(text.Text[i]);
       if (column < 0 || column >= columns || !p.Shows[i]) continue;
-      cells[p.Row * columns + column] = {true, code, colour, p.Background};
+      const auto at = static_cast<std::size_t>(p.Row * columns + column);
+      const int far = mismatches(i);
+      if (lettered[at] && letterTop[at] == text.Top && !mayTake(at, far)) continue;
+      cells[at] = {true, code, colour, p.Background};
       if (!Blank(code)) {
-        lettered[p.Row * columns + column] = true;
-        letterTop[p.Row * columns + column] = text.Top;
+        lettered[at] = true;
+        letterTop[at] = text.Top;
+        letterMismatches[at] = far;
       }
     }
   }

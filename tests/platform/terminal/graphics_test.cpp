@@ -997,6 +997,32 @@ TEST_F(TerminalGraphicsTextTest, LinesCloserThanTheRowsStackAndARedrawReplacesIn
   EXPECT_EQ(Row(cells, first + 3, 21, 4), "Four");
 }
 
+TEST_F(TerminalGraphicsTextTest, AHeadingPutBackOverNoticesReadsAsTheHeadingAgain) {
+  // A chart's heading (its dates at the left, the share at the right), two
+  // notices drawn over it in turn, the first reaching over the share, then
+  // the heading put back from the image saved before them: the log still
+  // ends with the notices, the screen holds the heading (row 5).
+  SetFillStyle(kSolidFill, 1);
+  Bar(0, 0, 639, 479);
+  SetColor(15);
+  OutTextXY(39, 72, " Mon 22/06/26 to Mon 02/08/27");
+  SetTextJustify(kRightText, kTopText);
+  OutTextXY(639, 72, "ALDERTON.SH3  ");
+  SetTextJustify(kLeftText, kTopText);
+  std::vector<std::uint8_t> heading;
+  GetImage(0, 72, 639, 79, heading);
+  for (const char* notice :
+       {"Picture saved as /tmp/stockwright-readout.AbCdEf/demo/ALDERTON-2027-07-30.png",
+        "No printer chosen: choose one in Customise, Printer Options"}) {
+    Bar(0, 72, 639, 79);
+    OutTextXY(39, 72, notice);
+    EXPECT_EQ(Row(Show(Symbols()), 5, 16, 15), std::string(notice).substr(0, 15));
+  }
+  PutImage(0, 72, heading, kCopyPut);
+  EXPECT_EQ(Row(Show(Symbols()), 5, 16, 75),
+            " Mon 22/06/26 to Mon 02/08/27" + std::string(32, ' ') + "ALDERTON.SH3  ");
+}
+
 // A chart's statistics box as its cursor draws it, in the 8 x 8 font with
 // lines 8 pixels apart: the labels and their colons, the date a character a
 // call (first whole, then its changed start again), the values right
@@ -1089,6 +1115,66 @@ TEST_F(TerminalGraphicsTextTest, StatisticsBoxReadsAsDrawnAtEverySizeAndAfterARe
     Apply(cells, again);
     EXPECT_EQ(LetteredRows(cells, c.Rows, c.Columns), c.Box) << "resized to " << c.Columns;
   }
+}
+
+TEST_F(TerminalGraphicsTextTest, AListReadsWholeWithItsMarkerAndTheAxisBesideItKeepsItsRows) {
+  // Sixteen names 10 pixels apart in a panel (a colour list, drawn where a
+  // list of other names a little further left was cleared away), a frame in
+  // red round the sixth, and right of the panel axis labels of the same
+  // tops as three of the names.
+  SetFillStyle(kSolidFill, 7);
+  Bar(0, 0, 200, 479);
+  SetColor(0);
+  for (int i = 0; i < 5; ++i) OutTextXY(44, 26 + 10 * i, "Cleared");
+  Bar(0, 0, 200, 479);
+  SetFillStyle(kSolidFill, 1);
+  Bar(201, 0, 639, 479);
+  std::vector<std::string> names;
+  SetColor(0);
+  for (int i = 0; i < 16; ++i) {
+    names.push_back("Name " + std::string(1, static_cast<char>('A' + i)));
+    OutTextXY(52, 26 + 10 * i, names.back());
+  }
+  SetColor(4);
+  Rectangle(50, 10 * 5 + 25, 52 + 12 * 8 + 1, 10 * 5 + 34);
+  SetColor(15);
+  const int labelled[] = {2, 9, 13};
+  for (int i : labelled) OutTextXY(216, 26 + 10 * i, std::to_string(200 + i));
+
+  const TerminalPicture picture = Picture(PictureForm::Symbols, 80, 25);
+  const PictureLayout layout = LayOutPicture(picture, 640);
+  TerminalGraphics graphics;
+  graphics.SetPicture(picture);
+  std::string out;
+  ASSERT_TRUE(graphics.Frame(gGraphicsScreen, out, gGraph.TextLog));
+  const ShownCells cells = Show(out);
+  const int column = layout.Column + 1 + 52 * layout.Columns / 640;
+  int first = 0;
+  for (int row = 1; row <= 25 && first == 0; ++row)
+    if (Row(cells, row, column, 6) == "Name A") first = row;
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(Row(cells, first + i, column, 6), names[i]) << i;
+  EXPECT_EQ(cells.at({first + 5, column}).Background, "170;0;0");  // the marker's red
+  EXPECT_EQ(cells.at({first + 4, column}).Background, "170;170;170");
+  for (int i : labelled) {
+    const int natural = layout.Row + 1 + (26 + 10 * i + 4) * layout.Rows / 480;
+    EXPECT_EQ(Row(cells, natural, layout.Column + 1 + 216 * layout.Columns / 640, 3),
+              std::to_string(200 + i))
+        << i;
+  }
+
+  // In cells narrower than the font's, every name starts in one column.
+  TerminalGraphics wide;
+  wide.SetPicture(Picture(PictureForm::Symbols, 200, 60));
+  out.clear();
+  ASSERT_TRUE(wide.Frame(gGraphicsScreen, out, gGraph.TextLog));
+  const ShownCells wideCells = Show(out);
+  std::set<int> starts;
+  for (int row = 1; row <= 60; ++row)
+    for (int column = 1; column <= 60; ++column)
+      for (const std::string& name : names)
+        if (Row(wideCells, row, column, 6) == name) starts.insert(column);
+  EXPECT_EQ(starts.size(), 1u);
 }
 
 TEST_F(TerminalGraphicsTextTest, AStepSendsOnlyTheCellsThatChangedWithTheTextsOverThem) {
