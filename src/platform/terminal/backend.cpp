@@ -127,6 +127,11 @@ bool TerminalBackend::Start(std::FILE* in, std::FILE* out, const char* termType,
   noecho();
   nonl();
   keypad(stdscr, TRUE);
+  // Where the terminal's description names the start of a mouse report
+  // (xterm's "\E[<"), ncurses would take those bytes for a key of its own and
+  // hand the rest of the report on as typed characters: the reports are
+  // decoded here instead, whole.
+  keyok(KEY_MOUSE, FALSE);
   intrflush(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   set_escdelay(kEscapeDelayMs);

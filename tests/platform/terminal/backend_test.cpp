@@ -8,11 +8,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/pc_keys.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/fixture.h"
+#include "platform/terminal/graphics_probe.h"
 #include "platform/terminal/keys.h"
 #include "platform/video.h"
 
@@ -164,6 +166,23 @@ TEST(TerminalKeysTest, AClickOnAGraphicsFrameLandsOnTheScreensPixel) {
   kitty.Rows = 49;
   kitty.CellWidth = 10;
   kitty.CellHeight = 20;
+  // A 100 x 32 xterm of 804 x 548 pixels (a border of 2 around the cells),
+  // as the backend sets the picture up: cells of 8 x 17 from the window's
+  // size, the images on all rows but the last. A sixel or kitty image of
+  // 702 x 527 pixels over 88 x 31 cells from column 7; the kitty one 1
+  // pixel into its cells.
+  TerminalReplies replies;
+  replies.WindowWidth = 804;
+  replies.WindowHeight = 548;
+  TerminalPicture xterm;
+  xterm.Form = PictureForm::Sixel;
+  xterm.Columns = 100;
+  xterm.Rows = 31;
+  xterm.SixelWidth = xterm.SixelHeight = 1000;
+  ASSERT_TRUE(TerminalCellPixels(-1, 100, 32, replies, xterm.CellWidth, xterm.CellHeight));
+  ASSERT_EQ(std::vector<int>({xterm.CellWidth, xterm.CellHeight}), std::vector<int>({8, 17}));
+  TerminalPicture kittyXterm = xterm;
+  kittyXterm.Form = PictureForm::Kitty;
   struct Case {
     const TerminalPicture& Picture;
     std::string_view Sequence;
@@ -179,6 +198,16 @@ TEST(TerminalKeysTest, AClickOnAGraphicsFrameLandsOnTheScreensPixel) {
       {kitty, "[<0;34;10M", false},
       {kitty, "[<0;166;10M", false},
       {kitty, "[<0;100;50M", false},
+      {xterm, "[<0;30;10M", true, 171, 146, 22, 8},
+      {xterm, "[<0;7;1M", true, 3, 7, 1, 1},
+      {xterm, "[<0;94;31M", true, 638, 471, 80, 25},
+      {xterm, "[<0;6;10M", false},
+      {xterm, "[<0;95;10M", false},
+      {xterm, "[<0;30;32M", false},
+      {kittyXterm, "[<0;30;10M", true, 170, 146, 22, 8},
+      {kittyXterm, "[<0;7;1M", true, 2, 7, 1, 1},
+      {kittyXterm, "[<0;94;31M", true, 637, 471, 80, 25},
+      {kittyXterm, "[<0;95;10M", false},
   };
   for (const Case& c : cases) {
     PcKey key;

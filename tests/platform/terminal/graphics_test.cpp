@@ -1275,5 +1275,32 @@ TEST_F(TerminalGraphicsBackendTest, FrameShownOnceThenTextRepaintedInFull) {
   EXPECT_EQ(NewOutput(), "");
 }
 
+// The xterm description names "\E[<", the start of a mouse report, as a key
+// of its own; the reports still come through whole, as clicks on the text
+// screen's cell and on the frame's pixel, with nothing of them left over as
+// typed characters before the key that follows.
+TEST_F(TerminalGraphicsBackendTest, MouseReportsComeThroughWholeOnTextAndOnAFrame) {
+  // Code, scan, and of a click its cell and pixel.
+  using Seen = std::vector<int>;
+  const auto read = [this] {
+    const PcKey key = backend_->WaitKey();
+    const MouseClick click = key.Click.value_or(MouseClick{0, 0, 0, 0});
+    return Seen{key.Code, key.Scan, click.Column, click.Row, click.X, click.Y};
+  };
+  backend_->Present();
+  Type("\x1b[<0;12;3M\x1b[<0;12;3mq");
+  EXPECT_EQ(read(), (Seen{0, 0, 12, 3, -1, -1}));
+  EXPECT_EQ(read(), (Seen{'q', 0, 0, 0, 0, 0}));
+
+  auto screen = SplitScreen(640, 480);
+  gGraphicsScreen = *screen;
+  backend_->Present();
+  Type("\x1b[<0;41;13M\x1b[<0;41;13m\x1b[<65;41;13Mq");
+  EXPECT_EQ(read(), (Seen{0, 0, 41, 13, 324, 240}));
+  EXPECT_EQ(read(), (Seen{0, 80, 0, 0, 0, 0}));  // the wheel turned down
+  EXPECT_EQ(read(), (Seen{'q', 0, 0, 0, 0, 0}));
+  EXPECT_FALSE(backend_->KeyWaiting());
+}
+
 }  // namespace
 }  // namespace platform
