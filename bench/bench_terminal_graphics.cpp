@@ -107,6 +107,30 @@ void Convert(benchmark::State& state, PictureForm form) {
 void BM_FrameAsSymbols(benchmark::State& state) { Convert(state, PictureForm::Symbols); }
 BENCHMARK(BM_FrameAsSymbols)->Unit(benchmark::kMillisecond);
 
+// The first frame a run shows as symbols: nothing drawn before it.
+void BM_FirstFrameAsSymbols(benchmark::State& state) {
+  auto screen = ChartFrame();
+  long long bytes = 0;
+  std::string out;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto graphics = std::make_unique<platform::TerminalGraphics>();
+    graphics->SetPicture(Terminal100x30(PictureForm::Symbols));
+    out.clear();
+    state.ResumeTiming();
+    if (!graphics->Frame(*screen, out)) {
+      state.SkipWithError("no frame came out");
+      break;
+    }
+    bytes += static_cast<long long>(out.size());
+    state.PauseTiming();
+    graphics.reset();
+    state.ResumeTiming();
+  }
+  CountBytes(state, bytes);
+}
+BENCHMARK(BM_FirstFrameAsSymbols)->Unit(benchmark::kMillisecond);
+
 void BM_FrameAsSixels(benchmark::State& state) { Convert(state, PictureForm::Sixel); }
 BENCHMARK(BM_FrameAsSixels)->Unit(benchmark::kMillisecond);
 

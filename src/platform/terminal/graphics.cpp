@@ -355,11 +355,13 @@ ChafaCanvas* TerminalGraphics::Chafa::CanvasOf(int columns, int rows,
   return canvas;
 }
 
-// Patterns are drawn this many to a row of chafa's canvas.
+// Patterns are drawn this many to a row of chafa's canvas, in as many rows
+// as it takes up to kPatternRows.
 constexpr int kPatternColumns = 16;
-// As many as this at once are worth chafa's threads, which it starts
-// afresh for each drawing.
-constexpr std::size_t kThreadedPatterns = 64;
+constexpr int kPatternRows = 64;
+// chafa starts threads afresh for each drawing: worth it for as many
+// patterns as a picture of noise has, not for the few hundred of a chart.
+constexpr std::size_t kThreadedPatterns = 512;
 
 // Draws patterns (of the colours of Palette) with chafa, each in a cell of
 // its own, into Symbols.
@@ -442,7 +444,7 @@ bool TerminalGraphics::Chafa::Fill(const std::vector<std::uint8_t>& canvas,
       Wanted.push_back(pattern);
     }
   }
-  constexpr std::size_t kMostAtOnce = kPatternColumns * kPatternColumns;
+  constexpr std::size_t kMostAtOnce = kPatternColumns * kPatternRows;
   for (std::size_t at = 0; at < Wanted.size(); at += kMostAtOnce) {
     const std::size_t count = std::min(kMostAtOnce, Wanted.size() - at);
     if (!DrawPatterns(std::span<const std::uint16_t>(Wanted).subspan(at, count), picture)) {

@@ -29,28 +29,55 @@ void ScaleSpans(int source, int dest, std::vector<ScaleSpan>& spans) {
 
 // Each colour's pixels on the screen.
 void CountColours(const GraphicsScreenState& screen, long long (&onScreen)[16]) {
-  // Four counts taken in turn, so that a run of one colour does not wait on
-  // one counter.
-  long long counts[4][16] = {};
+  // Pixels counted two at a time, by the pair of their colours, in four
+  // counts taken in turn so that a run of one colour does not wait on one
+  // counter.
+  std::uint32_t pairs[4][256] = {};
   const int count = screen.Width * screen.Height;
+  const std::uint8_t* pixels = screen.Pixels;
   int at = 0;
-  for (; at + 4 <= count; at += 4) {
-    for (int lane = 0; lane < 4; ++lane) ++counts[lane][screen.Pixels[at + lane] & 15];
+  for (; at + 8 <= count; at += 8) {
+    for (int lane = 0; lane < 4; ++lane)
+      ++pairs[lane][(pixels[at + 2 * lane] & 15) | (pixels[at + 2 * lane + 1] & 15) << 4];
   }
-  for (; at < count; ++at) ++counts[0][screen.Pixels[at] & 15];
-  for (int c = 0; c < 16; ++c)
-    onScreen[c] = counts[0][c] + counts[1][c] + counts[2][c] + counts[3][c];
+  for (int c = 0; c < 16; ++c) onScreen[c] = 0;
+  for (; at < count; ++at) ++onScreen[pixels[at] & 15];
+  for (int pair = 0; pair < 256; ++pair) {
+    const long long n = pairs[0][pair] + pairs[1][pair] + pairs[2][pair] + pairs[3][pair];
+    onScreen[pair & 15] += n;
+    onScreen[pair >> 4] += n;
+  }
 }
 
 // The colour of a reduced picture's pixel standing for the screen pixels
-// rows x columns: the colour least present among them, and of those the one
-// least present on the whole screen. A one-pixel line or dot over a field is
-// the rare colour, and stays.
+// rows x columns, not all of one colour, the first of them of colour: the
+// colour least present among them, and of those the one least present on
+// the whole screen. A one-pixel line or dot over a field is the rare
+// colour, and stays.
+std::uint8_t MixedPixel(const GraphicsScreenState& screen, ScaleSpan rows, ScaleSpan columns,
+                        int colour, const long long (&onScreen)[16]) {
+  const int width = screen.Width;
+  int counts[16] = {};
+  for (int sy = rows.Begin; sy < rows.End; ++sy) {
+    for (int sx = columns.Begin; sx < columns.End; ++sx)
+      ++counts[screen.Pixels[sy * width + sx] & 15];
+  }
+  for (int c = 0; c < 16; ++c) {
+    if (counts[c] == 0) continue;
+    if (counts[c] < counts[colour] ||
+        (counts[c] == counts[colour] && onScreen[c] < onScreen[colour]))
+      colour = c;
+  }
+  return static_cast<std::uint8_t>(colour);
+}
+
+// The colour of a reduced picture's pixel standing for the screen pixels
+// rows x columns: that of them all where they are of one colour (as most
+// are), else MixedPixel's.
 std::uint8_t ReducedPixel(const GraphicsScreenState& screen, ScaleSpan rows, ScaleSpan columns,
                           const long long (&onScreen)[16]) {
   const int width = screen.Width;
-  int colour = screen.Pixels[rows.Begin * width + columns.Begin] & 15;
-  // Screen pixels all of one colour (as most are) give that colour.
+  const int colour = screen.Pixels[rows.Begin * width + columns.Begin] & 15;
   bool mixed = false;
   if (rows.End - rows.Begin > 1 || columns.End - columns.Begin > 1) {
     for (int sy = rows.Begin; sy < rows.End && !mixed; ++sy) {
@@ -58,20 +85,8 @@ std::uint8_t ReducedPixel(const GraphicsScreenState& screen, ScaleSpan rows, Sca
       for (int sx = columns.Begin; sx < columns.End; ++sx) mixed |= (line[sx] & 15) != colour;
     }
   }
-  if (mixed) {
-    int counts[16] = {};
-    for (int sy = rows.Begin; sy < rows.End; ++sy) {
-      for (int sx = columns.Begin; sx < columns.End; ++sx)
-        ++counts[screen.Pixels[sy * width + sx] & 15];
-    }
-    for (int c = 0; c < 16; ++c) {
-      if (counts[c] == 0) continue;
-      if (counts[c] < counts[colour] ||
-          (counts[c] == counts[colour] && onScreen[c] < onScreen[colour]))
-        colour = c;
-    }
-  }
-  return static_cast<std::uint8_t>(colour);
+  return mixed ? MixedPixel(screen, rows, columns, colour, onScreen)
+               : static_cast<std::uint8_t>(colour);
 }
 
 // Sixteen bytes as one value, for comparing a chunk of pixels at once.
@@ -148,6 +163,7 @@ void PictureScaler::Measure(const PictureLayout& layout) {
     }
   }
   rowChunks_.assign(static_cast<std::size_t>(height_), 0);
+  differs_.resize(static_cast<std::size_t>(width_));
 }
 
 void PictureScaler::Scale(const GraphicsScreenState& screen, const PictureLayout& layout,
@@ -173,8 +189,27 @@ void PictureScaler::Scale(const GraphicsScreenState& screen, const PictureLayout
       for (int x = 0; x < layout.PictureWidth; ++x) pixel[x] = line[across_[x].Begin] & 15;
       continue;
     }
-    for (int x = 0; x < layout.PictureWidth; ++x, ++pixel)
-      *pixel = ReducedPixel(screen, rows, across_[x], onScreen_);
+    // Reduced: where each screen column of the rows differs from the
+    // first row (in the colour's bits), worked out for the whole row of
+    // screen pixels at once; a picture pixel is of one colour when its
+    // columns differ neither down nor from its first pixel.
+    const int width = width_;
+    const std::uint8_t* first = &screen.Pixels[rows.Begin * width];
+    std::uint8_t* differs = differs_.data();
+    std::fill_n(differs, width, 0);
+    for (int sy = rows.Begin + 1; sy < rows.End; ++sy) {
+      const std::uint8_t* line = &screen.Pixels[sy * width];
+      for (int sx = 0; sx < width; ++sx) differs[sx] |= line[sx] ^ first[sx];
+    }
+    for (int x = 0; x < layout.PictureWidth; ++x, ++pixel) {
+      const ScaleSpan columns = across_[x];
+      const std::uint8_t colour = first[columns.Begin];
+      std::uint8_t mixed = 0;
+      for (int sx = columns.Begin; sx < columns.End; ++sx)
+        mixed |= differs[sx] | (first[sx] ^ colour);
+      *pixel = (mixed & 15) != 0 ? MixedPixel(screen, rows, columns, colour & 15, onScreen_)
+                                 : static_cast<std::uint8_t>(colour & 15);
+    }
   }
 }
 

@@ -67,6 +67,7 @@ class PictureScaler {
   // For each 16 screen columns, the picture columns standing for any of them.
   std::vector<ScaleSpan> chunkColumns_;
   std::vector<std::uint64_t> rowChunks_;  // per screen row, its changed chunks of columns
+  std::vector<std::uint8_t> differs_;     // per screen column, while a row is scaled
 };
 
 }  // namespace platform
