@@ -57,11 +57,15 @@ void CountColours(const GraphicsScreenState& screen, long long (&onScreen)[16]) 
 std::uint8_t MixedPixel(const GraphicsScreenState& screen, ScaleSpan rows, ScaleSpan columns,
                         int colour, const long long (&onScreen)[16]) {
   const int width = screen.Width;
-  int counts[16] = {};
+  // Neighbours, most often of one colour, go to two counts in turn so that
+  // one does not wait on the other.
+  int lanes[2][16] = {};
   for (int sy = rows.Begin; sy < rows.End; ++sy) {
-    for (int sx = columns.Begin; sx < columns.End; ++sx)
-      ++counts[screen.Pixels[sy * width + sx] & 15];
+    const std::uint8_t* line = &screen.Pixels[sy * width];
+    for (int sx = columns.Begin; sx < columns.End; ++sx) ++lanes[sx & 1][line[sx] & 15];
   }
+  int counts[16];
+  for (int c = 0; c < 16; ++c) counts[c] = lanes[0][c] + lanes[1][c];
   for (int c = 0; c < 16; ++c) {
     if (counts[c] == 0) continue;
     if (counts[c] < counts[colour] ||
@@ -220,6 +224,9 @@ PictureScaler::Step PictureScaler::Update(const GraphicsScreenState& screen, con
   if (screen.Width != width_ || screen.Height != height_ || !(layout == layout_) ||
       canvas.size() != static_cast<std::size_t>(layout.Width) * layout.Height)
     return Step::Redo;
+  // Most often nothing changed (a redraw of what is there).
+  if (std::memcmp(screen.Pixels, pixels_.get(), static_cast<std::size_t>(width_) * height_) == 0)
+    return Step::Same;
   // The chunks of each screen row that changed; the pixels kept and the
   // colours' counts brought up to the screen as they go.
   const long long before[16] = {onScreen_[0],  onScreen_[1],  onScreen_[2],  onScreen_[3],
@@ -244,7 +251,10 @@ PictureScaler::Step PictureScaler::Update(const GraphicsScreenState& screen, con
           ++onScreen_[now[x] & 15];
         }
       }
-      std::memcpy(kept + from, now + from, static_cast<std::size_t>(to - from));
+      if (to - from == kChunkPixels)
+        std::memcpy(kept + from, now + from, kChunkPixels);
+      else
+        std::memcpy(kept + from, now + from, static_cast<std::size_t>(to - from));
     }
   }
   if (!any) return Step::Same;
