@@ -2,6 +2,8 @@
 // that labels and read-outs read as text where symbols would blur them; and
 // the cells of symbols and texts as terminal output.
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cwchar>
 #include <map>
 #include <vector>
@@ -35,7 +37,11 @@ void CellsOver(double begin, double end, int pixels, int cells, bool overlapping
   const double size = static_cast<double>(pixels) / cells;
   first = cells;
   last = 0;
-  for (int c = 0; c < cells; ++c) {
+  // Only cells that meet [begin - size, end + size) can count: the loop
+  // stays within them, so that a text costs its own width, not the screen's.
+  const int low = std::clamp(static_cast<int>(std::floor(begin / size)) - 1, 0, cells);
+  const int high = std::clamp(static_cast<int>(std::ceil(end / size)) + 1, 0, cells);
+  for (int c = low; c < high; ++c) {
     double from = c * size, to = from + size;
     bool in = overlapping ? std::min(end, to) - std::max(begin, from) >= size / 8
                           : from + size / 2 >= begin && from + size / 2 < end;
@@ -212,8 +218,8 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
   std::vector<int> letterTop(cells.size(), 0);
 
   // How many pixels of each colour lie in a box of the screen.
-  auto count = [&](int left, int top, int right, int bottom, int(&counts)[16]) {
-    std::fill(std::begin(counts), std::end(counts), 0);
+  auto count = [&](int left, int top, int right, int bottom, std::array<int, 16>& counts) {
+    counts.fill(0);
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, width);
@@ -243,15 +249,23 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     // the text's colour and another one (so not a field of the text's
     // colour): a text drawn over or cleared away is not shown.
     const int around = text.Stroked ? 1 : 0;
+    // The pixels of each character's share counted once: a character's
+    // box is its share and its neighbours', the text's box all of them.
+    std::vector<std::array<int, 16>> slices(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i)
+      count(share(i), text.Top, share(i + 1), text.Top + text.Height, slices[i]);
     std::vector<bool> shows(static_cast<std::size_t>(length), false);
     bool any = false;
-    int counts[16];
+    std::array<int, 16> counts;
     for (int i = 0; i < length; ++i) {
       if (Blank(static_cast<std::uint8_t>(text.Text[i]))) continue;
-      count(share(std::max(i - around, 0)), text.Top, share(std::min(i + 1 + around, length)),
-            text.Top + text.Height, counts);
+      counts.fill(0);
       int all = 0;
-      for (int c : counts) all += c;
+      for (int j = std::max(i - around, 0); j < std::min(i + 1 + around, length); ++j)
+        for (int c = 0; c < 16; ++c) {
+          counts[c] += slices[j][c];
+          all += slices[j][c];
+        }
       shows[i] = counts[colour] > 0 && counts[colour] < all;
       any = any || shows[i];
     }
@@ -263,7 +277,9 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     }
 
     // On the colour most present around it.
-    count(text.Left, text.Top, text.Left + text.Width, text.Top + text.Height, counts);
+    counts.fill(0);
+    for (const std::array<int, 16>& slice : slices)
+      for (int c = 0; c < 16; ++c) counts[c] += slice[c];
     int background = colour == 0 ? 1 : 0;
     for (int c = 0; c < 16; ++c) {
       if (c != colour && counts[c] > counts[background]) background = c;
@@ -352,11 +368,13 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     }
   }
 
+  // The terminal's colour of each of the screen's 16, worked out once.
+  int terminal[16];
+  for (int c = 0; c < 16; ++c) terminal[c] = TerminalColour(screen.PaletteRgb[c], colours);
   for (std::size_t at = 0; at < cells.size(); ++at) {
     const TextCell& cell = cells[at];
     if (!cell.Set) continue;
-    symbols[at] = {Glyph(cell.Code), TerminalColour(screen.PaletteRgb[cell.Foreground], colours),
-                   TerminalColour(screen.PaletteRgb[cell.Background], colours)};
+    symbols[at] = {Glyph(cell.Code), terminal[cell.Foreground], terminal[cell.Background]};
   }
 }
 
