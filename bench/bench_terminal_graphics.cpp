@@ -107,6 +107,30 @@ void Convert(benchmark::State& state, PictureForm form) {
 void BM_FrameAsSymbols(benchmark::State& state) { Convert(state, PictureForm::Symbols); }
 BENCHMARK(BM_FrameAsSymbols)->Unit(benchmark::kMillisecond);
 
+// The first frame a run shows as symbols: nothing drawn before it.
+void BM_FirstFrameAsSymbols(benchmark::State& state) {
+  auto screen = ChartFrame();
+  long long bytes = 0;
+  std::string out;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto graphics = std::make_unique<platform::TerminalGraphics>();
+    graphics->SetPicture(Terminal100x30(PictureForm::Symbols));
+    out.clear();
+    state.ResumeTiming();
+    if (!graphics->Frame(*screen, out)) {
+      state.SkipWithError("no frame came out");
+      break;
+    }
+    bytes += static_cast<long long>(out.size());
+    state.PauseTiming();
+    graphics.reset();
+    state.ResumeTiming();
+  }
+  CountBytes(state, bytes);
+}
+BENCHMARK(BM_FirstFrameAsSymbols)->Unit(benchmark::kMillisecond);
+
 void BM_FrameAsSixels(benchmark::State& state) { Convert(state, PictureForm::Sixel); }
 BENCHMARK(BM_FrameAsSixels)->Unit(benchmark::kMillisecond);
 
@@ -190,8 +214,10 @@ CursorStep& TheCursorStep() {
   return step;
 }
 
-// Steps the cursor to and fro, one frame a step.
-void StepCursor(benchmark::State& state, PictureForm form) {
+// Steps the cursor to and fro, one frame a step; as symbols, with the
+// statistics box's texts drawn as characters, or (withTexts false) the
+// picture's symbols alone.
+void StepCursor(benchmark::State& state, PictureForm form, bool withTexts = true) {
   CursorStep& step = TheCursorStep();
   platform::TerminalGraphics graphics;
   graphics.SetPicture(Terminal100x30(form));
@@ -202,7 +228,7 @@ void StepCursor(benchmark::State& state, PictureForm form) {
     out.clear();
     GraphicsScreenState& screen = *step.Screens[at];
     screen.Changes = ++changes;
-    return graphics.Frame(screen, out, step.Texts[at]);
+    return withTexts ? graphics.Frame(screen, out, step.Texts[at]) : graphics.Frame(screen, out);
   };
   frame(0);
   long long bytes = 0;
@@ -220,6 +246,11 @@ void StepCursor(benchmark::State& state, PictureForm form) {
 
 void BM_CursorStepAsSymbols(benchmark::State& state) { StepCursor(state, PictureForm::Symbols); }
 BENCHMARK(BM_CursorStepAsSymbols)->Unit(benchmark::kMicrosecond);
+
+void BM_CursorStepAsSymbolsWithoutTexts(benchmark::State& state) {
+  StepCursor(state, PictureForm::Symbols, false);
+}
+BENCHMARK(BM_CursorStepAsSymbolsWithoutTexts)->Unit(benchmark::kMicrosecond);
 
 void BM_CursorStepAsSixels(benchmark::State& state) { StepCursor(state, PictureForm::Sixel); }
 BENCHMARK(BM_CursorStepAsSixels)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/terminal/graphics_probe.h"
+#include "platform/terminal/picture_scaling.h"
 
 namespace platform {
 namespace {
@@ -35,97 +36,6 @@ void AppendCursorMove(std::string& out, int row, int column) {
   out += ';';
   out += std::to_string(column + 1);
   out += 'H';
-}
-
-// Along one axis of source pixels scaled to dest: the source pixels each
-// picture pixel stands for. Enlarged, the nearest one; reduced, every one it
-// overlaps, so that each source pixel is among those of some picture pixel.
-struct Span {
-  int Begin = 0, End = 0;
-};
-
-void ScaleSpans(int source, int dest, std::vector<Span>& spans) {
-  spans.resize(static_cast<std::size_t>(dest));
-  for (int d = 0; d < dest; ++d) {
-    if (dest >= source) {
-      int s = static_cast<int>((2LL * d + 1) * source / (2LL * dest));
-      spans[d] = {s, s + 1};
-    } else {
-      spans[d] = {static_cast<int>(1LL * d * source / dest),
-                  static_cast<int>(((d + 1LL) * source + dest - 1) / dest)};
-    }
-  }
-}
-
-// The screen's colour indexes into the picture's place in a canvas of
-// layout.Width x layout.Height, the rest in colour 0. A picture pixel
-// standing for several screen pixels shows the colour least present among
-// them, and of those the one least present on the whole screen: a one-pixel
-// line or dot over a field is the rare colour, and stays.
-void ScaleScreen(const GraphicsScreenState& screen, const PictureLayout& layout,
-                 std::vector<std::uint8_t>& canvas) {
-  canvas.assign(static_cast<std::size_t>(layout.Width) * layout.Height, 0);
-  const int width = screen.Width, height = screen.Height;
-  std::vector<Span> across, down;
-  ScaleSpans(width, layout.PictureWidth, across);
-  ScaleSpans(height, layout.PictureHeight, down);
-  bool reduced = layout.PictureWidth < width || layout.PictureHeight < height;
-  long long onScreen[16] = {};
-  if (reduced) {
-    // Four counts taken in turn, so that a run of one colour does not wait
-    // on one counter.
-    long long counts[4][16] = {};
-    const int count = width * height;
-    int at = 0;
-    for (; at + 4 <= count; at += 4) {
-      for (int lane = 0; lane < 4; ++lane) ++counts[lane][screen.Pixels[at + lane] & 15];
-    }
-    for (; at < count; ++at) ++counts[0][screen.Pixels[at] & 15];
-    for (int c = 0; c < 16; ++c)
-      onScreen[c] = counts[0][c] + counts[1][c] + counts[2][c] + counts[3][c];
-  }
-  for (int y = 0; y < layout.PictureHeight; ++y) {
-    const Span rows = down[y];
-    std::uint8_t* pixel = &canvas[static_cast<std::size_t>(layout.PictureTop + y) * layout.Width +
-                                  layout.PictureLeft];
-    if (!reduced) {
-      // Enlarged: each picture pixel the nearest screen pixel, and a row
-      // that stands for the same screen row as the one above a copy of it.
-      if (y > 0 && rows.Begin == down[y - 1].Begin) {
-        std::memcpy(pixel, pixel - layout.Width, static_cast<std::size_t>(layout.PictureWidth));
-        continue;
-      }
-      const std::uint8_t* line = &screen.Pixels[rows.Begin * width];
-      for (int x = 0; x < layout.PictureWidth; ++x) pixel[x] = line[across[x].Begin] & 15;
-      continue;
-    }
-    for (int x = 0; x < layout.PictureWidth; ++x, ++pixel) {
-      const Span columns = across[x];
-      int colour = screen.Pixels[rows.Begin * width + columns.Begin] & 15;
-      // Screen pixels all of one colour (as most are) give that colour.
-      bool mixed = false;
-      if (rows.End - rows.Begin > 1 || columns.End - columns.Begin > 1) {
-        for (int sy = rows.Begin; sy < rows.End && !mixed; ++sy) {
-          const std::uint8_t* line = &screen.Pixels[sy * width];
-          for (int sx = columns.Begin; sx < columns.End; ++sx) mixed |= (line[sx] & 15) != colour;
-        }
-      }
-      if (mixed) {
-        int counts[16] = {};
-        for (int sy = rows.Begin; sy < rows.End; ++sy) {
-          for (int sx = columns.Begin; sx < columns.End; ++sx)
-            ++counts[screen.Pixels[sy * width + sx] & 15];
-        }
-        for (int c = 0; c < 16; ++c) {
-          if (counts[c] == 0) continue;
-          if (counts[c] < counts[colour] ||
-              (counts[c] == counts[colour] && onScreen[c] < onScreen[colour]))
-            colour = c;
-        }
-      }
-      *pixel = static_cast<std::uint8_t>(colour);
-    }
-  }
 }
 
 // Kitty image ids of ours, taken in turn (the terminal query uses 31).
@@ -161,14 +71,9 @@ struct KittyOverlay {
   CellBlock Block;
 };
 
-// The canvas of an image layout (layout.Width x layout.Height colour
-// indexes) as cells of cellWidth x cellHeight pixels; the last column and
-// row of cells may hold fewer pixels (a sixel image ends where the picture
-// does).
-struct CanvasCells {
-  const PictureLayout& Layout;
-  int CellWidth = 0, CellHeight = 0;
-
+// The canvas of a layout as its cells, each cell's pixels and the image of
+// a block of them.
+struct CanvasCells : CanvasGrid {
   // The pixels of a block: [left, right) x [top, bottom).
   void Pixels(const CellBlock& block, int& left, int& top, int& right, int& bottom) const {
     left = block.Column * CellWidth;
@@ -194,18 +99,17 @@ struct CanvasCells {
   }
 };
 
-// The cells where canvases a and b differ, covered by at most kMostBlocks
-// blocks that neither overlap nor touch: the bounds of each group of
-// changed cells that touch, joined where they touch, and the two whose join
-// adds the fewest cells joined while there are too many.
-std::vector<CellBlock> ChangedBlocks(const CanvasCells& grid, const std::vector<std::uint8_t>& a,
-                                     const std::vector<std::uint8_t>& b) {
+// Sets to 1 in changed (one for each cell of the layout) the cells where
+// canvases a and b differ; all of them when the two are not both of the
+// layout's size.
+void MarkChangedCells(const CanvasCells& grid, const std::vector<std::uint8_t>& a,
+                      const std::vector<std::uint8_t>& b, std::vector<char>& changed) {
   const PictureLayout& layout = grid.Layout;
-  const int columns = layout.Columns, rows = layout.Rows;
-  std::vector<CellBlock> blocks;
-  if (a.size() != b.size() || a.size() != static_cast<std::size_t>(layout.Width) * layout.Height)
-    return {{0, 0, columns, rows}};
-  std::vector<char> changed(static_cast<std::size_t>(columns) * rows, 0);
+  const int columns = layout.Columns;
+  if (a.size() != b.size() || a.size() != static_cast<std::size_t>(layout.Width) * layout.Height) {
+    std::fill(changed.begin(), changed.end(), 1);
+    return;
+  }
   for (int y = 0; y < layout.Height; ++y) {
     const std::size_t line = static_cast<std::size_t>(y) * layout.Width;
     if (std::memcmp(&a[line], &b[line], static_cast<std::size_t>(layout.Width)) == 0) continue;
@@ -218,6 +122,15 @@ std::vector<CellBlock> ChangedBlocks(const CanvasCells& grid, const std::vector<
         cells[column] = 1;
     }
   }
+}
+
+// The cells marked in changed (one for each cell of the layout), covered by
+// at most kMostBlocks blocks that neither overlap nor touch: the bounds of
+// each group of changed cells that touch, joined where they touch, and the
+// two whose join adds the fewest cells joined while there are too many.
+std::vector<CellBlock> ChangedBlocks(const PictureLayout& layout, std::vector<char> changed) {
+  const int columns = layout.Columns, rows = layout.Rows;
+  std::vector<CellBlock> blocks;
 
   // Each group of changed cells (touching across, down or corner to
   // corner) as its bounds; visited cells are marked 2.
@@ -361,8 +274,11 @@ PictureLayout LayOutPicture(const TerminalPicture& picture, int screenWidth) {
 
 // ---------------------------------------------------------------------------
 
-// chafa's canvases by their size in cells: the whole picture's and those of
-// the blocks of it that change, the one used last at the back.
+// chafa's canvases by their size in cells, the one used last at the back,
+// and the symbols chafa chose for each pattern of a cell's two by two
+// pixels. chafa chooses a cell from its own pixels alone (see CanvasOf), so
+// a pattern drawn once shows the same in every cell that has it, whatever
+// canvas it was drawn in: each frame draws only the patterns not seen yet.
 struct TerminalGraphics::Chafa {
   struct Sized {
     int Columns = 0, Rows = 0;
@@ -370,16 +286,27 @@ struct TerminalGraphics::Chafa {
   };
   std::vector<Sized> Canvases;
   std::vector<std::uint8_t> Rgba;
+  // By pattern (the cell's four colour indexes, top left in the low four
+  // bits, then top right, bottom left, bottom right): its symbol, drawn
+  // with the colours of Palette, where Drawn says so.
+  std::vector<SymbolCell> Symbols;
+  std::vector<std::uint8_t> Drawn;  // kNotDrawn, kDrawn or kWanted
+  std::uint32_t Palette[16] = {};
+  std::vector<std::uint16_t> Wanted;  // the patterns of a frame not drawn yet
+
+  static constexpr std::uint8_t kNotDrawn = 0, kDrawn = 1, kWanted = 2;
 
   void DropCanvases() {
     for (Sized& sized : Canvases) chafa_canvas_unref(sized.Canvas);
     Canvases.clear();
+    Drawn.clear();
   }
   ~Chafa() { DropCanvases(); }
 
   ChafaCanvas* CanvasOf(int columns, int rows, const TerminalPicture& picture);
-  bool Draw(const std::vector<std::uint8_t>& canvas, const PictureLayout& layout,
-            const CellBlock& block, const std::uint32_t (&palette)[16],
+  bool DrawPatterns(std::span<const std::uint16_t> patterns, const TerminalPicture& picture);
+  bool Fill(const std::vector<std::uint8_t>& canvas, const PictureLayout& layout,
+            const std::vector<char>* changed, const std::uint32_t (&palette)[16],
             const TerminalPicture& picture, std::vector<SymbolCell>& symbols);
 };
 
@@ -406,8 +333,7 @@ ChafaCanvas* TerminalGraphics::Chafa::CanvasOf(int columns, int rows,
   chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
   // A cell's two colours are colours of its own pixels, never a blend
   // (which sixteen colours would show as a colour the screen has not).
-  // So each cell is chosen from its own pixels alone, and a block of cells
-  // comes out as the same cells of the whole picture do.
+  // So each cell is chosen from its own pixels alone.
   chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
   // The blocks of a cell's two by two picture pixels: quadrants, halves,
   // whole and blank, one cell wide each.
@@ -429,50 +355,109 @@ ChafaCanvas* TerminalGraphics::Chafa::CanvasOf(int columns, int rows,
   return canvas;
 }
 
-// The symbols of a block of the canvas's cells into symbols (the layout's
-// cells, row by row).
-bool TerminalGraphics::Chafa::Draw(const std::vector<std::uint8_t>& canvas,
-                                   const PictureLayout& layout, const CellBlock& block,
+// Patterns are drawn this many to a row of chafa's canvas, in as many rows
+// as it takes up to kPatternRows.
+constexpr int kPatternColumns = 16;
+constexpr int kPatternRows = 64;
+// chafa starts threads afresh for each drawing: worth it for as many
+// patterns as a picture of noise has, not for the few hundred of a chart.
+constexpr std::size_t kThreadedPatterns = 512;
+
+// Draws patterns (of the colours of Palette) with chafa, each in a cell of
+// its own, into Symbols.
+bool TerminalGraphics::Chafa::DrawPatterns(std::span<const std::uint16_t> patterns,
+                                           const TerminalPicture& picture) {
+  const int count = static_cast<int>(patterns.size());
+  const int columns = std::min(count, kPatternColumns);
+  const int rows = (count + columns - 1) / columns;
+  ChafaCanvas* cells = CanvasOf(columns, rows, picture);
+  if (cells == nullptr) return false;
+  // chafa is given each picture pixel as a square of its own, so that it
+  // scales nothing; the cells after the last pattern repeat it.
+  constexpr int kCellPixels = kSymbolPixels * kChafaPixels;
+  const int width = columns * kCellPixels, height = rows * kCellPixels;
+  Rgba.resize(static_cast<std::size_t>(width) * height * 4);
+  for (int cell = 0; cell < columns * rows; ++cell) {
+    const std::uint16_t pattern = patterns[std::min(cell, count - 1)];
+    const int left = cell % columns * kCellPixels, top = cell / columns * kCellPixels;
+    for (int y = 0; y < kCellPixels; ++y) {
+      std::uint8_t* pixel = &Rgba[(static_cast<std::size_t>(top + y) * width + left) * 4];
+      for (int x = 0; x < kCellPixels; ++x, pixel += 4) {
+        const int quarter = y / kChafaPixels * kSymbolPixels + x / kChafaPixels;
+        const std::uint32_t rgb = Palette[pattern >> (4 * quarter) & 15];
+        pixel[0] = static_cast<std::uint8_t>(rgb >> 16);
+        pixel[1] = static_cast<std::uint8_t>(rgb >> 8);
+        pixel[2] = static_cast<std::uint8_t>(rgb);
+        pixel[3] = 0xFF;
+      }
+    }
+  }
+  chafa_set_n_threads(patterns.size() >= kThreadedPatterns ? -1 : 1);
+  chafa_canvas_draw_all_pixels(cells, CHAFA_PIXEL_RGBA8_UNASSOCIATED, Rgba.data(), width, height,
+                               width * 4);
+  for (int at = 0; at < count; ++at) {
+    const int column = at % columns, row = at / columns;
+    SymbolCell& cell = Symbols[patterns[at]];
+    gint foreground = 0, background = 0;
+    chafa_canvas_get_raw_colors_at(cells, column, row, &foreground, &background);
+    cell.Code = chafa_canvas_get_char_at(cells, column, row);
+    cell.Foreground = std::max(foreground, 0);
+    cell.Background = std::max(background, 0);
+    // A blank or a full block shows one of its colours; the other, which
+    // chafa sets as it likes, takes the same value, so that it changes
+    // nothing.
+    if (cell.Code == U' ') cell.Foreground = cell.Background;
+    if (cell.Code == kFullBlock) cell.Background = cell.Foreground;
+    Drawn[patterns[at]] = kDrawn;
+  }
+  return true;
+}
+
+// The symbols of the canvas's cells (of a symbols layout) into symbols
+// (the layout's cells, row by row): of those marked in changed, or of all
+// when it is null.
+bool TerminalGraphics::Chafa::Fill(const std::vector<std::uint8_t>& canvas,
+                                   const PictureLayout& layout, const std::vector<char>* changed,
                                    const std::uint32_t (&palette)[16],
                                    const TerminalPicture& picture,
                                    std::vector<SymbolCell>& symbols) {
-  ChafaCanvas* cells = CanvasOf(block.Columns, block.Rows, picture);
-  if (cells == nullptr) return false;
-  // chafa is given the canvas's own pixels, each as a square of its own,
-  // so that it scales nothing.
-  constexpr int kCellPixels = kSymbolPixels * kChafaPixels;
-  const int width = block.Columns * kCellPixels, height = block.Rows * kCellPixels;
-  Rgba.resize(static_cast<std::size_t>(width) * height * 4);
-  std::uint8_t* pixel = Rgba.data();
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row =
-        &canvas[static_cast<std::size_t>(block.Row * kSymbolPixels + y / kChafaPixels) *
-                    layout.Width +
-                block.Column * kSymbolPixels];
-    for (int x = 0; x < width; ++x, pixel += 4) {
-      std::uint32_t rgb = palette[row[x / kChafaPixels]];
-      pixel[0] = static_cast<std::uint8_t>(rgb >> 16);
-      pixel[1] = static_cast<std::uint8_t>(rgb >> 8);
-      pixel[2] = static_cast<std::uint8_t>(rgb);
-      pixel[3] = 0xFF;
+  if (Drawn.empty() || std::memcmp(palette, Palette, sizeof Palette) != 0) {
+    Drawn.assign(std::size_t{1} << 16, kNotDrawn);
+    Symbols.resize(Drawn.size());
+    std::memcpy(Palette, palette, sizeof Palette);
+  }
+  const int columns = layout.Columns;
+  auto patternOf = [&](int column, int row) {
+    const std::uint8_t* top = &canvas[static_cast<std::size_t>(row * kSymbolPixels) * layout.Width +
+                                      column * kSymbolPixels];
+    const std::uint8_t* bottom = top + layout.Width;
+    return static_cast<std::uint16_t>(top[0] | top[1] << 4 | bottom[0] << 8 | bottom[1] << 12);
+  };
+  auto wanted = [&](std::size_t cell) { return changed == nullptr || (*changed)[cell] != 0; };
+  Wanted.clear();
+  for (int row = 0; row < layout.Rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      if (!wanted(static_cast<std::size_t>(row) * columns + column)) continue;
+      const std::uint16_t pattern = patternOf(column, row);
+      if (Drawn[pattern] != kNotDrawn) continue;
+      Drawn[pattern] = kWanted;
+      Wanted.push_back(pattern);
     }
   }
-  chafa_canvas_draw_all_pixels(cells, CHAFA_PIXEL_RGBA8_UNASSOCIATED, Rgba.data(), width, height,
-                               width * 4);
-  for (int row = 0; row < block.Rows; ++row) {
-    for (int column = 0; column < block.Columns; ++column) {
-      SymbolCell& cell = symbols[static_cast<std::size_t>(block.Row + row) * layout.Columns +
-                                 block.Column + column];
-      gint foreground = 0, background = 0;
-      chafa_canvas_get_raw_colors_at(cells, column, row, &foreground, &background);
-      cell.Code = chafa_canvas_get_char_at(cells, column, row);
-      cell.Foreground = std::max(foreground, 0);
-      cell.Background = std::max(background, 0);
-      // A blank or a full block shows one of its colours; the other, which
-      // chafa sets as it likes, takes the same value, so that it changes
-      // nothing.
-      if (cell.Code == U' ') cell.Foreground = cell.Background;
-      if (cell.Code == kFullBlock) cell.Background = cell.Foreground;
+  constexpr std::size_t kMostAtOnce = kPatternColumns * kPatternRows;
+  for (std::size_t at = 0; at < Wanted.size(); at += kMostAtOnce) {
+    const std::size_t count = std::min(kMostAtOnce, Wanted.size() - at);
+    if (!DrawPatterns(std::span<const std::uint16_t>(Wanted).subspan(at, count), picture)) {
+      for (std::uint16_t pattern : Wanted) {
+        if (Drawn[pattern] == kWanted) Drawn[pattern] = kNotDrawn;
+      }
+      return false;
+    }
+  }
+  for (int row = 0; row < layout.Rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const std::size_t cell = static_cast<std::size_t>(row) * columns + column;
+      if (wanted(cell)) symbols[cell] = Symbols[patternOf(column, row)];
     }
   }
   return true;
@@ -485,16 +470,17 @@ struct TerminalGraphics::Shown {
   std::uint64_t Changes = 0;
   int Width = 0, Height = 0;
   std::uint32_t Palette[16] = {};
-  std::unique_ptr<std::uint8_t[]> Pixels =
-      std::make_unique<std::uint8_t[]>(kMaxGraphicsWidth * kMaxGraphicsHeight);
   PictureLayout Layout;
-  std::vector<std::uint8_t> Canvas;  // as shown
-  std::vector<std::uint8_t> Next;    // the frame being sent
+  PictureScaler Scaler;              // holds the screen's pixels as shown
+  std::vector<std::uint8_t> Canvas;  // as shown, then the frame being sent
+  std::vector<std::uint8_t> Next;    // a frame scaled in full, before it is compared
+  std::vector<char> Changed;         // the cells of the frame being sent that changed
 
   // Kitty: the last whole image and the images laid over it since, each
   // showing its block as the picture is now; none of them overlap.
   int BaseId = 0;
   std::vector<std::uint8_t> Base;
+  std::vector<char> FromBase;  // the cells that differ from the whole image
   std::vector<KittyOverlay> Overlays;
   int Level = 0;  // the stacking level of the newest overlays
   int NextId = kFirstKittyId;
@@ -538,24 +524,34 @@ bool TerminalGraphics::Frame(const GraphicsScreenState& screen, std::string& out
   Shown& shown = *shown_;
   bool sameSize = shown.Valid && width == shown.Width && height == shown.Height;
   if (sameSize && screen.Changes == shown.Changes) return false;
-  std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  bool samePalette = std::memcmp(screen.PaletteRgb, shown.Palette, sizeof shown.Palette) == 0;
-  // Drawing that ends where it began (exclusive-or twice, a redraw of the
-  // same chart) raises the change count but need not go out again.
-  if (sameSize && samePalette && std::memcmp(screen.Pixels, shown.Pixels.get(), count) == 0) {
-    shown.Changes = screen.Changes;
-    return false;
-  }
   PictureLayout layout = LayOutPicture(picture_, width);
   if (layout.Columns <= 0 || layout.Rows <= 0) return false;
+  bool samePalette = std::memcmp(screen.PaletteRgb, shown.Palette, sizeof shown.Palette) == 0;
   // Another layout, or colours that are not those of the pixels shown,
   // leave nothing of the frame shown to build on.
   bool whole = !shown.Valid || !(layout == shown.Layout) || !samePalette;
-  ScaleScreen(screen, layout, shown.Next);
+  const bool symbols = picture_.Form == PictureForm::Symbols;
+  const CanvasCells grid{{layout, symbols ? kSymbolPixels : picture_.CellWidth,
+                          symbols ? kSymbolPixels : picture_.CellHeight}};
+  shown.Changed.assign(static_cast<std::size_t>(layout.Columns) * layout.Rows, 0);
+  // A frame like the one shown is scaled again only where the screen
+  // changed. Drawing that ends where it began (exclusive-or twice, a
+  // redraw of the same chart) raises the change count but need not go out
+  // again.
+  PictureScaler::Step step = PictureScaler::Step::Redo;
+  if (sameSize && !whole) step = shown.Scaler.Update(screen, grid, shown.Canvas, shown.Changed);
+  if (step == PictureScaler::Step::Same) {
+    shown.Changes = screen.Changes;
+    return false;
+  }
+  if (step == PictureScaler::Step::Redo) {
+    shown.Scaler.Scale(screen, layout, shown.Next);
+    if (!whole) MarkChangedCells(grid, shown.Next, shown.Canvas, shown.Changed);
+    std::swap(shown.Canvas, shown.Next);
+  }
 
   const std::size_t before = out.size();
-  bool rendered = picture_.Form == PictureForm::Symbols
-                      ? RenderSymbols(screen, texts, layout, whole, out)
+  bool rendered = symbols ? RenderSymbols(screen, texts, layout, whole, out)
                   : picture_.Form == PictureForm::Kitty ? RenderKitty(screen, layout, whole, out)
                                                         : RenderImages(screen, layout, whole, out);
   if (!rendered) {
@@ -568,9 +564,7 @@ bool TerminalGraphics::Frame(const GraphicsScreenState& screen, std::string& out
   shown.Width = width;
   shown.Height = height;
   std::memcpy(shown.Palette, screen.PaletteRgb, sizeof shown.Palette);
-  std::memcpy(shown.Pixels.get(), screen.Pixels, count);
   shown.Layout = layout;
-  std::swap(shown.Canvas, shown.Next);
   return out.size() > before;
 }
 
@@ -580,19 +574,19 @@ bool TerminalGraphics::RenderImages(const GraphicsScreenState& screen, const Pic
                                     bool whole, std::string& out) {
   Shown& shown = *shown_;
   const bool sixel = picture_.Form == PictureForm::Sixel;
-  const CanvasCells grid{layout, picture_.CellWidth, picture_.CellHeight};
+  const CanvasCells grid{{layout, picture_.CellWidth, picture_.CellHeight}};
   std::vector<CellBlock> blocks;
   // A sixel image lands where the terminal's cells are only when their size
   // is known.
   if (sixel && !picture_.CellsMeasured) whole = true;
   if (!whole) {
-    blocks = ChangedBlocks(grid, shown.Next, shown.Canvas);
+    blocks = ChangedBlocks(layout, shown.Changed);
     whole = LargePart(blocks, layout);
   }
   if (whole) blocks.assign(1, {0, 0, layout.Columns, layout.Rows});
   for (const CellBlock& block : blocks) {
     AppendCursorMove(out, layout.Row + block.Row, layout.Column + block.Column);
-    IndexImage image = grid.Image(shown.Next, block);
+    IndexImage image = grid.Image(shown.Canvas, block);
     if (sixel)
       AppendSixels(image, screen.PaletteRgb, out);
     else
@@ -608,10 +602,21 @@ bool TerminalGraphics::RenderImages(const GraphicsScreenState& screen, const Pic
 bool TerminalGraphics::RenderKitty(const GraphicsScreenState& screen, const PictureLayout& layout,
                                    bool whole, std::string& out) {
   Shown& shown = *shown_;
-  const CanvasCells grid{layout, picture_.CellWidth, picture_.CellHeight};
+  const CanvasCells grid{{layout, picture_.CellWidth, picture_.CellHeight}};
+  const std::size_t cellCount = shown.Changed.size();
   std::vector<CellBlock> blocks;
+  if (!whole && (shown.FromBase.size() != cellCount || shown.Base.size() != shown.Canvas.size()))
+    whole = true;
   if (!whole) {
-    blocks = ChangedBlocks(grid, shown.Next, shown.Base);
+    // Only a cell whose pixels changed can have come to differ from the
+    // whole image, or back to it.
+    for (std::size_t cell = 0; cell < cellCount; ++cell) {
+      if (!shown.Changed[cell]) continue;
+      const int column = static_cast<int>(cell % layout.Columns);
+      const int row = static_cast<int>(cell / layout.Columns);
+      shown.FromBase[cell] = !grid.Same(shown.Canvas, shown.Base, {column, row, 1, 1});
+    }
+    blocks = ChangedBlocks(layout, shown.FromBase);
     whole = LargePart(blocks, layout) || shown.Level >= kHighestKittyLevel;
   }
   if (whole) {
@@ -620,26 +625,37 @@ bool TerminalGraphics::RenderKitty(const GraphicsScreenState& screen, const Pict
     // ours; otherwise the new image goes over the old ones before they go.
     if (!shown.Valid) out += kKittyDeleteImages;
     AppendCursorMove(out, layout.Row, layout.Column);
-    AppendKittyImage(grid.Image(shown.Next, {0, 0, layout.Columns, layout.Rows}), screen.PaletteRgb,
-                     id, 0, layout.Columns, layout.Rows, out);
+    AppendKittyImage(grid.Image(shown.Canvas, {0, 0, layout.Columns, layout.Rows}),
+                     screen.PaletteRgb, id, 0, layout.Columns, layout.Rows, out);
     if (shown.Valid) {
       AppendKittyDelete(shown.BaseId, out);
       for (const KittyOverlay& overlay : shown.Overlays) AppendKittyDelete(overlay.Id, out);
     }
     shown.BaseId = id;
-    shown.Base = shown.Next;
+    shown.Base = shown.Canvas;
+    shown.FromBase.assign(cellCount, 0);
     shown.Overlays.clear();
     shown.Level = 0;
     return true;
   }
 
+  // True when no cell of block changed in this frame.
+  auto unchanged = [&](const CellBlock& block) {
+    for (int row = block.Row; row < block.Row + block.Rows; ++row) {
+      const auto first = shown.Changed.begin() + static_cast<std::ptrdiff_t>(row) * layout.Columns;
+      if (std::any_of(first + block.Column, first + block.Column + block.Columns,
+                      [](char changed) { return changed != 0; }))
+        return false;
+    }
+    return true;
+  };
   std::vector<KittyOverlay> overlays;
   bool raised = false;
   for (const CellBlock& block : blocks) {
     // An overlay already there that shows the block as it is now stays.
     auto there = std::find_if(shown.Overlays.begin(), shown.Overlays.end(),
                               [&](const KittyOverlay& overlay) { return overlay.Block == block; });
-    if (there != shown.Overlays.end() && grid.Same(shown.Next, shown.Canvas, block)) {
+    if (there != shown.Overlays.end() && unchanged(block)) {
       overlays.push_back(*there);
       continue;
     }
@@ -648,7 +664,7 @@ bool TerminalGraphics::RenderKitty(const GraphicsScreenState& screen, const Pict
     raised = true;
     const int id = shown.TakeKittyId();
     AppendCursorMove(out, layout.Row + block.Row, layout.Column + block.Column);
-    AppendKittyImage(grid.Image(shown.Next, block), screen.PaletteRgb, id, shown.Level,
+    AppendKittyImage(grid.Image(shown.Canvas, block), screen.PaletteRgb, id, shown.Level,
                      block.Columns, block.Rows, out);
     overlays.push_back({id, block});
   }
@@ -666,27 +682,14 @@ bool TerminalGraphics::RenderKitty(const GraphicsScreenState& screen, const Pict
 bool TerminalGraphics::RenderSymbols(const GraphicsScreenState& screen,
                                      std::span<const TextLogEntry> texts,
                                      const PictureLayout& layout, bool whole, std::string& out) {
-  Chafa& chafa = *chafa_;
   Shown& shown = *shown_;
   const std::size_t cellCount = static_cast<std::size_t>(layout.Columns) * layout.Rows;
   // The symbols of the cells whose pixels changed, or of all.
-  std::vector<CellBlock> blocks;
   bool allSymbols = whole || shown.Symbols.size() != cellCount;
-  if (!allSymbols) {
-    blocks = ChangedBlocks({layout, kSymbolPixels, kSymbolPixels}, shown.Next, shown.Canvas);
-    allSymbols = LargePart(blocks, layout);
-  }
-  if (allSymbols) {
-    shown.Symbols.resize(cellCount);
-    blocks.assign(1, {0, 0, layout.Columns, layout.Rows});
-  }
-  // chafa starts threads afresh for each drawing: worth it for the whole
-  // picture, not for the few cells of a step.
-  chafa_set_n_threads(allSymbols ? -1 : 1);
-  for (const CellBlock& block : blocks) {
-    if (!chafa.Draw(shown.Next, layout, block, screen.PaletteRgb, picture_, shown.Symbols))
-      return false;
-  }
+  if (allSymbols) shown.Symbols.resize(cellCount);
+  if (!chafa_->Fill(shown.Canvas, layout, allSymbols ? nullptr : &shown.Changed, screen.PaletteRgb,
+                    picture_, shown.Symbols))
+    return false;
   shown.NextCells = shown.Symbols;
   PlaceTextCells(screen, texts, layout, picture_.Colours, shown.NextCells);
 

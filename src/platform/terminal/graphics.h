@@ -130,7 +130,10 @@ class TerminalGraphics {
   // place (a kitty image laid over the last whole one, and removed again
   // when its cells are back as that shows them). The whole frame goes out
   // again when more than a third of the picture changed, or after a change
-  // of layout, palette or terminal size.
+  // of layout, palette or terminal size. Working it out costs as little:
+  // only the picture's pixels over screen pixels that changed since the
+  // frame shown are scaled again, and as symbols chafa draws each pattern of
+  // a cell's pixels once, for as long as the palette and the picture stay.
   bool Frame(const GraphicsScreenState& screen, std::string& out,
              std::span<const TextLogEntry> texts = {});
 

@@ -2,6 +2,8 @@
 // that labels and read-outs read as text where symbols would blur them; and
 // the cells of symbols and texts as terminal output.
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cwchar>
 #include <map>
 #include <vector>
@@ -25,6 +27,9 @@ constexpr int kLineGap = 6;
 // again rather than skipped with a cursor move.
 constexpr int kLongestRedrawnGap = 3;
 
+// How far the screen is from a glyph, before that is worked out.
+constexpr int kFarUnknown = -2;
+
 struct TextCell {
   bool Set = false;
   std::uint8_t Code = ' ';
@@ -40,7 +45,11 @@ void CellsOver(double begin, double end, int pixels, int cells, bool overlapping
   const double size = static_cast<double>(pixels) / cells;
   first = cells;
   last = 0;
-  for (int c = 0; c < cells; ++c) {
+  // Only cells that meet [begin - size, end + size) can count: the loop
+  // stays within them, so that a text costs its own width, not the screen's.
+  const int low = std::clamp(static_cast<int>(std::floor(begin / size)) - 1, 0, cells);
+  const int high = std::clamp(static_cast<int>(std::ceil(end / size)) + 1, 0, cells);
+  for (int c = low; c < high; ++c) {
     double from = c * size, to = from + size;
     bool in = overlapping ? std::min(end, to) - std::max(begin, from) >= size / 8
                           : from + size / 2 >= begin && from + size / 2 < end;
@@ -125,22 +134,38 @@ void AppendColours(int foreground, int background, PictureColours colours, std::
   out += 'm';
 }
 
-// How many pixels of the box (left, top, width, height) differ from the 8 x 8
-// font's glyph for code drawn there in colour: the glyph's pixels that are
-// not the colour and the others that are.
-int GlyphMismatches(const GraphicsScreenState& screen, int left, int top, int width, int height,
+// How many pixels of a box differ from the 8 x 8 font's glyph drawn there
+// in a colour (the glyph's pixels that are not the colour and the others
+// that are), and from a blank (the pixels of the colour).
+struct GlyphFit {
+  int Mismatches = 0;
+  int BlankMismatches = 0;
+};
+
+// The fit of code's glyph drawn in colour over the box (left, top, width,
+// height) of the screen.
+GlyphFit FitOfGlyph(const GraphicsScreenState& screen, int left, int top, int width, int height,
                     int colour, std::uint8_t code) {
   const std::uint8_t* glyph = graphfont::kBitmapGlyphs[code];
-  int mismatches = 0;
+  const int fromX = std::max(left, 0), toX = std::min(left + width, screen.Width);
+  if (fromX >= toX) return {};
+  // The glyph's bit under each column of the box, worked out once a box
+  // rather than once a pixel.
+  std::uint8_t masks[kMaxGraphicsWidth];
+  const auto columns = static_cast<std::size_t>(toX - fromX);
+  for (int x = fromX; x < toX; ++x)
+    masks[x - fromX] = static_cast<std::uint8_t>(0x80u >> ((x - left) * 8 / width));
+  GlyphFit fit;
   for (int y = std::max(top, 0); y < std::min(top + height, screen.Height); ++y) {
     const std::uint8_t bits = glyph[(y - top) * 8 / height];
-    for (int x = std::max(left, 0); x < std::min(left + width, screen.Width); ++x) {
-      const bool set = ((bits >> (7 - (x - left) * 8 / width)) & 1) != 0;
-      const bool coloured = (screen.Pixels[y * screen.Width + x] & 15) == colour;
-      if (set != coloured) ++mismatches;
+    const std::uint8_t* row = &screen.Pixels[static_cast<std::size_t>(y) * screen.Width + fromX];
+    for (std::size_t at = 0; at < columns; ++at) {
+      const bool coloured = (row[at] & 15) == colour;
+      fit.Mismatches += ((bits & masks[at]) != 0) != coloured;
+      fit.BlankMismatches += coloured;
     }
   }
-  return mismatches;
+  return fit;
 }
 
 // The colour that fills nine tenths or more of row y from left to right,
@@ -234,8 +259,9 @@ std::vector<TextLogEntry> JoinedTexts(const GraphicsScreenState& screen,
     const int laterFrom = (text.Left - left) / size;
     const int laterTo = laterFrom + static_cast<int>(text.Text.size());
     auto mismatches = [&](int at, std::uint8_t code) {
-      return GlyphMismatches(screen, left + at * size, text.Top, size, text.Height,
-                             text.Colour & 15, code);
+      return FitOfGlyph(screen, left + at * size, text.Top, size, text.Height, text.Colour & 15,
+                        code)
+          .Mismatches;
     };
     for (int at = laterFrom; at < laterTo; ++at) {
       const auto later =
@@ -299,14 +325,23 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
   std::vector<int> letterMismatches(cells.size(), -1);
 
   // How many pixels of each colour lie in a box of the screen.
-  auto count = [&](int left, int top, int right, int bottom, int(&counts)[16]) {
-    std::fill(std::begin(counts), std::end(counts), 0);
+  auto count = [&](int left, int top, int right, int bottom, std::array<int, 16>& counts) {
+    counts.fill(0);
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, width);
     bottom = std::min(bottom, height);
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x) ++counts[screen.Pixels[y * width + x] & 15];
+    // Four counts taken in turn: neighbours are mostly of one colour, and
+    // with one count each pixel would wait on the one before.
+    int lanes[4][16] = {};
+    for (int y = top; y < bottom; ++y) {
+      const std::uint8_t* line = &screen.Pixels[y * width];
+      int x = left;
+      for (; x + 4 <= right; x += 4)
+        for (int lane = 0; lane < 4; ++lane) ++lanes[lane][line[x + lane] & 15];
+      for (; x < right; ++x) ++lanes[0][line[x] & 15];
+    }
+    for (int c = 0; c < 16; ++c) counts[c] = lanes[0][c] + lanes[1][c] + lanes[2][c] + lanes[3][c];
   };
 
   // What is placed of each text: the characters that show, the columns
@@ -315,6 +350,7 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     TextLogEntry Text;
     std::vector<bool> Shows;
     int Start = 0, Row = 0, Background = 0;
+    std::vector<int> Far;
   };
   std::vector<Placed> placed;
   for (const TextLogEntry& text : JoinedTexts(screen, texts)) {
@@ -334,24 +370,35 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     // shown.
     const int around = text.Stroked ? 1 : 0;
     const bool bitmap = !text.Stroked && text.Width % length == 0;
+    // Of a stroked font, the pixels of each character's share counted once:
+    // a character's box is its share and its neighbours', the text's box
+    // all of them.
+    std::vector<std::array<int, 16>> slices(bitmap ? 0 : static_cast<std::size_t>(length));
+    for (int i = 0; i < static_cast<int>(slices.size()); ++i)
+      count(share(i), text.Top, share(i + 1), text.Top + text.Height, slices[i]);
     std::vector<bool> shows(static_cast<std::size_t>(length), false);
+    // Of the 8 x 8 font, how far the screen is from each character's glyph
+    // (kFarUnknown until worked out).
+    std::vector<int> far(static_cast<std::size_t>(length), bitmap ? kFarUnknown : -1);
     bool any = false;
-    int counts[16];
+    std::array<int, 16> counts;
     for (int i = 0; i < length; ++i) {
       const auto code = static_cast<std::uint8_t>(text.Text[i]);
       if (Blank(code)) continue;
       if (bitmap) {
         const int size = text.Width / length;
-        auto mismatches = [&](std::uint8_t glyph) {
-          return GlyphMismatches(screen, text.Left + i * size, text.Top, size, text.Height, colour,
-                                 glyph);
-        };
-        shows[i] = 2 * mismatches(code) < mismatches(' ');
+        const GlyphFit fit =
+            FitOfGlyph(screen, text.Left + i * size, text.Top, size, text.Height, colour, code);
+        shows[i] = 2 * fit.Mismatches < fit.BlankMismatches;
+        far[static_cast<std::size_t>(i)] = fit.Mismatches;
       } else {
-        count(share(std::max(i - around, 0)), text.Top, share(std::min(i + 1 + around, length)),
-              text.Top + text.Height, counts);
+        counts.fill(0);
         int all = 0;
-        for (int c : counts) all += c;
+        for (int j = std::max(i - around, 0); j < std::min(i + 1 + around, length); ++j)
+          for (int c = 0; c < 16; ++c) {
+            counts[c] += slices[j][c];
+            all += slices[j][c];
+          }
         shows[i] = counts[colour] > 0 && counts[colour] < all;
       }
       any = any || shows[i];
@@ -366,7 +413,13 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     // On the colour most present around it; or on the colour of a frame
     // drawn close round it (a list's marker), which the cells of the text
     // would otherwise hide.
-    count(text.Left, text.Top, text.Left + text.Width, text.Top + text.Height, counts);
+    if (bitmap) {
+      count(text.Left, text.Top, text.Left + text.Width, text.Top + text.Height, counts);
+    } else {
+      counts.fill(0);
+      for (const std::array<int, 16>& slice : slices)
+        for (int c = 0; c < 16; ++c) counts[c] += slice[c];
+    }
     int background = colour == 0 ? 1 : 0;
     for (int c = 0; c < 16; ++c) {
       if (c != colour && counts[c] > counts[background]) background = c;
@@ -384,7 +437,7 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     int start = text.Horiz == kRightText    ? firstColumn + spare
                 : text.Horiz == kCenterText ? firstColumn + (spare - (spare < 0 ? 1 : 0)) / 2
                                             : firstColumn;
-    placed.push_back({text, std::move(shows), start, row, background});
+    placed.push_back({text, std::move(shows), start, row, background, std::move(far)});
   }
 
   // Lines of text closer together than the terminal's rows (the rows of a
@@ -433,7 +486,7 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
   }
   for (std::size_t at = 0; at < placed.size(); ++at) placed[at].Row = lines[lineOf[at]].Row;
 
-  for (const Placed& p : placed) {
+  for (Placed& p : placed) {
     const TextLogEntry& text = p.Text;
     const int length = static_cast<int>(text.Text.size());
     const int colour = text.Colour & 15;
@@ -447,12 +500,15 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     int firstRow = 0, lastRow = 0;
     CellsOver(text.Top - reach, text.Top + text.Height + descent, height, rows, true, firstRow,
               lastRow);
-    const bool bitmap = !text.Stroked && text.Width % length == 0;
     auto mismatches = [&](int i) {
-      if (!bitmap) return -1;
-      const int size = text.Width / length;
-      return GlyphMismatches(screen, text.Left + i * size, text.Top, size, text.Height, colour,
-                             static_cast<std::uint8_t>(text.Text[i]));
+      int& far = p.Far[static_cast<std::size_t>(i)];
+      if (far == kFarUnknown) {
+        const int size = text.Width / length;
+        far = FitOfGlyph(screen, text.Left + i * size, text.Top, size, text.Height, colour,
+                         static_cast<std::uint8_t>(text.Text[i]))
+                  .Mismatches;
+      }
+      return far;
     };
     // Whether character i, this far from the screen, may take cell at: not
     // from a letter of another line, nor from one of this line that the
@@ -489,11 +545,13 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     }
   }
 
+  // The terminal's colour of each of the screen's 16, worked out once.
+  int terminal[16];
+  for (int c = 0; c < 16; ++c) terminal[c] = TerminalColour(screen.PaletteRgb[c], colours);
   for (std::size_t at = 0; at < cells.size(); ++at) {
     const TextCell& cell = cells[at];
     if (!cell.Set) continue;
-    symbols[at] = {Glyph(cell.Code), TerminalColour(screen.PaletteRgb[cell.Foreground], colours),
-                   TerminalColour(screen.PaletteRgb[cell.Background], colours)};
+    symbols[at] = {Glyph(cell.Code), terminal[cell.Foreground], terminal[cell.Background]};
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -874,6 +875,10 @@ void Apply(ShownCells& cells, const std::string& out) {
         if (fg != std::string::npos && bg != std::string::npos) {
           foreground = parameters.substr(fg + 5, bg - fg - 5);
           background = parameters.substr(bg + 6);
+        } else if (parameters != "0") {
+          // 16 or 256 colours: both in the parameters as they are.
+          foreground = parameters;
+          background = "";
         }
       }
       i = end + 1;
@@ -900,6 +905,125 @@ std::string Row(const ShownCells& cells, int row, int from, int count) {
     text += at == cells.end() ? std::string("~") : at->second.Text;
   }
   return text;
+}
+
+// Frames sent after changes here and there, each laid over what the
+// terminal showed, show what a whole frame of the screen shows: after
+// random dots, lines and boxes, a palette change, and a large change. Half
+// the screen is a field of one-pixel stripes of two colours first equally
+// present, so that a reduced picture's pixels over them take the rarer of
+// the two on the whole screen, which the dots drawn in those colours
+// elsewhere keep turning.
+TEST(TerminalGraphicsTest, FramesAfterRandomChangesShowWhatAWholeFrameShows) {
+  struct Case {
+    const char* Name;
+    PictureForm Form;
+    PictureColours Colours;
+    int ScreenWidth, ScreenHeight, Columns, Rows, CellWidth, CellHeight;
+  } cases[] = {
+      {"symbols, reduced", PictureForm::Symbols, PictureColours::Direct, 640, 480, 100, 30, 8, 16},
+      {"symbols in 16 colours, reduced unevenly", PictureForm::Symbols, PictureColours::Sixteen,
+       640, 350, 80, 25, 8, 16},
+      {"symbols in 256 colours", PictureForm::Symbols, PictureColours::Indexed256, 320, 200, 133,
+       37, 7, 15},
+      {"sixel at the screen's size", PictureForm::Sixel, PictureColours::Direct, 640, 480, 80, 30,
+       8, 16},
+      {"sixel, reduced across", PictureForm::Sixel, PictureColours::Direct, 640, 350, 100, 29, 6,
+       13},
+      {"kitty, reduced across", PictureForm::Kitty, PictureColours::Direct, 640, 350, 100, 29, 6,
+       13},
+      {"kitty, enlarged", PictureForm::Kitty, PictureColours::Direct, 320, 200, 133, 37, 7, 15},
+      {"iTerm2, enlarged", PictureForm::Iterm2, PictureColours::Direct, 320, 200, 133, 37, 7, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TerminalPicture picture = Picture(c.Form, c.Columns, c.Rows);
+    picture.Colours = c.Colours;
+    picture.CellWidth = c.CellWidth;
+    picture.CellHeight = c.CellHeight;
+    picture.CellsMeasured = true;
+    const bool symbols = c.Form == PictureForm::Symbols;
+    auto screen = ChartScreen(c.ScreenWidth, c.ScreenHeight, c.ScreenWidth / 3, 0);
+    const int width = screen->Width, height = screen->Height;
+    auto box = [&](int left, int top, int right, int bottom, std::uint8_t colour) {
+      for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, width); ++x)
+          screen->Pixels[y * width + x] = colour;
+    };
+    for (int y = height / 2; y < height; ++y)
+      for (int x = 0; x < width; ++x) screen->Pixels[y * width + x] = x % 2 == 0 ? 2 : 3;
+    ++screen->Changes;
+
+    // The frames laid one over another as the terminal shows them, and what
+    // a whole frame of the screen shows, in the form's own terms.
+    PixelTerminal pixels(picture);
+    ShownCells cells;
+    auto apply = [&](const std::string& out) {
+      if (symbols)
+        Apply(cells, out);
+      else
+        pixels.Apply(out);
+    };
+    std::string whole;
+    auto matchesWholeFrame = [&] {
+      TerminalGraphics fresh;
+      fresh.SetPicture(picture);
+      whole.clear();
+      EXPECT_TRUE(fresh.Frame(*screen, whole));
+      if (symbols) return cells == Show(whole);
+      PixelTerminal terminal(picture);
+      terminal.Apply(whole);
+      return pixels.Pixels() == terminal.Pixels();
+    };
+
+    TerminalGraphics graphics;
+    graphics.SetPicture(picture);
+    std::string out;
+    ASSERT_TRUE(graphics.Frame(*screen, out));
+    apply(out);
+    std::mt19937 random(7);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    // Checks at which the frames since the one before sent less, together,
+    // than as many whole frames.
+    int partial = 0;
+    std::size_t sent = 0, frames = 0;
+    constexpr int kSteps = 30;
+    for (int step = 0; step < kSteps; ++step) {
+      const int x = below(width), y = below(height);
+      const auto colour = static_cast<std::uint8_t>(below(16));
+      switch (step % 10) {
+        case 3:
+          box(x, 0, x + 1, height, colour);  // a line down the screen
+          break;
+        case 5:
+          box(x, y, x + 40, y + 20, colour);
+          break;
+        case 7:
+          screen->PaletteRgb[below(16)] = static_cast<std::uint32_t>(random() & 0xFFFFFF);
+          break;
+        case 9:
+          if (step == 19) box(0, 0, width, height / 2, colour);  // more than a third
+          break;
+        default:
+          // Dots, most in a colour of the stripes.
+          box(x, y, x + 1 + below(3), y + 1, below(3) == 0 ? colour : 2 + below(2));
+      }
+      ++screen->Changes;
+      out.clear();
+      if (!graphics.Frame(*screen, out)) continue;
+      apply(out);
+      sent += out.size();
+      ++frames;
+      // A wrong cell stays until it is drawn again: every few steps tell.
+      if (step % 3 == 2 || step + 1 == kSteps) {
+        ASSERT_TRUE(matchesWholeFrame()) << "step " << step;
+        if (sent < whole.size() * frames) ++partial;
+        sent = frames = 0;
+      }
+    }
+    // Most steps sent part of the picture.
+    EXPECT_GE(partial, kSteps / 3 / 2);
+  }
 }
 
 // The graphics library on a headless machine, in VGA's 640 x 480.
