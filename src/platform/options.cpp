@@ -92,9 +92,9 @@ constexpr std::string_view kModesWithAScreen[] = {"--headless"};
 constexpr std::string_view kModesOtherThanExport[] = {"--headless", "--timesaver"};
 constexpr std::string_view kModesOtherThanChart[] = {"--headless", "--timesaver", "--export"};
 constexpr std::string_view kModesOtherThanImport[] = {"--headless", "--timesaver", "--export",
-                                                    "--chart"};
+                                                      "--chart"};
 constexpr std::string_view kModesOtherThanListing[] = {"--headless", "--timesaver", "--export",
-                                                     "--chart", "--import-prices"};
+                                                       "--chart", "--import-prices"};
 
 constexpr OptionRow kOptions[] = {
     {.Name = "--headless",
