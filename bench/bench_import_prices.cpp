@@ -65,12 +65,16 @@ void BM_ImportPrices(benchmark::State& state) {
   const std::string files[2] = {PricesCsv(monday, 0), PricesCsv(monday, 1)};
   int pass = 0;
   int days = 0;
+  CpuTally cpu;
   for (auto _ : state) {
-    const PriceTable table = ReadPriceTable(files[pass++ % 2]);
-    const PriceImportOutcome outcome = ImportPriceTable(table, {});
-    days = outcome.WeekDays + outcome.HistoryDays;
-    if (!outcome.CacheSaved) state.SkipWithError("the weeks cache was not saved");
+    cpu.Run([&] {
+      const PriceTable table = ReadPriceTable(files[pass++ % 2]);
+      const PriceImportOutcome outcome = ImportPriceTable(table, {});
+      days = outcome.WeekDays + outcome.HistoryDays;
+      if (!outcome.CacheSaved) state.SkipWithError("the weeks cache was not saved");
+    });
   }
+  cpu.Report(state);
   if (days != kShares * 5) state.SkipWithError("not every day was imported");
 }
 BENCHMARK(BM_ImportPrices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -82,12 +82,14 @@ void BM_StartNextWeek(benchmark::State& state) {
                   static_cast<int>(state.range(1)));
   int round = 0;
   const std::int64_t listedBefore = platform::DosFolderListings();
+  CpuTally cpu;
   for (auto _ : state) {
     state.PauseTiming();
     TypeWeek(weekBase, ++round);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(AdvanceWeek(BuiltInColours().EntryColours));
+    cpu.Run([] { benchmark::DoNotOptimize(AdvanceWeek(BuiltInColours().EntryColours)); });
   }
+  cpu.Report(state);
   state.counters["shares"] = kShares;
   state.counters["other_files"] = static_cast<double>(state.range(0));
   // Folders a name lookup listed, over all the runs: the data folder once at most.

@@ -1,7 +1,9 @@
 // Benchmark support: a headless machine over a temporary data directory.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <filesystem>
@@ -69,3 +71,35 @@ inline void SaveBenchRoster(DayNo weekBase, int count, std::string (*nameOf)(int
   gWeeksCache.EventCount = 0;
   ShowReports(SaveWeeksCache().Shown);
 }
+
+// The CPU a benchmark's work takes, apart: in the program's own code and in
+// the kernel (the file system's work on its behalf, which depends on the
+// file system's state as much as on what the program asks of it).
+class CpuTally {
+ public:
+  template <class Work>
+  void Run(Work&& work) {
+    const Split before = Now();
+    work();
+    const Split after = Now();
+    userMs_ += after.UserMs - before.UserMs;
+    kernelMs_ += after.KernelMs - before.KernelMs;
+  }
+  // Adds user_ms and kernel_ms, each a run's average.
+  void Report(benchmark::State& state) const {
+    state.counters["user_ms"] = benchmark::Counter(userMs_, benchmark::Counter::kAvgIterations);
+    state.counters["kernel_ms"] = benchmark::Counter(kernelMs_, benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  struct Split {
+    double UserMs = 0, KernelMs = 0;
+  };
+  static Split Now() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return {ms(usage.ru_utime), ms(usage.ru_stime)};
+  }
+  double userMs_ = 0, kernelMs_ = 0;
+};
