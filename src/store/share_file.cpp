@@ -264,9 +264,12 @@ Report ExpandSeries(ShareData& share, PriceSeries& series) {
   series.FirstSlot = static_cast<std::uint16_t>(d);
   series.DataStart = static_cast<std::uint16_t>(d);
 
-  for (int j = 1; j <= 5; ++j) series.SlotDay[j] = static_cast<DayNo>(base + j);
-  for (int j = 6; j <= kMaxSlots; ++j)
-    series.SlotDay[j] = static_cast<DayNo>(series.SlotDay[j - 5] + 7);
+  // Monday to Friday of each week from the first; each slot's day worked
+  // out on its own, not from the slot a week before it (which would make
+  // every store wait on one just made).
+  for (int week = 0, j = 1; j <= kMaxSlots; ++week)
+    for (int day = 1; day <= 5 && j <= kMaxSlots; ++day, ++j)
+      series.SlotDay[j] = static_cast<DayNo>(base + 7 * week + day);
 
   int k = d;
   int sequenceErrors = 0;
