@@ -215,11 +215,7 @@ bool ImportHistory(ShareImport& share, const std::vector<ImportedPrice>& days, b
     ShowReport(LoadShare(*data, name));
   }
   if (data->LastIoResult != 0) {
-    refuseAll("the share file cannot be read (" +
-              (data->LastIoResult == kShareHeaderIncorrect
-                   ? std::string("not a share file")
-                   : ShareResultReason(data->LastIoResult)) +
-              ")");
+    refuseAll("the share file cannot be read (" + ShareUnreadableReason(data->LastIoResult) + ")");
     return false;
   }
   std::vector<PriceRecord> records(days.size());
