@@ -136,21 +136,28 @@ Report LoadShare(ShareData& share, const std::string& name, ShareLoadReport repo
   share.FilePath = file.ReportName;  // the full path
   std::size_t done = 0;
   if (file.ErrorCode == 0) {
+    // The shorter header's bytes in one read (the longer one starts alike),
+    // then the rest of the longer one where the version says so.
+    static_assert(kShareHeaderV3Bytes < kShareHeaderBytes);
     auto* header = reinterpret_cast<std::uint8_t*>(&share.Header);
-    ReadWriteManaged(file, header, 2, done);
+    ReadWriteManaged(file, header, kShareHeaderV3Bytes, done);
+    std::size_t headerDone = done;
     std::uint16_t version = share.Header.Version.Get();
     int headerBytes = 0;
-    if (done == 2 && version == 4) headerBytes = kShareHeaderBytes;
-    if (done == 2 && version == 3) headerBytes = kShareHeaderV3Bytes;
+    if (done >= 2 && version == 4) headerBytes = kShareHeaderBytes;
+    if (done >= 2 && version == 3) headerBytes = kShareHeaderV3Bytes;
     if (headerBytes == 0) {
       return RejectShareFile(share, file, report);
     }
-    // The version is already in place; the rest of the header follows it.
-    ReadWriteManaged(file, header + 2, static_cast<std::size_t>(headerBytes - 2), done);
+    if (headerBytes > kShareHeaderV3Bytes && done == kShareHeaderV3Bytes) {
+      ReadWriteManaged(file, header + kShareHeaderV3Bytes,
+                       static_cast<std::size_t>(headerBytes - kShareHeaderV3Bytes), done);
+      headerDone += done;
+    }
     // A file that ends inside its header is damaged, like one whose header is
     // wrong (a read that failed has been reported as it is).
     const bool headerShort =
-        file.ErrorCode == 0 && done < static_cast<std::size_t>(headerBytes - 2);
+        file.ErrorCode == 0 && headerDone < static_cast<std::size_t>(headerBytes);
     int eventCount = share.Header.EventCount.Get();
     if (headerShort || eventCount < 0 || eventCount > kMaxShareEvents) {
       return RejectShareFile(share, file, report);
