@@ -136,8 +136,11 @@ void FindEntries(std::vector<ShareImport>& shares, const PriceImportRequest& req
     return UpperCopy(a->Given) < UpperCopy(b->Given);
   });
   const TextColourState colours = ApplyTextScheme(gProfile.ActiveProfile.TextColours);
+  // The directory is read once: a share file added below never changes what a
+  // later name finds, as a bare name sorts before those with its extension.
+  if (!missing.empty()) LoadAnalyseFileList();
   for (ShareImport* share : missing) {
-    const NamedShare named = ShareFileNamed(share->Given);
+    const NamedShare named = ShareFileInList(share->Given);
     if (named.Name.empty()) {
       share->Skipped = "names several share files (" + Listed(named.Candidates) +
                        "): give one with its extension";
