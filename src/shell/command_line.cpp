@@ -58,15 +58,17 @@ NamedShare ShareFileInList(const std::string& given) {
   return {"", matches};
 }
 
+std::string NamesSeveralReason(const std::string& what, const std::vector<std::string>& names) {
+  std::string listed;
+  for (const std::string& name : names) listed += (listed.empty() ? "" : ", ") + name;
+  return "names several " + what + " (" + listed + "): give one with its extension";
+}
+
 std::string ShareFileForOption(const std::string& given) {
   const NamedShare named = ShareFileNamed(given);
   if (!named.Name.empty()) return named.Name;
-  std::string names;
-  for (const std::string& candidate : named.Candidates)
-    names += (names.empty() ? "" : ", ") + candidate;
-  std::fprintf(stderr,
-               "stockwright: %s names several share files (%s): give one with its extension\n",
-               platform::PrintableText(given).c_str(), names.c_str());
+  std::fprintf(stderr, "stockwright: %s %s\n", platform::PrintableText(given).c_str(),
+               NamesSeveralReason("share files", named.Candidates).c_str());
   return {};
 }
 

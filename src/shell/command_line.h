@@ -27,6 +27,10 @@ void LoadAnalyseFileList();
 // many names, having loaded the Analyse share list once.
 NamedShare ShareFileInList(const std::string& given);
 
+// Why a bare name is refused when it fits several of what (share files, or
+// shares of the roster): "names several share files (A, B): give one with its
+// extension".
+std::string NamesSeveralReason(const std::string& what, const std::vector<std::string>& names);
 // For an option without a screen: the share file the given name names
 // (ShareFileNamed), or empty when it fits several, which are then named on
 // standard error.
