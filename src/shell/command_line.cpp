@@ -26,12 +26,28 @@ void CheckCommandLine(Session& session) {
   platform::Halt(0);
 }
 
-NamedShare ShareFileNamed(const std::string& given) {
-  const bool bare = given.find_first_of("\\/:.*?") == std::string::npos;
-  if (!bare || gFileList == nullptr) return {given, {}};
-  const std::string wanted = UpperCopy(given);
+namespace {
+
+// A name without an extension or a folder: one ShareFileNamed looks up.
+bool BareName(const std::string& given) {
+  return given.find_first_of("\\/:.*?") == std::string::npos;
+}
+
+}  // namespace
+
+void LoadAnalyseFileList() {
   LoadFileList(gProfile.LiveDataDirectory.View(), gProfile.ActiveProfile.AnalyseFileList.View(),
                gProfile.LiveWeeksFileName.View(), 0);
+}
+
+NamedShare ShareFileNamed(const std::string& given) {
+  if (BareName(given)) LoadAnalyseFileList();
+  return ShareFileInList(given);
+}
+
+NamedShare ShareFileInList(const std::string& given) {
+  if (!BareName(given) || gFileList == nullptr) return {given, {}};
+  const std::string wanted = UpperCopy(given);
   std::vector<std::string> matches;
   for (int k = 1; k <= gFileList->Count; ++k) {
     const std::string name = gFileList->Entry(k).Name.Str();
@@ -42,15 +58,17 @@ NamedShare ShareFileNamed(const std::string& given) {
   return {"", matches};
 }
 
+std::string NamesSeveralReason(const std::string& what, const std::vector<std::string>& names) {
+  std::string listed;
+  for (const std::string& name : names) listed += (listed.empty() ? "" : ", ") + name;
+  return "names several " + what + " (" + listed + "): give one with its extension";
+}
+
 std::string ShareFileForOption(const std::string& given) {
   const NamedShare named = ShareFileNamed(given);
   if (!named.Name.empty()) return named.Name;
-  std::string names;
-  for (const std::string& candidate : named.Candidates)
-    names += (names.empty() ? "" : ", ") + candidate;
-  std::fprintf(stderr,
-               "stockwright: %s names several share files (%s): give one with its extension\n",
-               platform::PrintableText(given).c_str(), names.c_str());
+  std::fprintf(stderr, "stockwright: %s %s\n", platform::PrintableText(given).c_str(),
+               NamesSeveralReason("share files", named.Candidates).c_str());
   return {};
 }
 
@@ -111,8 +129,7 @@ int RunExportWithoutScreen(const std::string& given) {
 
 int RunListSharesWithoutScreen() {
   ReadSettingsWithoutScreen(DataUse::ReadOnly);
-  LoadFileList(gProfile.LiveDataDirectory.View(), gProfile.ActiveProfile.AnalyseFileList.View(),
-               gProfile.LiveWeeksFileName.View(), 0);
+  LoadAnalyseFileList();
   for (int k = 1; k <= gFileList->Count; ++k)
     std::printf("%s\n", platform::PrintableText(gFileList->Entry(k).Name.Str()).c_str());
   return 0;

@@ -21,7 +21,16 @@ struct NamedShare {
   std::vector<std::string> Candidates;
 };
 NamedShare ShareFileNamed(const std::string& given);
+// Fills the shared file list with the Analyse share list.
+void LoadAnalyseFileList();
+// ShareFileNamed against the shared list as it is: for a caller that looks up
+// many names, having loaded the Analyse share list once.
+NamedShare ShareFileInList(const std::string& given);
 
+// Why a bare name is refused when it fits several of what (share files, or
+// shares of the roster): "names several share files (A, B): give one with its
+// extension".
+std::string NamesSeveralReason(const std::string& what, const std::vector<std::string>& names);
 // For an option without a screen: the share file the given name names
 // (ShareFileNamed), or empty when it fits several, which are then named on
 // standard error.

@@ -49,12 +49,6 @@ std::string RefusedText(const RefusedLine& line) {
   return "rejected " + line.Text + ": " + line.Reason;
 }
 
-std::string Listed(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
-  return text;
-}
-
 // The roster entries a name of the file names: the one of that name (any
 // case), or, for a name without an extension, those that are it with one.
 std::vector<int> RosterEntriesNamed(const std::string& given) {
@@ -125,8 +119,7 @@ void FindEntries(std::vector<ShareImport>& shares, const PriceImportRequest& req
     if (entries.size() == 1)
       share.Entry = entries.front();
     else if (entries.size() > 1)
-      share.Skipped = "names several shares of the roster (" + Listed(EntryNames(entries)) +
-                      "): give one with its extension";
+      share.Skipped = NamesSeveralReason("shares of the roster", EntryNames(entries));
     else if (!request.Create)
       share.Skipped = "not on the roster (--create adds it)";
     else
@@ -136,11 +129,13 @@ void FindEntries(std::vector<ShareImport>& shares, const PriceImportRequest& req
     return UpperCopy(a->Given) < UpperCopy(b->Given);
   });
   const TextColourState colours = ApplyTextScheme(gProfile.ActiveProfile.TextColours);
+  // The directory is read once: a share file added below never changes what a
+  // later name finds, as a bare name sorts before those with its extension.
+  if (!missing.empty()) LoadAnalyseFileList();
   for (ShareImport* share : missing) {
-    const NamedShare named = ShareFileNamed(share->Given);
+    const NamedShare named = ShareFileInList(share->Given);
     if (named.Name.empty()) {
-      share->Skipped = "names several share files (" + Listed(named.Candidates) +
-                       "): give one with its extension";
+      share->Skipped = NamesSeveralReason("share files", named.Candidates);
       continue;
     }
     // A share added a moment ago under its file's name.

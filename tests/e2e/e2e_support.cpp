@@ -108,6 +108,10 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 ShellRun RunInShell(const std::string& folder, const std::string& arguments,
                     const std::string& stdoutFile) {
   std::string command = "cd '" + folder + "' && '" STOCKWRIGHT_BINARY "' " + arguments + " >'" +

@@ -37,6 +37,8 @@ std::string DemoWithPrinter(int kind);
 
 // The whole of a file.
 std::string ReadFile(const std::string& path);
+// A file that holds the text and nothing else.
+void WriteText(const std::string& path, const std::string& text);
 
 // A run of the program from the shell, not headless, and what it printed.
 struct ShellRun {

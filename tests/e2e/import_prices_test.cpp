@@ -25,14 +25,6 @@ constexpr int kRosterSize = 160;  // the roster's capacity  // Sunday 20/12/2026
 // Wednesday of the week after the cache's: a day after the week is in the file.
 const std::string kToday = " --today=2026-12-30";
 
-std::string DataFile(const std::string& folder, const std::string& name) {
-  return folder + "/SHARES/DATA/" + name;
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 // Every file of the start folder but the run's own output, by path; the
 // lock file, which names the last run that wrote, only when asked.
 std::map<std::string, std::string> FolderFiles(const std::string& folder, bool withLock = false) {
@@ -44,13 +36,6 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder, bool w
     files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path().string());
   }
   return files;
-}
-
-std::string ShareBytes(const std::string& storedName, const std::vector<DayPrice>& prices) {
-  file_bytes::ByteWriter w;
-  w.U16(3).U16(1).Str(storedName, 13).U16(0);
-  for (const DayPrice& p : prices) w.U16(p.Day).U16(p.Price);
-  return std::string(w.Data.begin(), w.Data.end());
 }
 
 // A roster entry's week in the cache: Monday to Friday and the last price.

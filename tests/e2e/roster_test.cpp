@@ -19,10 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string DataFile(const std::string& folder, const std::string& name) {
-  return folder + "/SHARES/DATA/" + name;
-}
-
 // A start folder whose roster holds the shares, each with a share file of
 // twenty trading days before the scenarios' week.
 std::string FolderWithShares(const std::vector<std::string>& names) {
@@ -43,21 +39,10 @@ std::vector<std::string> RosterNames(const std::string& folder) {
   return names;
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 // The week base of the folder's weeks cache file.
 int CacheWeekBase(const std::string& folder) {
   const std::string cache = ReadFile(DataFile(folder, "SHWEEKS3.BIN"));
   return static_cast<unsigned char>(cache[2]) | static_cast<unsigned char>(cache[3]) << 8;
-}
-
-std::string ShareBytes(const std::string& storedName, const std::vector<DayPrice>& prices) {
-  file_bytes::ByteWriter w;
-  w.U16(3).U16(1).Str(storedName, 13).U16(0);
-  for (const DayPrice& p : prices) w.U16(p.Day).U16(p.Price);
-  return std::string(w.Data.begin(), w.Data.end());
 }
 
 TEST(RosterScenario, CreateAppendsOrInsertsAndStartsAnEmptyShareFile) {

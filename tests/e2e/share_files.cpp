@@ -35,6 +35,17 @@ void PutName(Bytes& bytes, std::size_t at, const std::string& name) {
 
 }  // namespace
 
+std::string DataFile(const std::string& folder, const std::string& name) {
+  return DataFolder(folder) + name;
+}
+
+std::string ShareBytes(const std::string& storedName, const std::vector<DayPrice>& prices) {
+  file_bytes::ByteWriter w;
+  w.U16(3).U16(1).Str(storedName, 13).U16(0);
+  for (const DayPrice& p : prices) w.U16(p.Day).U16(p.Price);
+  return std::string(w.Data.begin(), w.Data.end());
+}
+
 std::vector<DayPrice> TradingDays(int baseDay, int count, int firstPrice) {
   std::vector<DayPrice> prices;
   int price = firstPrice;

@@ -20,9 +20,14 @@ struct DayPrice {
 // base day, wandering up and down from the first price.
 std::vector<DayPrice> TradingDays(int baseDay, int count, int firstPrice);
 
+// A file of the folder's data directory.
+std::string DataFile(const std::string& folder, const std::string& name);
+
 // A share file whose header holds storedName.
 void WriteShareFile(const std::string& folder, const std::string& fileName,
                     const std::string& storedName, const std::vector<DayPrice>& prices);
+// The bytes of a share file without events whose header holds storedName.
+std::string ShareBytes(const std::string& storedName, const std::vector<DayPrice>& prices);
 
 // A roster entry's name and TimeSaver fields.
 struct RosterShare {
