@@ -258,26 +258,28 @@ std::vector<TextLogEntry> JoinedTexts(const GraphicsScreenState& screen,
     const int earlierTo = earlierFrom + static_cast<int>(merged.Text.size());
     const int laterFrom = (text.Left - left) / size;
     const int laterTo = laterFrom + static_cast<int>(text.Text.size());
-    auto mismatches = [&](int at, std::uint8_t code) {
+    auto fitOf = [&](int at, std::uint8_t code) {
       return FitOfGlyph(screen, left + at * size, text.Top, size, text.Height, text.Colour & 15,
-                        code)
-          .Mismatches;
+                        code);
     };
     for (int at = laterFrom; at < laterTo; ++at) {
       const auto later =
           static_cast<std::uint8_t>(text.Text[static_cast<std::size_t>(at - laterFrom)]);
       const auto earlier = static_cast<std::uint8_t>(characters[static_cast<std::size_t>(at)]);
       const bool keepEarlier = at >= earlierFrom && at < earlierTo && earlier != later &&
-                               mismatches(at, earlier) < mismatches(at, later);
+                               fitOf(at, earlier).Mismatches < fitOf(at, later).Mismatches;
       if (!keepEarlier) characters[static_cast<std::size_t>(at)] = static_cast<char>(later);
     }
     // What stands of the earlier text beside the later one only where the
     // screen still holds its glyphs: a name cleared away and another drawn
-    // in its line does not widen the other.
+    // in its line does not widen the other. The blank's glyph has no pixels,
+    // so one fit tells how far the screen is from both.
     std::vector<bool> gone(characters.size(), false);
     for (int at = earlierFrom; at < earlierTo; ++at) {
+      if (at >= laterFrom && at < laterTo) continue;
       const auto code = static_cast<std::uint8_t>(characters[static_cast<std::size_t>(at)]);
-      if ((at < laterFrom || at >= laterTo) && mismatches(at, code) >= mismatches(at, ' ')) {
+      const GlyphFit fit = fitOf(at, code);
+      if (fit.Mismatches >= fit.BlankMismatches) {
         characters[static_cast<std::size_t>(at)] = ' ';
         gone[static_cast<std::size_t>(at)] = true;
       }
