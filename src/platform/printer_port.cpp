@@ -165,15 +165,14 @@ std::uint8_t Flush(PrinterPort& port) {
 
 }  // namespace
 
-std::string PrinterPortPath(int portIndex) {
-  const std::string& given = gMachine.Options.Lpt[portIndex];
-  if (!given.empty()) return given;
-  return gMachine.StartDirectory + "/LPT" + std::to_string(portIndex + 1) + ".PRN";
-}
-
 std::string PrinterPortName(int portIndex) {
   const std::string& given = gMachine.Options.Lpt[portIndex];
   return given.empty() ? "LPT" + std::to_string(portIndex + 1) + ".PRN" : given;
+}
+
+std::string PrinterPortPath(int portIndex) {
+  const std::string name = PrinterPortName(portIndex);
+  return gMachine.Options.Lpt[portIndex].empty() ? gMachine.StartDirectory + "/" + name : name;
 }
 
 std::uint8_t PrintCharacter(int portIndex, std::uint8_t character) {

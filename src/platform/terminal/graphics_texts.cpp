@@ -168,16 +168,38 @@ GlyphFit FitOfGlyph(const GraphicsScreenState& screen, int left, int top, int wi
   return fit;
 }
 
+// How many pixels of each colour lie in the box [left, right) x [top,
+// bottom) of the screen.
+void CountColours(const GraphicsScreenState& screen, int left, int top, int right, int bottom,
+                  std::array<int, 16>& counts) {
+  counts.fill(0);
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, screen.Width);
+  bottom = std::min(bottom, screen.Height);
+  // Four counts taken in turn: neighbours are mostly of one colour, and
+  // with one count each pixel would wait on the one before.
+  int lanes[4][16] = {};
+  for (int y = top; y < bottom; ++y) {
+    const std::uint8_t* line = &screen.Pixels[y * screen.Width];
+    int x = left;
+    for (; x + 4 <= right; x += 4)
+      for (int lane = 0; lane < 4; ++lane) ++lanes[lane][line[x + lane] & 15];
+    for (; x < right; ++x) ++lanes[0][line[x] & 15];
+  }
+  for (int c = 0; c < 16; ++c) counts[c] = lanes[0][c] + lanes[1][c] + lanes[2][c] + lanes[3][c];
+}
+
 // The colour that fills nine tenths or more of row y from left to right,
 // or -1.
 int RowColour(const GraphicsScreenState& screen, int y, int left, int right) {
   left = std::max(left, 0);
   right = std::min(right, screen.Width);
   if (y < 0 || y >= screen.Height || left >= right) return -1;
-  int counts[16] = {};
-  for (int x = left; x < right; ++x) ++counts[screen.Pixels[y * screen.Width + x] & 15];
-  const int* most = std::max_element(std::begin(counts), std::end(counts));
-  return *most * 10 >= (right - left) * 9 ? static_cast<int>(most - counts) : -1;
+  std::array<int, 16> counts;
+  CountColours(screen, left, y, right, y + 1, counts);
+  const auto most = std::max_element(counts.begin(), counts.end());
+  return *most * 10 >= (right - left) * 9 ? static_cast<int>(most - counts.begin()) : -1;
 }
 
 // The colour of lines drawn across a text's box just above it and just
@@ -258,26 +280,28 @@ std::vector<TextLogEntry> JoinedTexts(const GraphicsScreenState& screen,
     const int earlierTo = earlierFrom + static_cast<int>(merged.Text.size());
     const int laterFrom = (text.Left - left) / size;
     const int laterTo = laterFrom + static_cast<int>(text.Text.size());
-    auto mismatches = [&](int at, std::uint8_t code) {
+    auto fitOf = [&](int at, std::uint8_t code) {
       return FitOfGlyph(screen, left + at * size, text.Top, size, text.Height, text.Colour & 15,
-                        code)
-          .Mismatches;
+                        code);
     };
     for (int at = laterFrom; at < laterTo; ++at) {
       const auto later =
           static_cast<std::uint8_t>(text.Text[static_cast<std::size_t>(at - laterFrom)]);
       const auto earlier = static_cast<std::uint8_t>(characters[static_cast<std::size_t>(at)]);
       const bool keepEarlier = at >= earlierFrom && at < earlierTo && earlier != later &&
-                               mismatches(at, earlier) < mismatches(at, later);
+                               fitOf(at, earlier).Mismatches < fitOf(at, later).Mismatches;
       if (!keepEarlier) characters[static_cast<std::size_t>(at)] = static_cast<char>(later);
     }
     // What stands of the earlier text beside the later one only where the
     // screen still holds its glyphs: a name cleared away and another drawn
-    // in its line does not widen the other.
+    // in its line does not widen the other. The blank's glyph has no pixels,
+    // so one fit tells how far the screen is from both.
     std::vector<bool> gone(characters.size(), false);
     for (int at = earlierFrom; at < earlierTo; ++at) {
+      if (at >= laterFrom && at < laterTo) continue;
       const auto code = static_cast<std::uint8_t>(characters[static_cast<std::size_t>(at)]);
-      if ((at < laterFrom || at >= laterTo) && mismatches(at, code) >= mismatches(at, ' ')) {
+      const GlyphFit fit = fitOf(at, code);
+      if (fit.Mismatches >= fit.BlankMismatches) {
         characters[static_cast<std::size_t>(at)] = ' ';
         gone[static_cast<std::size_t>(at)] = true;
       }
@@ -324,26 +348,6 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
   // image over a notice of the same colour that the log has after it).
   std::vector<int> letterMismatches(cells.size(), -1);
 
-  // How many pixels of each colour lie in a box of the screen.
-  auto count = [&](int left, int top, int right, int bottom, std::array<int, 16>& counts) {
-    counts.fill(0);
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, width);
-    bottom = std::min(bottom, height);
-    // Four counts taken in turn: neighbours are mostly of one colour, and
-    // with one count each pixel would wait on the one before.
-    int lanes[4][16] = {};
-    for (int y = top; y < bottom; ++y) {
-      const std::uint8_t* line = &screen.Pixels[y * width];
-      int x = left;
-      for (; x + 4 <= right; x += 4)
-        for (int lane = 0; lane < 4; ++lane) ++lanes[lane][line[x + lane] & 15];
-      for (; x < right; ++x) ++lanes[0][line[x] & 15];
-    }
-    for (int c = 0; c < 16; ++c) counts[c] = lanes[0][c] + lanes[1][c] + lanes[2][c] + lanes[3][c];
-  };
-
   // What is placed of each text: the characters that show, the columns
   // they start at, and the row of the text's line.
   struct Placed {
@@ -375,7 +379,7 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     // all of them.
     std::vector<std::array<int, 16>> slices(bitmap ? 0 : static_cast<std::size_t>(length));
     for (int i = 0; i < static_cast<int>(slices.size()); ++i)
-      count(share(i), text.Top, share(i + 1), text.Top + text.Height, slices[i]);
+      CountColours(screen, share(i), text.Top, share(i + 1), text.Top + text.Height, slices[i]);
     std::vector<bool> shows(static_cast<std::size_t>(length), false);
     // Of the 8 x 8 font, how far the screen is from each character's glyph
     // (kFarUnknown until worked out).
@@ -414,7 +418,8 @@ void PlaceTextCells(const GraphicsScreenState& screen, std::span<const TextLogEn
     // drawn close round it (a list's marker), which the cells of the text
     // would otherwise hide.
     if (bitmap) {
-      count(text.Left, text.Top, text.Left + text.Width, text.Top + text.Height, counts);
+      CountColours(screen, text.Left, text.Top, text.Left + text.Width, text.Top + text.Height,
+                   counts);
     } else {
       counts.fill(0);
       for (const std::array<int, 16>& slice : slices)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <span>
 
 #include "platform/cp437.h"
 #include "platform/pc_keys.h"
@@ -162,6 +163,28 @@ bool DecodeTypedCharacter(char32_t ch, PcKey& key) {
 
 namespace {
 
+// The decimal numbers between an escape sequence's introducer and its final
+// character, separated by ';', into params (-1 for one left empty after a
+// ';'): how many there are, or -1 where another character stands there, a
+// ';' comes first or one too many, or a number is above most.
+int ReadParameters(std::string_view text, std::span<int> params, int most) {
+  std::fill(params.begin(), params.end(), -1);
+  int count = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (count == 0) count = 1;
+      int& p = params[static_cast<std::size_t>(count - 1)];
+      p = (p < 0 ? 0 : p) * 10 + (c - '0');
+      if (p > most) return -1;
+    } else if (c == ';' && count >= 1 && count < static_cast<int>(params.size())) {
+      ++count;
+    } else {
+      return -1;
+    }
+  }
+  return count;
+}
+
 // Where a left press at the window's cell column, row (from 1) lands; false
 // where it gives no click.
 using ClickPlace = std::function<bool(int column, int row, MouseClick& click)>;
@@ -172,21 +195,10 @@ using ClickPlace = std::function<bool(int column, int row, MouseClick& click)>;
 // where the place takes it a click there; other reports give no key.
 bool DecodeMouseReport(std::string_view sequence, PcKey& key, const ClickPlace& lands) {
   if (sequence.back() != 'M') return false;
-  int params[3] = {-1, -1, -1};
-  int count = 1;
-  for (std::size_t i = 2; i + 1 < sequence.size(); ++i) {
-    char c = sequence[i];
-    if (c >= '0' && c <= '9') {
-      int& p = params[count - 1];
-      p = (p < 0 ? 0 : p) * 10 + (c - '0');
-      if (p > 100000) return false;
-    } else if (c == ';' && count < 3) {
-      ++count;
-    } else {
-      return false;
-    }
-  }
-  if (count != 3 || params[0] < 0 || params[1] < 0 || params[2] < 0) return false;
+  int params[3];
+  if (ReadParameters(sequence.substr(2, sequence.size() - 3), params, 100000) != 3 ||
+      params[0] < 0 || params[1] < 0 || params[2] < 0)
+    return false;
   constexpr int kModifierBits = 4 | 8 | 16;
   switch (params[0] & ~kModifierBits) {
     case 64:
@@ -272,21 +284,9 @@ bool DecodeEscapeSequence(std::string_view sequence, PcKey& key, int top, int le
   }
   if (sequence[0] != '[') return false;
   // Parameters: up to two decimal numbers separated by ';'.
-  int params[2] = {-1, -1};
-  int count = 0;
-  for (std::size_t i = 1; i + 1 < sequence.size(); ++i) {
-    char c = sequence[i];
-    if (c >= '0' && c <= '9') {
-      if (count == 0) count = 1;
-      int& p = params[count - 1];
-      p = (p < 0 ? 0 : p) * 10 + (c - '0');
-      if (p > 1000) return false;
-    } else if (c == ';' && count >= 1 && count < 2) {
-      ++count;
-    } else {
-      return false;
-    }
-  }
+  int params[2];
+  const int count = ReadParameters(sequence.substr(1, sequence.size() - 2), params, 1000);
+  if (count < 0) return false;
   int modifier = params[1] < 0 ? 1 : params[1];
   if (final == '~') return params[0] >= 0 && ApplyModifier(TildeKeyScan(params[0]), modifier, key);
   if (final == 'Z' && count == 0) {
