@@ -7,7 +7,6 @@
 // every save writes.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -24,24 +23,11 @@ namespace {
 constexpr int kShares = kRosterCapacity;
 constexpr int kWeeks = 313;
 
-std::string ShareName(int i) {
-  char name[16];
-  std::snprintf(name, sizeof name, "I%07d.SH3", i);
-  return name;
-}
+std::string ShareName(int i) { return BenchShareName('I', i); }
 
 void WriteShare(const std::string& name, DayNo weekBase, int seed) {
   auto share = std::make_unique<ShareData>();
-  const int firstMonday = weekBase + 1 - 7 * kWeeks;
-  int count = 0;
-  for (int w = 0; w < kWeeks; ++w) {
-    for (int d = 0; d < 5; ++d) {
-      ++count;
-      share->Records[count].Day.Set(static_cast<DayNo>(firstMonday + 7 * w + d));
-      share->Records[count].Price.Set(static_cast<Price>(1500 + seed + count % 50));
-    }
-  }
-  share->RecordCount = static_cast<std::uint16_t>(count);
+  FillBenchHistory(*share, weekBase, kWeeks, [&](int n) { return 1500 + seed + n % 50; });
   ShowReport(SaveShare(*share, name));
 }
 

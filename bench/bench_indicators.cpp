@@ -55,16 +55,7 @@ SlotPrices RandomWalk(std::uint32_t seed, double start) {
 void WriteShare(const std::string& name, DayNo weekBase, const SlotPrices& prices) {
   auto owner = std::make_unique<ShareData>();
   ShareData& gShare = *owner;
-  const int firstMonday = weekBase + 1 - 7 * kFileWeeks;
-  int count = 0;
-  for (int w = 0; w < kFileWeeks; ++w) {
-    for (int d = 0; d < 5; ++d) {
-      ++count;
-      gShare.Records[count].Day.Set(static_cast<DayNo>(firstMonday + 7 * w + d));
-      gShare.Records[count].Price.Set(prices[count]);
-    }
-  }
-  gShare.RecordCount = static_cast<std::uint16_t>(count);
+  FillBenchHistory(gShare, weekBase, kFileWeeks, [&](int n) { return prices[n]; });
   ShowReport(SaveShare(gShare, name));
 }
 

@@ -29,12 +29,8 @@ std::string ShareName(int i) { return "S" + std::to_string(i) + ".SH3"; }
 
 void WriteShare(const std::string& name, DayNo weekBase, int seed) {
   auto share = std::make_unique<ShareData>();
-  const int firstMonday = weekBase + 1 - 7 * (kHistoryDays / 5);
-  for (int i = 1; i <= kHistoryDays; ++i) {
-    share->Records[i].Day.Set(static_cast<DayNo>(firstMonday + (i - 1) / 5 * 7 + (i - 1) % 5));
-    share->Records[i].Price.Set(static_cast<Price>(1000 + (i * 13 + seed) % 500));
-  }
-  share->RecordCount = kHistoryDays;
+  FillBenchHistory(*share, weekBase, kHistoryDays / 5,
+                   [&](int n) { return 1000 + (n * 13 + seed) % 500; });
   ShowReport(SaveShare(*share, name));
 }
 

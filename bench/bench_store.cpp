@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -30,11 +29,7 @@ constexpr int kWeeks = 313;  // six years of trading days
 
 constexpr const char* kRescalingShare = "RESCALE.SH3";
 
-std::string ShareName(int i) {
-  char name[16];
-  std::snprintf(name, sizeof name, "S%07d.SH3", i);
-  return name;
-}
+std::string ShareName(int i) { return BenchShareName('S', i); }
 
 // A share's events over a year and a half, repeated: quarterly dividends
 // (announced and ex), results news, purchases and sales, one rights issue and
@@ -113,19 +108,13 @@ void AddEvent(ShareData& share, int index, std::uint8_t code, DayNo day) {
 void WriteShare(const std::string& name, DayNo weekBase, int seed, bool rescaling) {
   auto owner = std::make_unique<ShareData>();
   ShareData& share = *owner;
-  const int firstMonday = weekBase + 1 - 7 * kWeeks;
-  int count = 0;
   int price = 1500 + seed * 7;
-  for (int w = 0; w < kWeeks; ++w) {
-    for (int d = 0; d < 5; ++d) {
-      ++count;
-      price += ((count * 37 + seed) % 41) - 20;
-      if (price < 200) price = 200;
-      share.Records[count].Day.Set(static_cast<DayNo>(firstMonday + 7 * w + d));
-      share.Records[count].Price.Set(count % 97 == 0 ? kClosedPrice : static_cast<Price>(price));
-    }
-  }
-  share.RecordCount = static_cast<std::uint16_t>(count);
+  FillBenchHistory(share, weekBase, kWeeks, [&](int n) {
+    price += ((n * 37 + seed) % 41) - 20;
+    if (price < 200) price = 200;
+    return n % 97 == 0 ? kClosedPrice : static_cast<Price>(price);
+  });
+  const int firstMonday = weekBase + 1 - 7 * kWeeks;
   for (int i = 1; i <= kEvents; ++i) {
     DayNo day = static_cast<DayNo>(firstMonday + 21 * i + i % 5);
     std::uint8_t code = rescaling ? kRescalingCycle[i % 4] : kTypicalCycle[(i - 1) % 25];

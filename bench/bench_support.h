@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -52,6 +53,30 @@ class BenchDataFolder {
  private:
   std::string folder_;
 };
+
+// A share file's name: the letter, then the number in seven digits
+// ("T0000001.SH3").
+inline std::string BenchShareName(char letter, int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%c%07d.SH3", letter, i);
+  return name;
+}
+
+// The share's prices on every trading day of the weeks weeks before the
+// week of weekBase, Monday to Friday: priceOf(n) on the nth day from 1.
+template <class PriceOf>
+void FillBenchHistory(ShareData& share, DayNo weekBase, int weeks, PriceOf&& priceOf) {
+  const int firstMonday = weekBase + 1 - 7 * weeks;
+  int count = 0;
+  for (int w = 0; w < weeks; ++w) {
+    for (int d = 0; d < 5; ++d) {
+      ++count;
+      share.Records[count].Day.Set(static_cast<DayNo>(firstMonday + 7 * w + d));
+      share.Records[count].Price.Set(static_cast<Price>(priceOf(count)));
+    }
+  }
+  share.RecordCount = static_cast<std::uint16_t>(count);
+}
 
 // The weeks cache of a benchmark's roster: shares 1 .. count named by nameOf,
 // each with Monday to Wednesday of the week typed, saved as version 4 and

@@ -7,7 +7,6 @@
 // the roster's files alone: under 2 ms.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -24,29 +23,18 @@ namespace {
 constexpr int kShares = kRosterCapacity;
 constexpr int kWeeks = 313;
 
-std::string ShareName(int i) {
-  char name[16];
-  std::snprintf(name, sizeof name, "T%07d.SH3", i);
-  return name;
-}
+std::string ShareName(int i) { return BenchShareName('T', i); }
 
 // Prices on every trading day, wandering so that the scan arms, buys and
 // sells now and then.
 void WriteShare(const std::string& name, DayNo weekBase, int seed) {
   auto share = std::make_unique<ShareData>();
-  const int firstMonday = weekBase + 1 - 7 * kWeeks;
-  int count = 0;
   int price = 1500 + seed * 7;
-  for (int w = 0; w < kWeeks; ++w) {
-    for (int d = 0; d < 5; ++d) {
-      ++count;
-      price += ((count * 37 + seed * 11) % 41) - 20 + (count / 60 % 2 == 0 ? 3 : -3);
-      if (price < 200) price = 200;
-      share->Records[count].Day.Set(static_cast<DayNo>(firstMonday + 7 * w + d));
-      share->Records[count].Price.Set(static_cast<Price>(price));
-    }
-  }
-  share->RecordCount = static_cast<std::uint16_t>(count);
+  FillBenchHistory(*share, weekBase, kWeeks, [&](int n) {
+    price += ((n * 37 + seed * 11) % 41) - 20 + (n / 60 % 2 == 0 ? 3 : -3);
+    if (price < 200) price = 200;
+    return price;
+  });
   ShowReport(SaveShare(*share, name));
 }
 

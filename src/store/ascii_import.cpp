@@ -189,13 +189,7 @@ bool ParseCsvLines(const std::string& content, std::vector<ImportLine>& rows) {
     ImportLine row;
     row.Text = csvRow.Text;
     const std::vector<std::string>& fields = csvRow.Fields;
-    // More fields than the header names means a separator inside a value
-    // (1,234.5 unquoted): no column can be trusted. Empty ones after the
-    // last are only trailing separators.
-    const bool extra = std::any_of(
-        fields.begin() + static_cast<long>(std::min(fields.size(), table.Header.size())),
-        fields.end(), [](const std::string& f) { return !f.empty(); });
-    if (!csvRow.Malformed && !extra && fields.size() >= needed) {
+    if (!csvRow.Malformed && !FieldsPastHeader(table, csvRow) && fields.size() >= needed) {
       row.Day = ReadCsvDate(fields[static_cast<std::size_t>(dateColumn)]);
       row.Parsed = row.Day > 0 && ReadCsvClose(fields[static_cast<std::size_t>(closeColumn)],
                                                table.Separator, row.Price);
@@ -321,6 +315,13 @@ int CsvColumn(const CsvTable& table, std::initializer_list<std::string_view> nam
     for (std::size_t i = 0; i < table.Header.size(); ++i)
       if (SameTextNoCase(table.Header[i], name)) return static_cast<int>(i);
   return -1;
+}
+
+bool FieldsPastHeader(const CsvTable& table, const CsvRow& row) {
+  const std::vector<std::string>& fields = row.Fields;
+  return std::any_of(
+      fields.begin() + static_cast<long>(std::min(fields.size(), table.Header.size())),
+      fields.end(), [](const std::string& f) { return !f.empty(); });
 }
 
 bool ReadCsvPrice(std::string_view field, char separator, int& tenths) {

@@ -56,6 +56,10 @@ CsvTable SplitCsvText(const std::string& content);
 // The column headed by the first of names the header holds (ignoring case);
 // -1 when it holds none of them.
 int CsvColumn(const CsvTable& table, std::initializer_list<std::string_view> names);
+// Whether the row has more fields than the header names: a separator inside
+// a value (1,234.5 unquoted), so that no column can be trusted. Empty ones
+// after the last are only trailing separators.
+bool FieldsPastHeader(const CsvTable& table, const CsvRow& row);
 // A price field in pence as tenths of a penny (truncated), at least 0 and
 // below 6553.6. Thousands separators are dropped where they group digits in
 // threes; the decimal mark is the last of a point and a comma when both are

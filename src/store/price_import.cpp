@@ -16,13 +16,8 @@ constexpr const char* kDayNames[] = {"Monday", "Tuesday",  "Wednesday", "Thursda
 std::string RowFault(const CsvTable& table, const CsvRow& row, int dateColumn, int shareColumn,
                      int closeColumn, ImportedPrice& price) {
   if (row.Malformed) return "its quotes do not pair up";
+  if (FieldsPastHeader(table, row)) return "more fields than the header names";
   const std::vector<std::string>& fields = row.Fields;
-  // More fields than the header names means a separator inside a value
-  // (1,234.5 unquoted): no column can be trusted. Empty ones after the last
-  // are only trailing separators.
-  if (std::any_of(fields.begin() + static_cast<long>(std::min(fields.size(), table.Header.size())),
-                  fields.end(), [](const std::string& f) { return !f.empty(); }))
-    return "more fields than the header names";
   const auto field = [&](int column) {
     const auto at = static_cast<std::size_t>(column);
     return at < fields.size() ? fields[at] : std::string();

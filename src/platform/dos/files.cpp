@@ -682,11 +682,22 @@ std::string Finished(std::string host, const HostParts& split) {
   return host;
 }
 
-}  // namespace
+// A DOS path's host path, and what its lookup learnt of the name on the way:
+// the name's own lstat where the lookup made it of the path it returns, and
+// whether the folder that holds the name was seen to be a folder. The calls
+// below then ask the host nothing twice.
+struct HostName {
+  std::string Path;
+  bool Looked = false;  // Error and Stat hold the lstat of Path
+  int Error = 0;        // its errno, 0 when the name stands
+  struct stat Stat {};
+  bool InFolder = false;  // ParentOf(Path) is a folder
+};
 
-std::string HostPath(const std::string& dosPath) {
+HostName LookUpHost(const std::string& dosPath) {
   const HostParts split = SplitHostPath(dosPath);
   const std::size_t count = split.Parts.size();
+  HostName name;
   // Names are mostly given in the case they stand in: when the whole path
   // stands as given, each of its components is its own exact match, which
   // the lookup below prefers. When only the last is missing (a new file),
@@ -694,15 +705,25 @@ std::string HostPath(const std::string& dosPath) {
   struct stat st;
   if (count > 0) {
     const std::string exact = ExactPrefix(split, count);
-    if (lstat(exact.c_str(), &st) == 0) return Finished(exact, split);
+    // A path with a trailing separator is looked at as a folder: not this lstat.
+    name.Looked = !split.Trailing;
+    if (lstat(exact.c_str(), &name.Stat) == 0) {
+      name.Path = Finished(exact, split);
+      return name;
+    }
+    name.Error = errno;
     const std::string folder = ExactPrefix(split, count - 1);
     const std::string folderOrRoot = folder.empty() ? "/" : folder;
     if (stat(folderOrRoot.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
       std::string found;
       const bool listed = FindListed(folderOrRoot, st, split.Parts.back(), found);
-      return Finished(folder + "/" + (listed ? found : split.Parts.back()), split);
+      name.Path = Finished(folder + "/" + (listed ? found : split.Parts.back()), split);
+      name.Looked = name.Looked && !listed;
+      name.InFolder = true;
+      return name;
     }
   }
+  name.Looked = false;
   std::string host = split.Base;
   bool missing = false;
   for (const std::string& part : split.Parts) {
@@ -714,8 +735,35 @@ std::string HostPath(const std::string& dosPath) {
       host += "/" + part;
     }
   }
-  return Finished(host, split);
+  name.Path = Finished(host, split);
+  return name;
 }
+
+// lstat of the name, as lstat says it (errno set on failure), taken from its
+// lookup where that made it.
+int LstatOf(const HostName& name, struct stat& st) {
+  if (!name.Looked) return lstat(name.Path.c_str(), &st);
+  if (name.Error != 0) {
+    errno = name.Error;
+    return -1;
+  }
+  st = name.Stat;
+  return 0;
+}
+
+bool FolderStands(const HostName& name) {
+  return name.InFolder || IsDirectory(ParentOf(name.Path));
+}
+
+// PathErrno of the name, its folder's look taken from the lookup.
+std::uint16_t PathErrno(int error, const HostName& name) {
+  if (error != ENOENT) return MapErrno(error, false);
+  return FolderStands(name) ? kDosFileNotFound : kDosPathNotFound;
+}
+
+}  // namespace
+
+std::string HostPath(const std::string& dosPath) { return LookUpHost(dosPath).Path; }
 
 // ---------------------------------------------------------------------------
 // Files
@@ -755,9 +803,10 @@ std::uint16_t DosCreateNew(const std::string& path, DosHandle& handle) {
   handle = kNoHandle;
   if (const DosFault* fault = TakeFault(DosCall::Create, path); fault && fault->Code != 0)
     return fault->Code;
-  std::string host = HostPath(path);
+  const HostName name = LookUpHost(path);
+  const std::string& host = name.Path;
   struct stat st;
-  if (lstat(host.c_str(), &st) == 0) {
+  if (LstatOf(name, st) == 0) {
     if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
     if (unlink(host.c_str()) != 0) return PathErrno(errno, host);
   }
@@ -770,12 +819,14 @@ std::uint16_t DosCreateNew(const std::string& path, DosHandle& handle) {
 }
 
 std::string DosLinkTarget(const std::string& path) {
-  std::string host = HostPath(path);
+  const HostName name = LookUpHost(path);
+  std::string host = name.Path;
   bool linked = false;
   // A loop of links ends here; opening its last name then fails.
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat st;
-    if (lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    const int looked = hop == 0 ? LstatOf(name, st) : lstat(host.c_str(), &st);
+    if (looked != 0 || !S_ISLNK(st.st_mode)) break;
     char buffer[PATH_MAX];
     const ssize_t length = readlink(host.c_str(), buffer, sizeof buffer);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) break;
@@ -943,12 +994,14 @@ std::uint16_t DosFlushFolder(const std::string& path) {
 std::uint16_t DosRename(const std::string& from, const std::string& to) {
   if (const DosFault* fault = TakeFault(DosCall::Rename, from, to); fault && fault->Code != 0)
     return fault->Code;
-  std::string hostFrom = HostPath(from);
-  std::string hostTo = HostPath(to);
+  const HostName nameFrom = LookUpHost(from);
+  const HostName nameTo = LookUpHost(to);
+  const std::string& hostFrom = nameFrom.Path;
+  const std::string& hostTo = nameTo.Path;
   struct stat st;
-  if (lstat(hostFrom.c_str(), &st) != 0) return PathErrno(errno, hostFrom);
-  if (lstat(hostTo.c_str(), &st) == 0) return kDosAccessDenied;  // DOS replaces no file
-  if (!IsDirectory(ParentOf(hostTo))) return kDosPathNotFound;
+  if (LstatOf(nameFrom, st) != 0) return PathErrno(errno, nameFrom);
+  if (LstatOf(nameTo, st) == 0) return kDosAccessDenied;  // DOS replaces no file
+  if (!FolderStands(nameTo)) return kDosPathNotFound;
   int result = renameat2(AT_FDCWD, hostFrom.c_str(), AT_FDCWD, hostTo.c_str(), RENAME_NOREPLACE);
   if (result != 0 && (errno == EINVAL || errno == ENOSYS))  // file system without the flag
     result = rename(hostFrom.c_str(), hostTo.c_str());
@@ -959,9 +1012,10 @@ std::uint16_t DosRename(const std::string& from, const std::string& to) {
 std::uint16_t DosDelete(const std::string& path) {
   if (const DosFault* fault = TakeFault(DosCall::Delete, path); fault && fault->Code != 0)
     return fault->Code;
-  std::string host = HostPath(path);
+  const HostName name = LookUpHost(path);
+  const std::string& host = name.Path;
   struct stat st;
-  if (lstat(host.c_str(), &st) != 0) return PathErrno(errno, host);
+  if (LstatOf(name, st) != 0) return PathErrno(errno, name);
   if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
   if (unlink(host.c_str()) != 0) return PathErrno(errno, host);
   return kDosOk;
@@ -985,8 +1039,13 @@ std::uint16_t DosFreeSpace(const std::string& path, std::uint64_t& bytes) {
     bytes = fault->FreeBytes;
     return kDosOk;
   }
-  std::string folder = HostPath(path);
-  while (!IsDirectory(folder) && folder != "/") folder = ParentOf(folder);
+  const HostName name = LookUpHost(path);
+  std::string folder = name.Path;
+  // A name not there whose folder is one: that folder, without looking again.
+  if (name.Looked && name.Error != 0 && name.InFolder)
+    folder = ParentOf(folder);
+  else
+    while (!IsDirectory(folder) && folder != "/") folder = ParentOf(folder);
   struct statvfs fs;
   if (statvfs(folder.c_str(), &fs) != 0) return MapErrno(errno, true);
   bytes = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
